@@ -1,5 +1,3 @@
-#include <cstdio>
-int main() {
-  std::fputs("Kestrel Macro Assembler 32bit Version 2.14G\n", stdout);
-  return 0;
-}
+#include "kasm/driver.h"
+
+int main(int argc, char** argv) { return kasm::runAssembler(argc, argv); }

@@ -1,0 +1,104 @@
+#include "kasm/codestream.h"
+
+#include "kasm/diagnostics.h"
+
+namespace kasm {
+
+uint32_t IterBlock::expandedSize() const {
+  uint64_t one = content.size();
+  for (const IterBlock& c : children) one += c.expandedSize();
+  uint64_t total = one * repeat;
+  return total > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(total);
+}
+
+uint32_t currentLoc() {
+  if (A->curStruct) return A->structLoc;
+  return A->curSeg ? A->curSeg->segInfo->loc : 0;
+}
+
+void setLoc(uint32_t loc) {
+  if (A->curStruct) {
+    A->structLoc = loc;
+    return;
+  }
+  if (!A->curSeg) return;
+  SegmentInfo* si = A->curSeg->segInfo;
+  si->loc = loc;
+  if (loc > si->highest) si->highest = loc;
+}
+
+bool fixupsWanted() { return A->pass >= 1 && A->lineSeverity < 2; }
+
+void closeChunk() { A->chunkOpen = false; }
+
+void resetCodeStream() {
+  A->chunks.clear();
+  A->chunkOpen = false;
+  A->itr->rewind();
+}
+
+namespace {
+
+Chunk& chunkFor(uint32_t loc) {
+  if (A->chunkOpen) {
+    Chunk& c = A->chunks.back();
+    if (c.seg == A->curSeg && c.start + c.length == loc && c.iterated.empty()) return c;
+  }
+  Chunk c;
+  c.seg = A->curSeg;
+  c.start = loc;
+  c.itrPos = A->itr->tell();
+  A->chunks.push_back(std::move(c));
+  A->chunkOpen = true;
+  return A->chunks.back();
+}
+
+}  // namespace
+
+void emitBytes(const uint8_t* data, size_t n) {
+  static const std::vector<Fixup> none;
+  emitBytes(data, n, none);
+}
+
+void emitBytes(const uint8_t* data, size_t n, const std::vector<Fixup>& fixups) {
+  if (A->curStruct) {
+    A->structLoc += static_cast<uint32_t>(n);
+    return;
+  }
+  if (!A->curSeg || n == 0) return;
+  uint32_t loc = currentLoc();
+  Chunk& c = chunkFor(loc);
+  uint32_t base = c.length;
+  A->itr->write(data, n);
+  c.length += static_cast<uint32_t>(n);
+  if (fixupsWanted())
+    for (const Fixup& f : fixups) {
+      Fixup g = f;
+      g.offset += base;
+      c.fixups.push_back(g);
+    }
+  setLoc(loc + static_cast<uint32_t>(n));
+}
+
+void reserveBytes(uint32_t n) {
+  if (n == 0) return;
+  if (A->curStruct) {
+    A->structLoc += n;
+    return;
+  }
+  closeChunk();
+  setLoc(currentLoc() + n);
+}
+
+void emitIterated(const std::vector<IterBlock>& blocks, const std::string& expanded, const std::vector<Fixup>& fixups) {
+  if (A->curStruct || !A->curSeg) {
+    emitBytes(reinterpret_cast<const uint8_t*>(expanded.data()), expanded.size(), fixups);
+    return;
+  }
+  closeChunk();
+  emitBytes(reinterpret_cast<const uint8_t*>(expanded.data()), expanded.size(), fixups);
+  if (!A->chunks.empty()) A->chunks.back().iterated = blocks;
+  closeChunk();
+}
+
+}  // namespace kasm

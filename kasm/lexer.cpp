@@ -1,0 +1,266 @@
+#include "kasm/lexer.h"
+
+namespace kasm {
+
+namespace {
+
+struct ClassTable {
+  CharClass c[256];
+  ClassTable() {
+    for (int i = 0; i < 256; ++i) c[i] = kBlank;
+    for (int i : {0x02, 0x0A, 0x1B, 0xFF}) c[i] = kSpecial;
+    for (char ch : std::string_view("!\"#'()*+,-/:;<=>[\\]^{|}~")) c[static_cast<unsigned char>(ch)] = kSpecial;
+    c[static_cast<unsigned char>('.')] = kDot;
+    for (int i = '0'; i <= '9'; ++i) c[i] = kDigit;
+    c[static_cast<unsigned char>('&')] = kAmp;
+    for (char ch : std::string_view("\x03$%?@_")) c[static_cast<unsigned char>(ch)] = kNameChar;
+    for (int i = 'A'; i <= 'Z'; ++i) c[i] = kNameChar;
+    for (int i = 'a'; i <= 'z'; ++i) c[i] = kNameChar;
+    for (int i = 0xA1; i <= 0xDF; ++i) c[i] = kNameChar;
+    for (int i = 0x81; i <= 0x9F; ++i) c[i] = kLead;
+    for (int i = 0xE0; i <= 0xFC; ++i) c[i] = kLead;
+    // Blanks: the control bytes other than the special ones, space, '`',
+    // 7Fh, 80h, A0h, FDh, FEh (already blank by default).
+  }
+};
+const ClassTable kClasses;
+
+}  // namespace
+
+CharClass charClass(unsigned char c) { return kClasses.c[c]; }
+
+void Lexer::setLine(std::string line) {
+  line_ = std::move(line);
+  pos_ = 0;
+  hasPushed_ = false;
+  active_.clear();
+  expansions_ = 0;
+  loopName.clear();
+}
+
+void Lexer::skipBlanks() {
+  while (pos_ < line_.size()) {
+    unsigned char c = static_cast<unsigned char>(line_[pos_]);
+    if (kClasses.c[c] == kBlank) {
+      ++pos_;
+      continue;
+    }
+    // The double-byte space counts as a blank.
+    if (c == 0x81 && pos_ + 1 < line_.size() && static_cast<unsigned char>(line_[pos_ + 1]) == 0x40) {
+      pos_ += 2;
+      continue;
+    }
+    break;
+  }
+}
+
+bool Lexer::atEnd() {
+  Token t = peek(false);
+  return t.kind == TokKind::End;
+}
+
+Token Lexer::scan() {
+  skipBlanks();
+  Token t;
+  t.start = pos_;
+  size_t n = line_.size();
+  if (pos_ >= n) {
+    t.kind = TokKind::End;
+    t.text = std::string_view();
+    return t;
+  }
+  unsigned char c = static_cast<unsigned char>(line_[pos_]);
+  CharClass cl = kClasses.c[c];
+  size_t s = pos_;
+  if (cl == kDot || cl == kAmp || cl == kNameChar || cl == kLead) {
+    while (pos_ < n) {
+      unsigned char d = static_cast<unsigned char>(line_[pos_]);
+      CharClass k = kClasses.c[d];
+      if (pos_ == s && k == kDot) {
+        ++pos_;
+        continue;
+      }
+      if (k == kLead) {
+        pos_ += (pos_ + 1 < n) ? 2 : 1;
+        continue;
+      }
+      if (k == kDigit || k == kAmp || k == kNameChar) {
+        ++pos_;
+        continue;
+      }
+      break;
+    }
+    t.kind = TokKind::Name;
+  } else if (cl == kDigit) {
+    bool sawDot = false;
+    while (pos_ < n) {
+      unsigned char d = static_cast<unsigned char>(line_[pos_]);
+      CharClass k = kClasses.c[d];
+      if (k == kDot) sawDot = true;
+      if (k == kDot || k == kDigit || k == kAmp || k == kNameChar) {
+        ++pos_;
+        continue;
+      }
+      // A real number's exponent sign: "1.0E-5" is one token.
+      if ((d == '+' || d == '-') && sawDot && (line_[pos_ - 1] == 'e' || line_[pos_ - 1] == 'E') && pos_ + 1 < n &&
+          kClasses.c[static_cast<unsigned char>(line_[pos_ + 1])] == kDigit) {
+        ++pos_;
+        continue;
+      }
+      break;
+    }
+    t.kind = TokKind::Number;
+  } else if (c == '"' || c == '\'') {
+    ++pos_;
+    while (pos_ < n) {
+      unsigned char d = static_cast<unsigned char>(line_[pos_]);
+      if (d == c) {
+        if (pos_ + 1 < n && static_cast<unsigned char>(line_[pos_ + 1]) == c) {
+          pos_ += 2;
+          continue;
+        }
+        ++pos_;
+        break;
+      }
+      if (kClasses.c[d] == kLead && pos_ + 1 < n) {
+        pos_ += 2;
+        continue;
+      }
+      ++pos_;
+    }
+    t.kind = TokKind::String;
+  } else if (c == ';') {
+    pos_ = n;
+    t.kind = TokKind::End;
+    t.start = s;
+    t.text = std::string_view();
+    return t;
+  } else {
+    ++pos_;
+    if (pos_ < n) {
+      char d = line_[pos_];
+      bool two = (c == '=' && d == '=') || (c == '!' && d == '=') || (c == '<' && d == '=') ||
+                 (c == '>' && d == '=') || (c == '&' && d == '&') || (c == '|' && d == '|') ||
+                 (c == ':' && d == ':');
+      if (two) ++pos_;
+      if (c == '/' && d == '/') {
+        pos_ = n;
+        t.kind = TokKind::End;
+        t.text = std::string_view();
+        return t;
+      }
+    }
+    t.kind = TokKind::Special;
+  }
+  t.text = std::string_view(line_).substr(s, pos_ - s);
+  return t;
+}
+
+Token Lexer::next(bool expand) {
+  if (hasPushed_) {
+    hasPushed_ = false;
+    if (!(expand && pushed_.kind == TokKind::Name && lookup_)) return pushed_;
+    pos_ = pushed_.start;
+  }
+  for (;;) {
+    while (!active_.empty() && pos_ >= active_.back().end) active_.pop_back();
+    Token t = scan();
+    if (!expand || t.kind != TokKind::Name || !lookup_) return t;
+    const std::string* text = lookup_(t.text);
+    if (!text) return t;
+    std::string name(t.text);
+    for (const Active& a : active_)
+      if (a.name == name) {
+        loopName = name;
+        return t;
+      }
+    if (++expansions_ > 10000) {
+      loopName = name;
+      return t;
+    }
+    size_t len = t.text.size();
+    std::string replacement = *text;
+    line_.replace(t.start, len, replacement);
+    long delta = static_cast<long>(replacement.size()) - static_cast<long>(len);
+    for (Active& a : active_) a.end = static_cast<size_t>(static_cast<long>(a.end) + delta);
+    active_.push_back({name, t.start + replacement.size()});
+    pos_ = t.start;
+  }
+}
+
+Token Lexer::peek(bool expand) {
+  if (hasPushed_ && !expand) return pushed_;
+  Token t = next(expand);
+  pushBack(t);
+  return t;
+}
+
+std::string Lexer::restOfLine(bool stopAtComment) {
+  if (hasPushed_) {
+    pos_ = pushed_.start;
+    hasPushed_ = false;
+  }
+  skipBlanks();
+  size_t s = pos_;
+  size_t e = line_.size();
+  if (stopAtComment) {
+    char quote = 0;
+    for (size_t i = s; i < line_.size(); ++i) {
+      unsigned char c = static_cast<unsigned char>(line_[i]);
+      if (quote) {
+        if (c == static_cast<unsigned char>(quote)) quote = 0;
+        continue;
+      }
+      if (kClasses.c[c] == kLead) {
+        ++i;
+        continue;
+      }
+      if (c == '"' || c == '\'') quote = static_cast<char>(c);
+      else if (c == ';') {
+        e = i;
+        break;
+      }
+    }
+  }
+  while (e > s && kClasses.c[static_cast<unsigned char>(line_[e - 1])] == kBlank) --e;
+  pos_ = line_.size();
+  return line_.substr(s, e - s);
+}
+
+bool continuesOnNextLine(std::string& line) {
+  char quote = 0;
+  size_t lastSignificant = std::string::npos;
+  size_t end = line.size();
+  for (size_t i = 0; i < line.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(line[i]);
+    if (quote) {
+      if (c == static_cast<unsigned char>(quote)) quote = 0;
+      lastSignificant = i;
+      continue;
+    }
+    if (kClasses.c[c] == kLead) {
+      lastSignificant = ++i;
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      quote = static_cast<char>(c);
+      lastSignificant = i;
+      continue;
+    }
+    if (c == ';' || (c == '/' && i + 1 < line.size() && (line[i + 1] == '/' || line[i + 1] == '*'))) {
+      end = i;
+      break;
+    }
+    if (kClasses.c[c] != kBlank) lastSignificant = i;
+  }
+  (void)end;
+  if (quote || lastSignificant == std::string::npos) return false;
+  if (line[lastSignificant] == ',') return true;
+  if (line[lastSignificant] == '\\') {
+    line.erase(lastSignificant);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace kasm

@@ -1,0 +1,75 @@
+#pragma once
+// The tokenizer: splits one logical source line into tokens.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kasm {
+
+enum class TokKind : uint8_t { End, Name, Number, Special, String };
+
+struct Token {
+  TokKind kind = TokKind::End;
+  std::string_view text;  // into the line buffer (valid until the line changes)
+  size_t start = 0;       // position in the line buffer
+  bool is(char c) const { return kind == TokKind::Special && text.size() == 1 && text[0] == c; }
+  bool is(std::string_view s) const { return kind == TokKind::Special && text == s; }
+};
+
+enum CharClass : uint8_t { kBlank, kSpecial, kDot, kDigit, kAmp, kNameChar, kLead };
+CharClass charClass(unsigned char c);
+
+// Text substitution hook: given a name token, returns the replacement text
+// when the name is a text equate (or macro parameter), else nullptr.
+using TextLookup = const std::string* (*)(std::string_view name);
+
+class Lexer {
+ public:
+  void setLine(std::string line);
+  std::string& line() { return line_; }
+  // The next token; with expand, names that are text equates are replaced by
+  // their text first.
+  Token next(bool expand = true);
+  Token peek(bool expand = true);
+  // Makes t the next token again (the line is scanned again from its start,
+  // so any number of tokens read after it are given back too).
+  void pushBack(const Token& t) {
+    pos_ = t.start;
+    hasPushed_ = false;
+  }
+  // The rest of the line as raw text (blanks at both ends removed), up to a
+  // ';' comment when stopAtComment.
+  std::string restOfLine(bool stopAtComment = true);
+  size_t position() const { return hasPushed_ ? pushed_.start : pos_; }
+  void setPosition(size_t p) { pos_ = p; hasPushed_ = false; }
+  bool atEnd();
+  void setTextLookup(TextLookup f) { lookup_ = f; }
+  // Skips the rest of the line.
+  void skipToEnd() { pos_ = line_.size(); hasPushed_ = false; }
+  // Name of a text equate found to expand into itself, set when an expansion
+  // loop was cut.
+  std::string loopName;
+
+ private:
+  Token scan();
+  void skipBlanks();
+  std::string line_;
+  size_t pos_ = 0;
+  Token pushed_;
+  bool hasPushed_ = false;
+  TextLookup lookup_ = nullptr;
+  struct Active {
+    std::string name;
+    size_t end;
+  };
+  std::vector<Active> active_;
+  unsigned expansions_ = 0;
+};
+
+// True when the line (outside strings and comments) ends with "," or with a
+// "\" followed only by blanks: the next line continues it. For "\" the
+// backslash is removed from line.
+bool continuesOnNextLine(std::string& line);
+
+}  // namespace kasm

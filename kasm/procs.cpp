@@ -1,0 +1,390 @@
+// Labels, PROC and ENDP with arguments, LOCAL and USES, and PROTO.
+#include <algorithm>
+
+#include "kasm/assembler.h"
+#include "kasm/codestream.h"
+#include "kasm/diagnostics.h"
+#include "kasm/expr.h"
+#include "kasm/handlers.h"
+#include "kasm/statement.h"
+#include "kasm_texts.h"
+#include "rtl/names.h"
+
+namespace kasm {
+
+namespace {
+
+bool wordIs(const Token& t, const char* w) { return t.kind == TokKind::Name && rtl::namesEqual(t.text, w); }
+
+bool languageWord(const Token& t, Language& lang) {
+  static const std::pair<const char*, Language> words[] = {
+      {"C", Language::C},           {"SYSCALL", Language::Syscall}, {"STDCALL", Language::Stdcall},
+      {"BASIC", Language::Basic},   {"FORTRAN", Language::Fortran}, {"PASCAL", Language::Pascal},
+  };
+  for (auto& [w, l] : words)
+    if (wordIs(t, w)) {
+      lang = l;
+      return true;
+    }
+  return false;
+}
+
+bool reversedArgs(Language l) { return l == Language::Basic || l == Language::Fortran || l == Language::Pascal; }
+
+// Register codes for USES: 0-7 16-bit, 8-15 32-bit, 16-21 segment registers.
+int usesCode(const Token& t) {
+  if (t.kind != TokKind::Name) return -1;
+  ExprKeyword k = findExprKeyword(t.text, A->cpuMask);
+  if (k.kind != ExprKw::Register) return -1;
+  if (k.regClass == RegClass::R16) return k.reg;
+  if (k.regClass == RegClass::R32) return 8 + k.reg;
+  if (k.regClass == RegClass::Seg) return 16 + k.reg;
+  return -1;
+}
+
+void emit(std::initializer_list<uint8_t> bytes) {
+  std::vector<uint8_t> b(bytes);
+  emitBytes(b.data(), b.size());
+}
+
+// Operand-size prefix for a register of the other size than the segment's.
+void sizePrefix(bool wide) {
+  bool seg32 = A->wordSize32;
+  if (wide != seg32) emit({0x66});
+}
+
+void pushReg(int code, bool pop) {
+  if (code < 16) {
+    sizePrefix(code >= 8);
+    emit({static_cast<uint8_t>((pop ? 0x58 : 0x50) + (code & 7))});
+    return;
+  }
+  static const uint8_t pushSeg[] = {0x06, 0x0E, 0x16, 0x1E};
+  static const uint8_t popSeg[] = {0x07, 0x0F, 0x17, 0x1F};
+  int s = code - 16;
+  if (s < 4) emit({pop ? popSeg[s] : pushSeg[s]});
+  else emit({0x0F, static_cast<uint8_t>((s == 4 ? 0xA0 : 0xA8) + (pop ? 1 : 0))});
+}
+
+void emitPrologue(ProcFrame& f) {
+  if (f.frameEmitted) return;
+  f.frameEmitted = true;
+  sizePrefix(A->stack32);
+  emit({0x55});  // push bp
+  sizePrefix(A->stack32);
+  emit({0x8B, 0xEC});  // mov bp, sp
+}
+
+void emitAddSp(int32_t delta) {
+  sizePrefix(A->stack32);
+  if (delta >= -128 && delta <= 127) emit({0x83, 0xC4, static_cast<uint8_t>(delta)});
+  else if (!A->stack32) emit({0x81, 0xC4, static_cast<uint8_t>(delta), static_cast<uint8_t>(delta >> 8)});
+  else
+    emit({0x81, 0xC4, static_cast<uint8_t>(delta), static_cast<uint8_t>(delta >> 8), static_cast<uint8_t>(delta >> 16),
+          static_cast<uint8_t>(delta >> 24)});
+}
+
+struct ArgSpec {
+  std::string name;
+  uint32_t type;
+  Symbol* structType;
+  uint32_t count;
+};
+
+// Reads "name[count]:type, ..." argument or local lists.
+std::vector<ArgSpec> readArgList(bool locals) {
+  std::vector<ArgSpec> out;
+  for (;;) {
+    Token n = A->lex.next();
+    if (n.kind == TokKind::End) break;
+    if (n.kind != TokKind::Name) {
+      report(32000, n.text);
+      A->lex.skipToEnd();
+      break;
+    }
+    ArgSpec a{std::string(n.text), A->wordSize32 ? kTypeDword : kTypeWord, nullptr, 1};
+    Token t = A->lex.next();
+    if (t.is('[')) {
+      Value c = evaluate(0);
+      if (!c.isConst() || c.num <= 0) report(32169);
+      else a.count = static_cast<uint32_t>(c.num);
+      expect(']');
+      t = A->lex.next();
+    }
+    if (t.is(':')) {
+      Value ty = evaluate(0);
+      if (ty.flags & kVTypeValue) {
+        a.type = ty.type;
+        a.structType = ty.structType;
+      } else if (!(ty.flags & kVUndef)) {
+        report(32014);
+      }
+      t = A->lex.next();
+    }
+    out.push_back(a);
+    if (out.size() > 999) {
+      report(32171);
+      A->lex.skipToEnd();
+      break;
+    }
+    if (!t.is(',')) {
+      A->lex.pushBack(t);
+      break;
+    }
+  }
+  (void)locals;
+  return out;
+}
+
+uint32_t argSize(const ArgSpec& a) {
+  uint32_t unit = A->wordSize32 ? 4 : 2;
+  uint32_t size = (a.structType && a.structType->kind == SymKind::Struct) ? a.structType->structSize : typeSize(a.type);
+  size *= a.count;
+  return (size + unit - 1) / unit * unit;
+}
+
+void defineFrameSymbol(const ArgSpec& a, int32_t offset, uint32_t size) {
+  Symbol* s = A->symbols.find(a.name);
+  if (!s || s->kind == SymKind::Forward || s->kind == SymKind::ProcArg) {
+    if (!s) s = A->symbols.create(a.name);
+  } else {
+    report(32003, a.name);
+    return;
+  }
+  s->kind = SymKind::ProcArg;
+  s->pass = A->pass;
+  s->frameOffset = offset;
+  s->type = a.type;
+  s->structType = a.structType;
+  s->sizeOf = size;
+}
+
+}  // namespace
+
+void doColon(std::string_view name, int) {
+  if (name == "@@") {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "?%X@", static_cast<unsigned>(A->anonLabels++));
+    defineLabelAt(A->symbols.findOrCreate(buf), kTypeNear);
+    return;
+  }
+  Symbol* s = A->symbols.findOrCreate(labelStorageName(name));
+  defineLabelAt(s, kTypeNear);
+}
+
+void doLabel(std::string_view name) {
+  Value ty = evaluate(0);
+  uint32_t type = kTypeNear;
+  if (ty.flags & kVTypeValue) type = ty.type;
+  else if (!(ty.flags & kVUndef)) report(32014);
+  if (A->curStruct) {
+    Symbol* f = defineSymbol(name, SymKind::StructField);
+    f->offset = A->structLoc;
+    f->type = type;
+    f->structType = ty.structType;
+    f->owner = A->curStruct;
+    return;
+  }
+  Symbol* s = A->symbols.findOrCreate(labelStorageName(name));
+  defineLabelAt(s, type);
+  s->structType = ty.structType;
+  s->isData = !isCodeType(type);
+}
+
+void doLLabel(std::string_view name) {
+  if (A->procs.empty()) report(23033);
+  Value ty = evaluate(0);
+  uint32_t type = (ty.flags & kVTypeValue) ? ty.type : kTypeNear;
+  Symbol* s = A->symbols.findOrCreate(labelStorageName(name));
+  defineLabelAt(s, type);
+}
+
+void doProc(std::string_view name) {
+  if (A->procs.size() >= 10) report(1022, "10");
+  ProcFrame f;
+  f.sequence = A->procSequence++;
+  Symbol* s = A->symbols.findOrCreate(name);
+  ProtoInfo* proto = s->proto;
+  bool far = proto && proto->defined ? isFarType(proto->distance) : false;
+  bool distanceGiven = false;
+  Language lang = Language::None;
+  bool langGiven = false;
+  int visibility = 0;
+  std::vector<int> uses;
+  std::vector<ArgSpec> args;
+  for (;;) {
+    Token t = A->lex.next();
+    if (t.kind == TokKind::End) break;
+    if (wordIs(t, "NEAR") || wordIs(t, "NEAR16") || wordIs(t, "NEAR32")) {
+      far = false;
+      distanceGiven = true;
+    } else if (wordIs(t, "FAR") || wordIs(t, "FAR16") || wordIs(t, "FAR32")) {
+      far = true;
+      distanceGiven = true;
+    } else if (languageWord(t, lang)) {
+      langGiven = true;
+    } else if (wordIs(t, "PUBLIC")) {
+      visibility = 1;
+    } else if (wordIs(t, "PRIVATE")) {
+      visibility = 2;
+    } else if (wordIs(t, "USES")) {
+      for (;;) {
+        Token r = A->lex.peek();
+        int code = usesCode(r);
+        if (code < 0) break;
+        A->lex.next();
+        // Popping CS is impossible, so a procedure cannot save it.
+        if (code == 17) report(32141);
+        else if (std::find(uses.begin(), uses.end(), code) == uses.end()) uses.push_back(code);
+      }
+    } else if (t.kind == TokKind::Name) {
+      A->lex.pushBack(t);
+      args = readArgList(false);
+      break;
+    } else if (t.is(',')) {
+      continue;
+    } else {
+      report(32000, t.text);
+      A->lex.skipToEnd();
+      break;
+    }
+  }
+  (void)distanceGiven;
+  std::sort(uses.begin(), uses.end());
+  f.far = far;
+  f.lang = lang;
+  f.uses = uses;
+  // The label, the frame, the procedure stack.
+  defineLabelAt(s, far ? kTypeFar : kTypeNear);
+  s->isProc = true;
+  if (langGiven) {
+    s->lang = lang;
+    s->langSet = true;
+  }
+  if (visibility == 1 && A->pass == 1) {
+    bool listed = false;
+    for (Symbol* p : A->publics) listed |= p == s;
+    if (!listed) A->publics.push_back(s);
+    s->isPublic = true;
+  }
+  uint32_t ret = (A->wordSize32 ? 4 : 2) * (far ? 2 : 1);
+  uint32_t saved = A->stack32 ? 4 : 2;
+  uint32_t total = 0;
+  for (const ArgSpec& a : args) total += argSize(a);
+  uint32_t off = 0;
+  for (const ArgSpec& a : args) {
+    uint32_t size = argSize(a);
+    uint32_t pos = reversedArgs(lang) ? total - off - size : off;
+    defineFrameSymbol(a, static_cast<int32_t>(pos + ret + saved), size);
+    off += size;
+  }
+  f.argSize = total;
+  f.sym = s;
+  A->procs.push_back(f);
+  if (proto && proto->defined) {
+    auto differ = [&](const char* item) { report(23030, uiText(item)); };
+    if (isFarType(proto->distance) != far) differ("protoCodeSize");
+    if (langGiven && proto->lang != lang) differ("protoLanguage");
+    if (proto->argTypes.size() != args.size()) differ("protoArgCount");
+  }
+  if (!args.empty()) emitPrologue(A->procs.back());
+}
+
+void beforeStatementInProc(bool isLocal) {
+  ProcFrame& f = A->procs.back();
+  if (f.usesPushed || isLocal) return;
+  f.usesPushed = true;
+  for (int code : f.uses) pushReg(code, false);
+}
+
+void doLocal() {
+  if (A->procs.empty()) {
+    report(32168);
+    A->lex.skipToEnd();
+    return;
+  }
+  ProcFrame& f = A->procs.back();
+  if (f.usesPushed) {
+    report(32170);
+    A->lex.skipToEnd();
+    return;
+  }
+  std::vector<ArgSpec> locals = readArgList(true);
+  uint32_t total = 0;
+  for (const ArgSpec& a : locals) {
+    uint32_t size = argSize(a);
+    total += size;
+    defineFrameSymbol(a, -static_cast<int32_t>(f.localSize + total), size);
+  }
+  emitPrologue(f);
+  f.localSize += total;
+  if (total) emitAddSp(-static_cast<int32_t>(total));
+}
+
+void emitProcEpilogue() {
+  if (A->procs.empty()) return;
+  ProcFrame& f = A->procs.back();
+  for (auto it = f.uses.rbegin(); it != f.uses.rend(); ++it) pushReg(*it, true);
+  if (f.frameEmitted) {
+    if (f.localSize) {
+      sizePrefix(A->stack32);
+      emit({0x8B, 0xE5});  // mov sp, bp
+    }
+    sizePrefix(A->stack32);
+    emit({0x5D});  // pop bp
+  }
+}
+
+void doEndp(std::string_view name) {
+  if (A->procs.empty()) {
+    report(32043);
+    return;
+  }
+  if (!rtl::namesEqual(name, A->procs.back().sym->name, A->symbols.caseSensitive())) report(32045, name);
+  A->procs.pop_back();
+}
+
+void doProto(std::string_view name) {
+  Symbol* s = A->symbols.findOrCreate(name);
+  ProtoInfo p;
+  p.defined = true;
+  p.distance = kTypeNear;
+  for (;;) {
+    Token t = A->lex.next();
+    if (t.kind == TokKind::End) break;
+    Language l;
+    if (wordIs(t, "NEAR")) p.distance = kTypeNear;
+    else if (wordIs(t, "FAR")) p.distance = kTypeFar;
+    else if (languageWord(t, l)) p.lang = l;
+    else if (wordIs(t, "PUBLIC")) p.visibility = 1;
+    else if (wordIs(t, "PRIVATE")) p.visibility = 2;
+    else if (t.is(',')) continue;
+    else {
+      A->lex.pushBack(t);
+      for (const ArgSpec& a : readArgList(false)) {
+        p.argTypes.push_back(a.type);
+        p.argCounts.push_back(a.count);
+      }
+      break;
+    }
+  }
+  if (A->pass == 0) {
+    if (s->proto && s->proto->defined) {
+      if (s->proto->distance != p.distance || s->proto->lang != p.lang || s->proto->argTypes != p.argTypes)
+        report(13031);
+    } else {
+      s->proto = new ProtoInfo(p);
+    }
+  }
+  // Declared external with the prototype's distance unless defined here.
+  if (s->kind == SymKind::Forward || (s->kind == SymKind::External && s->pass < A->pass)) {
+    s->kind = SymKind::External;
+    s->pass = A->pass;
+    s->type = p.distance;
+    s->lang = p.lang;
+    s->langSet = p.lang != Language::None;
+    if (std::find(A->externals.begin(), A->externals.end(), s) == A->externals.end()) A->externals.push_back(s);
+  }
+}
+
+}  // namespace kasm

@@ -1,0 +1,52 @@
+#pragma once
+// Source lines, statement dispatch and the helpers the directive handlers
+// and the encoder share.
+#include <string>
+#include <string_view>
+
+#include "kasm/keywords.h"
+#include "kasm/symbols.h"
+#include "kasm/value.h"
+
+namespace kasm {
+
+// Runs one pass over the whole source.
+void runPass();
+
+// Pushes generated text (lines separated by "\n") to be read as source next.
+void pushGeneratedText(std::string text, bool closingText = false);
+
+// Opens an include file (searched along /i and KINCA) as a new input level.
+void pushIncludeFile(const std::string& name);
+
+// Name lookup for operands: anonymous labels, procedure-local labels and
+// undefined names (created as forward references).
+Symbol* lookupOperandName(std::string_view name);
+
+// Evaluates expression text (a text equate's value) with its own tokenizer.
+Value evaluateText(const std::string& text);
+
+// Defines a symbol of a kind under the redefinition rules; returns the symbol
+// to fill (a throw-away one after an error).
+Symbol* defineSymbol(std::string_view name, SymKind kind);
+
+// Defines s as a label at the current location with the given type, with the
+// phase-error test for later passes.
+void defineLabelAt(Symbol* s, uint32_t type, bool generated = false);
+
+// The name under which a label defined now is stored (/pl locals).
+std::string labelStorageName(std::string_view name);
+
+// Checks the end of the statement: warning 3003 for extra text.
+void expectEnd();
+// Expects a special character; reports the matching error otherwise.
+bool expect(char c);
+
+// Reads the next physical line of the current input (COMMENT blocks).
+bool readRawLine(std::string& out);
+
+// Statement handlers (directives, instructions), each given the optional
+// name token text and the keyword.
+void dispatch(const StmtKeyword& kw, std::string_view name);
+
+}  // namespace kasm

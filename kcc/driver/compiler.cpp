@@ -1,0 +1,99 @@
+#include "kcc/driver/compiler.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "kcc/driver/diagnostics.h"
+#include "kcc/driver/exit_cleanup.h"
+#include "kcc/driver/options.h"
+#include "kcc/driver/pipeline.h"
+#include "kcc/framework/error_reporter.h"
+#include "kcc/lex/macro.h"
+#include "kcc/lex/word_tables.h"
+#include "platform/args.h"
+
+namespace kcc {
+
+namespace {
+
+enum : int { kSubNoSource = 20, kSubSecondSource };
+
+bool isOptionArgument(std::string_view arg) {
+  if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) return false;
+  // "/home/u/t.c": a '/' argument that is no valid option and names an
+  // existing file is a file name.
+  if (arg[0] == '/' && !isValidOption(arg) && platform::isSlashFileName(arg)) return false;
+  return true;
+}
+
+void walkArguments(int argc, char** argv) {
+  CompilerOptions& o = options();
+  bool haveSource = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (isOptionArgument(arg)) {
+      applyOption(arg);
+    } else if (!haveSource) {
+      o.sourceFile = std::string(arg);
+      haveSource = true;
+    } else {
+      report(1120, kSubSecondSource);
+    }
+  }
+  if (!haveSource) report(1080, kSubNoSource);
+}
+
+void printKeywordList() {
+  std::string line = "\n";
+  bool first = true;
+  for (const std::string& k : sortedKeywords()) {
+    if (!first) line += ' ';
+    line += k;
+    first = false;
+  }
+  line += '\n';
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
+int exitStatus() {
+  const Diagnostics& d = diagnostics();
+  if (d.errorCount > 0) return 130;
+  if (d.warningCount > 0) return 129;
+  return 128;
+}
+
+}  // namespace
+
+int runCompiler(int argc, char** argv) {
+  installExitCleanup();
+  // Framework reports are collected, not printed, and carry no prefix.
+  ErrorReporter::setSeverityPrefix(false);
+  options();
+  diagnostics();
+  SourcePosition& pos = sourcePosition();
+  pos.file.clear();
+  pos.line = -1;
+  macroTable();
+  setMacroDefiner(defineOptionMacro);
+
+  walkArguments(argc, argv);
+
+  punctuatorTable();
+  buildKeywordTable(options().ansiKeywords != 0);
+  enterPredefinedMacros();
+
+  if (options().listKeywords) {
+    printKeywordList();
+    return 0;
+  }
+  if (!options().preprocessOutput.empty()) {
+    runPreprocessOnly();
+  } else {
+    runCompilePhases();
+  }
+  return exitStatus();
+}
+
+}  // namespace kcc

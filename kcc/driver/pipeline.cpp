@@ -1,0 +1,70 @@
+#include "kcc/driver/pipeline.h"
+
+#include <cstdio>
+#include <string>
+
+#include "kcc/driver/diagnostics.h"
+#include "kcc/driver/options.h"
+#include "kcc/driver/output_file.h"
+#include "kcc/framework/line_end_writer.h"
+#include "kcc/lex/preprocessor.h"
+
+namespace kcc {
+
+void progress(const char* line) {
+  if (!options().showProgress) return;
+  std::fputs(line, stdout);
+  std::fflush(stdout);
+}
+
+// Compile mode. Until the parser and the later phases are wired in, the
+// source is read as a token stream to its end, so that the preprocessor's
+// diagnostics and the exit status already hold for compile mode. The phases
+// that follow the parse take their place here:
+//   1. parse the translation unit (the preprocessor feeds the parser);
+//   2. stop when an error was reported;
+//   3. generate the intermediate code, then reset the source position to
+//      file "" and line 0;
+//   4. if no error: optimise; if still none: emitAssemblyFile(...).
+void runCompilePhases() {
+  progress("Parsing...\n");
+  Preprocessor pp;
+  pp.open(options().sourceFile, Preprocessor::kCompile);
+  Token token;
+  do {
+    pp.next(token);
+  } while (token.kind != kEndOfFile);
+  pp.close();
+}
+
+void runPreprocessOnly() {
+  const CompilerOptions& o = options();
+  Preprocessor pp;
+  pp.open(o.sourceFile, o.keepComments ? Preprocessor::kOutputWithComments : Preprocessor::kOutput);
+  OutputFile out(o.preprocessOutput);
+  Token token;
+  std::string converted;
+  int previous = -1;
+  while (true) {
+    pp.next(token);
+    if (token.kind == kEndOfFile) break;
+    if (token.kind == kLineEnd) newReportLine();
+    converted.clear();
+    std::string text = sourceText(token);
+    appendWithCrLf(converted, text, previous);
+    if (!text.empty()) previous = static_cast<unsigned char>(text.back());
+    out.stream().write(converted);
+  }
+  out.finish();
+  pp.close();
+}
+
+void emitAssemblyFile(const std::function<void(Stream& out, int tabWidth)>& emit) {
+  const CompilerOptions& o = options();
+  std::string name = o.asmOutput.empty() ? std::string(kDefaultAsmOutput) : o.asmOutput;
+  OutputFile out(name);
+  emit(out.stream(), o.tabWidth);
+  out.finish();
+}
+
+}  // namespace kcc

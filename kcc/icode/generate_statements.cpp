@@ -1,0 +1,511 @@
+// Blocks, items, function definitions and statements: structured statements
+// become labels, jumps and tests.
+#include <algorithm>
+#include <map>
+
+#include "kcc/icode/generator.h"
+#include "kcc/icode/texts.h"
+#include "kcc/parse/context.h"
+
+namespace kcc {
+
+namespace {
+
+// Whether evaluating the expression passes a sequence point before its end
+// (a call, a comma, a conditional, && or ||). Without one, the stores of
+// postfix increments may wait until the end of the full expression.
+bool hasInternalSequencePoint(const ExpressionNode* node) {
+  if (!node) return false;
+  if (node->is(NodeKind::Call) || node->is(NodeKind::Conditional)) return true;
+  if (node->is(NodeKind::Infix)) {
+    int op = node->operatorId();
+    if (op == punct::Comma || op == punct::AndAnd || op == punct::OrOr) return true;
+  }
+  if (node->is(NodeKind::Unary) && node->operatorId() == punct::Sizeof) return false;
+  if (node->is(NodeKind::Cast)) return hasInternalSequencePoint(node->first());
+  return hasInternalSequencePoint(node->first()) || hasInternalSequencePoint(node->second()) ||
+         hasInternalSequencePoint(node->third());
+}
+
+// The call node that gives a function declarator its parameters: the call
+// applied directly to the declared name.
+const CallExpression* functionParameters(const ExpressionNode* declarator) {
+  const ExpressionNode* node = declarator;
+  while (node) {
+    if (node->is(NodeKind::Call)) {
+      const ExpressionNode* callee = node->first();
+      if (callee && callee->is(NodeKind::Identifier)) return as<CallExpression>(node);
+      node = callee;
+    } else if (node->is(NodeKind::Unary) || node->is(NodeKind::Subscript)) {
+      node = node->first();
+    } else if (node->is(NodeKind::Infix) && node->operatorId() == punct::Assign) {
+      node = node->first();
+    } else {
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+IcodeGenerator::IcodeGenerator(SemanticState& state, IcodeList& program)
+    : state_(state), body_(&program), program_(&program) {}
+
+IcodeGenerator::IcodeGenerator(const IcodeGenerator& parent)
+    : state_(parent.state_),
+      ownList_(std::make_unique<IcodeList>()),
+      scratch_(true),
+      returnType_(parent.returnType_),
+      returnSlot_(parent.returnSlot_) {
+  body_ = ownList_.get();
+  program_ = ownList_.get();
+}
+
+void IcodeGenerator::moveToPosition(const SyntaxNode* node) {
+  if (!node || node->line <= 0) return;
+  sourcePosition().file = node->file;
+  sourcePosition().line = node->line;
+}
+
+IcodeLabel* IcodeGenerator::newLabel(const char* stem, int request) {
+  pendingLabels_.push_back(std::make_unique<IcodeLabel>(stem, request));
+  return pendingLabels_.back().get();
+}
+
+void IcodeGenerator::placeLabel(IcodeLabel* label) {
+  for (auto it = pendingLabels_.begin(); it != pendingLabels_.end(); ++it) {
+    if (it->get() == label) {
+      label->line = sourcePosition().line;
+      body_->push_back(std::move(*it));
+      pendingLabels_.erase(it);
+      return;
+    }
+  }
+  report(1000, 4201);
+}
+
+void IcodeGenerator::discardLabel(IcodeLabel* label) {
+  for (auto it = pendingLabels_.begin(); it != pendingLabels_.end(); ++it) {
+    if (it->get() == label) {
+      pendingLabels_.erase(it);
+      return;
+    }
+  }
+}
+
+void IcodeGenerator::flushDeferred() {
+  for (IcodePtr& record : deferred_) body_->push_back(std::move(record));
+  deferred_.clear();
+}
+
+void IcodeGenerator::generateFile(const BlockNode& file) { generateBlock(file, nullptr); }
+
+void IcodeGenerator::generateBlock(const BlockNode& block, const CallExpression* parameters) {
+  state_.scopes.openScope();
+  if (parameters) declareParameters(parameters);
+  for (const NodePtr& item : block.items) {
+    newReportLine();
+    generateItem(item.get());
+  }
+  flushDeferred();
+  state_.scopes.closeScope();
+}
+
+void IcodeGenerator::generateItem(const SyntaxNode* node) {
+  if (!node) return;
+  moveToPosition(node);
+  if (node->is(NodeKind::Declaration)) {
+    declareDeclaration(*as<Declaration>(node), false, nullptr);
+  } else if (node->is(NodeKind::FunctionDefinition)) {
+    generateFunction(*as<FunctionDefinition>(node));
+  } else if (node->is(NodeKind::Expression)) {
+    generateFullExpression(as<ExpressionNode>(node));
+  } else if (node->is(NodeKind::Statement)) {
+    generateStatement(node);
+    state_.icodeCounter += 3;
+  } else if (node->is(NodeKind::Block)) {
+    auto block = std::make_unique<IcodeBlock>();
+    IcodeList* inner = &block->items;
+    emit(std::move(block));
+    IcodeList* outer = body_;
+    body_ = inner;
+    generateBlock(*as<BlockNode>(node), nullptr);
+    body_ = outer;
+  } else if (node->is(NodeKind::Empty)) {
+    // nothing
+  } else if (node->is(NodeKind::SegmentPragma)) {
+    setCurrentSegment(as<SegmentPragmaNode>(node)->text);
+  } else if (node->is(NodeKind::InlineAsm)) {
+    emit(std::make_unique<IcodeAsmText>(as<InlineAsmNode>(node)->text));
+  } else {
+    report(1000, 4202);
+  }
+  flushDeferred();
+}
+
+void IcodeGenerator::generateFullExpression(const ExpressionNode* node) {
+  if (isAbsent(node)) return;
+  bool saved = deferPostfix_;
+  deferPostfix_ = (options().optimizeFlags & 0x100) != 0 && !hasInternalSequencePoint(node);
+  generateExpression(node);
+  deferPostfix_ = saved;
+  flushDeferred();
+}
+
+// --- Function definitions ---------------------------------------------------------
+
+void IcodeGenerator::generateFunction(const FunctionDefinition& def) {
+  auto function = std::make_unique<IcodeFunc>();
+  IcodeFunc* record = function.get();
+  emit(std::move(function));
+  IcodeList* outer = body_;
+  body_ = &record->items;
+
+  declareDeclaration(*def.declaration, false, record);
+  const CallExpression* parameters = functionParameters(def.declaration->declarator.get());
+  if (!record->function || !parameters || !def.body) {
+    if (record->function == nullptr || !parameters) report(2955, 4203);
+    returnType_ = nullptr;
+    body_ = outer;
+    return;
+  }
+  moveToPosition(def.body.get());
+  generateBlock(*def.body, parameters);
+
+  if (returnType_ && !returnType_->isVoid() && !returnType_->isUndefined() && !returnSeen_)
+    report(5280, 4204, record->function->name);
+  returnType_ = nullptr;
+  returnSlot_ = nullptr;
+  returnSeen_ = false;
+  currentFunctionType_ = nullptr;
+  oldStyleParameters_.clear();
+  body_ = outer;
+}
+
+void IcodeGenerator::declareParameters(const CallExpression* parameters) {
+  if (returnType_ && returnType_->size() > 4) {
+    const Type* slotTarget = returnType_->withQualifiers((returnType_->qualifiers() & ~qual::Far) | qual::Near);
+    returnSlot_ = newSymbol("retv_", pointerTo(slotTarget), storage::Arg);
+    emit(std::make_unique<IcodeDef>(returnSlot_));
+  }
+  std::vector<const ExpressionNode*> items;
+  for (const ExprPtr& argument : parameters->arguments) items.push_back(argument.get());
+  // _stdcall and _pascal functions receive their arguments in reverse order.
+  if (currentFunctionType_ && currentFunctionType_->calleeCleanup()) std::reverse(items.begin(), items.end());
+
+  int position = 0;
+  for (const ExpressionNode* item : items) {
+    ++position;
+    moveToPosition(item);
+    if (item->is(NodeKind::Declaration)) {
+      declareDeclaration(*as<Declaration>(item), true, nullptr);
+    } else if (item->is(NodeKind::Ellipsis)) {
+      // the variable part has no symbols
+    } else if (item->is(NodeKind::Identifier)) {
+      declareOldStyleParameter(as<IdentifierExpression>(item)->text);
+    } else {
+      addDetailText(Detail::ParameterForm);
+      report(2500, 4205, position);
+    }
+  }
+}
+
+// --- Statements ---------------------------------------------------------------------
+
+void IcodeGenerator::generateStatement(const SyntaxNode* node) {
+  if (node->is(NodeKind::If)) {
+    generateIf(*as<IfStatement>(node));
+  } else if (node->is(NodeKind::Loop)) {
+    generateLoop(*as<LoopStatement>(node));
+  } else if (node->is(NodeKind::Switch)) {
+    generateSwitch(*as<SwitchStatement>(node));
+  } else if (node->is(NodeKind::Jump)) {
+    generateJump(*as<JumpStatement>(node));
+  } else if (node->is(NodeKind::Label)) {
+    generateLabel(*as<LabelStatement>(node));
+  } else {
+    report(1000, 4206);
+  }
+}
+
+void IcodeGenerator::generateIf(const IfStatement& s) {
+  IcodeLabel* els = newLabel("els");
+  IcodeLabel* end = s.elsePart ? newLabel("end", 1) : nullptr;
+  jumpIf(s.condition.get(), els, true);
+  generateItem(s.thenPart.get());
+  if (end) {
+    emitGoto(end);
+    placeLabel(els);
+    generateItem(s.elsePart.get());
+    placeLabel(end);
+  } else {
+    placeLabel(els);
+  }
+}
+
+void IcodeGenerator::generateLoop(const LoopStatement& s) {
+  if (s.code == 'F' && !isAbsent(s.init.get())) {
+    if (s.init->is(NodeKind::Declaration)) declareDeclaration(*as<Declaration>(s.init.get()), false, nullptr);
+    else generateFullExpression(s.init.get());
+    flushDeferred();
+  }
+  IcodeLabel* top = newLabel("top");
+  IcodeLabel* ent = newLabel("ent", 1);
+  IcodeLabel* bot = newLabel("bot", 1);
+  // continue in a for loop with a step runs the step first.
+  bool hasStep = s.code == 'F' && !isAbsent(s.step.get());
+  IcodeLabel* step = hasStep ? newLabel("stp", 1) : nullptr;
+  if (s.code != 'D') emitGoto(ent);
+  placeLabel(top);
+  continueTargets_.push_back(step ? step : ent);
+  breakTargets_.push_back(bot);
+  generateItem(s.body.get());
+  continueTargets_.pop_back();
+  breakTargets_.pop_back();
+  if (step) {
+    placeLabel(step);
+    moveToPosition(s.step.get());
+    generateFullExpression(s.step.get());
+  }
+  placeLabel(ent);
+  if (isAbsent(s.condition.get())) {
+    emitGoto(top);
+  } else {
+    moveToPosition(s.condition.get());
+    jumpIf(s.condition.get(), top, false, true);
+  }
+  placeLabel(bot);
+}
+
+namespace {
+
+// The case and default labels of a switch body, wherever they stand in it
+// (not those of nested switches), in source order.
+void collectCaseLabels(const SyntaxNode* node, std::vector<const LabelStatement*>& labels) {
+  if (!node) return;
+  if (node->is(NodeKind::Switch)) return;
+  if (node->is(NodeKind::Label)) {
+    auto* label = as<LabelStatement>(node);
+    if (label->code == 'C' || label->code == 'D') labels.push_back(label);
+    return;
+  }
+  if (node->is(NodeKind::Block)) {
+    for (const NodePtr& item : as<BlockNode>(node)->items) collectCaseLabels(item.get(), labels);
+  } else if (node->is(NodeKind::If)) {
+    collectCaseLabels(as<IfStatement>(node)->thenPart.get(), labels);
+    collectCaseLabels(as<IfStatement>(node)->elsePart.get(), labels);
+  } else if (node->is(NodeKind::Loop)) {
+    collectCaseLabels(as<LoopStatement>(node)->body.get(), labels);
+  }
+}
+
+int64_t wrapToType(int64_t value, const Type* type) {
+  int32_t size = type->size();
+  if (size >= 8 || size <= 0) return value;
+  int bits = size * 8;
+  uint64_t mask = (bits >= 64) ? ~0ULL : ((1ULL << bits) - 1);
+  uint64_t v = static_cast<uint64_t>(value) & mask;
+  if (type->isSignedInteger() && (v >> (bits - 1)) & 1) return static_cast<int64_t>(v | ~mask);
+  return static_cast<int64_t>(v);
+}
+
+}  // namespace
+
+void IcodeGenerator::generateSwitch(const SwitchStatement& s) {
+  std::vector<const LabelStatement*> labels;
+  collectCaseLabels(s.body.get(), labels);
+
+  // The selector, promoted to at least int.
+  OperandPtr selector = generateExpression(s.selector.get());
+  const Type* selectorType = selector->type;
+  bool selectorOk = selectorType->isInteger() || selectorType->isUndefined();
+  if (!selectorOk) {
+    report(2750, 4207);
+    selectorType = intType();
+  } else if (selectorType->isUndefined()) {
+    selectorType = intType();
+  } else {
+    selectorType = promote(selectorType->withQualifiers(0));
+    if (selectorType->isEnum()) selectorType = intType();
+  }
+  if (selector->isIntConst()) report(5230, 4208);
+  selector = convertValue(std::move(selector), selectorType);
+
+  // The case values, converted to the selector's type.
+  struct Case {
+    const LabelStatement* node;
+    int64_t value;
+    IcodeLabel* label;
+  };
+  std::vector<Case> cases;
+  const LabelStatement* defaultNode = nullptr;
+  bool duplicateSeen = false;
+  int index = 0;
+  for (const LabelStatement* label : labels) {
+    moveToPosition(label);
+    if (label->code == 'D') {
+      if (defaultNode) report(2740, 4209);
+      else defaultNode = label;
+      continue;
+    }
+    if (defaultNode) report(2730, 4210);
+    int64_t value = 0;
+    if (!evalIntegerConstant(label->expression.get(), value)) {
+      report(2610, 4211, index);
+    }
+    ++index;
+    value = wrapToType(value, selectorType);
+    if (!duplicateSeen) {
+      for (const Case& c : cases) {
+        if (c.value == value) {
+          report(2290, 4212, value);
+          duplicateSeen = true;
+          break;
+        }
+      }
+    }
+    cases.push_back({label, value, nullptr});
+  }
+  moveToPosition(&s);
+  int64_t low = 0, high = 0;
+  if (!cases.empty()) {
+    low = high = cases[0].value;
+    for (const Case& c : cases) {
+      low = std::min(low, c.value);
+      high = std::max(high, c.value);
+    }
+  }
+  if (high - low >= 0x10000) report(2751, 4213);
+
+  auto accumulator = std::make_unique<RegOperand>(selectorType, regclass::Accumulator);
+  emitExpr(op::Assign, accumulator.get(), selector.get());
+  if (low != 0) {
+    IntConst lowValue(selectorType, low);
+    emitExpr(op::Sub, accumulator.get(), accumulator.get(), &lowValue);
+  }
+
+  IcodeLabel* end = newLabel("end");
+  IcodeLabel* dflt = defaultNode ? newLabel("dft", 1) : nullptr;
+  for (Case& c : cases) {
+    c.label = newLabel("cas");
+    caseLabels_[c.node] = c.label;
+  }
+  if (defaultNode) caseLabels_[defaultNode] = dflt;
+
+  int64_t n = static_cast<int64_t>(cases.size());
+  int64_t range = high - low;
+  bool table = n >= 4 && !((n < 6 && n < range) || (n < 10 && n < range / 2) || n < range / 3);
+  if (table && range < 0x10000) {
+    std::vector<Case> sorted = cases;
+    std::sort(sorted.begin(), sorted.end(), [](const Case& a, const Case& b) { return a.value < b.value; });
+    const Type* entryType = unsignedType();
+    const Type* tableType = newArrayType(entryType, static_cast<int32_t>(range + 1));
+    auto entries = std::make_unique<ListOperand>(initListType());
+    bool gaps = false;
+    size_t next = 0;
+    for (int64_t v = low; v <= high; ++v) {
+      while (next < sorted.size() && sorted[next].value < v) ++next;
+      if (next < sorted.size() && sorted[next].value == v) {
+        entries->items.push_back(std::make_unique<LabelAddress>(entryType, sorted[next].label));
+      } else {
+        entries->items.push_back(std::make_unique<IntConst>(entryType, 0));
+        gaps = true;
+      }
+    }
+    OperandPtr tableObject = makeStaticObject(tableType, std::move(entries));
+    auto dispatch = std::make_unique<IcodeSwitch>();
+    dispatch->selector = accumulator->clone();
+    dispatch->table = std::move(tableObject);
+    dispatch->low = static_cast<int32_t>(low);
+    dispatch->high = static_cast<int32_t>(high);
+    dispatch->defaultLabel = dflt ? dflt : end;
+    dispatch->nullOffset = gaps ? 1 : 0;
+    emit(std::move(dispatch));
+  } else {
+    for (const Case& c : cases) {
+      IntConst value(selectorType, wrapToType(c.value - low, selectorType));
+      emit(std::make_unique<IcodeIf>(op::Eq, accumulator.get(), &value, c.label, false));
+    }
+    emitGoto(dflt ? dflt : end);
+  }
+
+  breakTargets_.push_back(end);
+  generateItem(s.body.get());
+  breakTargets_.pop_back();
+  for (const Case& c : cases) {
+    caseLabels_.erase(c.node);
+  }
+  if (defaultNode) caseLabels_.erase(defaultNode);
+  placeLabel(end);
+}
+
+void IcodeGenerator::generateLabel(const LabelStatement& s) {
+  if (s.code == ':') {
+    if (!s.expression || !s.expression->is(NodeKind::Identifier)) {
+      report(2390, 4214);
+      return;
+    }
+    auto label = std::make_unique<IcodeLabel>(as<IdentifierExpression>(s.expression.get())->text, -1);
+    emit(std::move(label));
+    state_.usesStatementLabels = true;
+    return;
+  }
+  auto it = caseLabels_.find(&s);
+  if (it == caseLabels_.end()) {
+    report(2390, 4215);
+    return;
+  }
+  placeLabel(it->second);
+}
+
+void IcodeGenerator::generateJump(const JumpStatement& s) {
+  switch (s.code) {
+    case 'B':
+      if (breakTargets_.empty()) report(2760, 4216);
+      else emitGoto(breakTargets_.back());
+      break;
+    case 'C':
+      if (continueTargets_.empty()) report(2770, 4217);
+      else emitGoto(continueTargets_.back());
+      break;
+    case 'R':
+      generateReturn(s.expression.get());
+      break;
+    case 'G':
+      if (!s.expression || !s.expression->is(NodeKind::Identifier)) {
+        report(2200, 4218, icodeText("goto"));
+        break;
+      }
+      emit(std::make_unique<IcodeGotoStmt>(as<IdentifierExpression>(s.expression.get())->text));
+      state_.usesStatementLabels = true;
+      break;
+    default:
+      report(1000, 4219);
+  }
+}
+
+void IcodeGenerator::generateReturn(const ExpressionNode* value) {
+  returnSeen_ = true;
+  if (isAbsent(value)) {
+    if (returnType_ && !returnType_->isVoid() && !returnType_->isUndefined()) report(5080, 4220);
+    emitExpr(op::Return, nullptr, nullptr);
+    return;
+  }
+  OperandPtr result = generateExpression(value);
+  if (returnType_) result = convert(std::move(result), returnType_);
+  flushDeferred();
+  if (returnSlot_) {
+    OperandPtr slot = dereference(std::make_unique<VarOperand>(returnSlot_));
+    emitExpr(op::Assign, slot.get(), result.get());
+    emitExpr(op::Return, nullptr, nullptr);
+    return;
+  }
+  if (result->type->isVoid()) {
+    emitExpr(op::Return, nullptr, nullptr);
+    return;
+  }
+  emitExpr(op::Return, nullptr, result.get());
+}
+
+}  // namespace kcc

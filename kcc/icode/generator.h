@@ -1,0 +1,232 @@
+#pragma once
+// The intermediate-code generator: the one walk over the syntax tree that is
+// also the semantic pass. It opens and closes scopes, turns declarations into
+// symbols and types, gives expressions their types and conversions, reports
+// what is wrong, and flattens statements into labels, jumps and three-address
+// instructions of the program list.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "kcc/icode/icode.h"
+#include "kcc/parse/symbols.h"
+#include "kcc/parse/syntax.h"
+#include "kcc/parse/types.h"
+
+namespace kcc {
+
+// Process-wide state of one compilation's semantic pass, shared by the main
+// generator and the scratch generators of constant evaluation.
+struct SemanticState {
+  ScopeSet scopes;
+  int staticInitDepth = 0;   // raised while a static initial value is generated
+  int decaySuppressed = 0;   // above 0: array operands keep their array type
+  int sizeofDepth = 0;       // above 0: inside the operand of sizeof
+  int32_t icodeCounter = 0;  // 3 per statement, 1 per infix expression and materialised condition
+  // Module-wide switches for the optimizer.
+  bool usesStatementLabels = false;
+  bool usesRegisterKeyword = false;
+  bool usesBitFields = false;
+  // Anonymous string objects that later equal literals share (option "gf").
+  std::vector<Symbol*> mergeableStrings;
+  // Objects and functions declared extern inside blocks, by name, so that
+  // later declarations of the name refer to the same symbol.
+  std::unordered_map<std::string, Symbol*> blockExterns;
+  std::unordered_set<const Symbol*> definedFunctions;
+};
+
+// A comparison ready for a test: its operands converted to a common type, or
+// its value when both were constants.
+struct Comparison {
+  bool folded = false;
+  bool value = false;
+  OperandPtr left, right;
+};
+
+// One declarator of a declaration.
+struct DeclaratorRecord {
+  std::string name;
+  uint16_t storageClass = 0;
+  const Type* type = nullptr;
+  const ExpressionNode* initializer = nullptr;
+  const ExpressionNode* width = nullptr;  // bit-field width
+  bool hasWidth = false;
+  const SyntaxNode* node = nullptr;       // for the report position
+};
+
+// Outcome of the tests a condition generated: whether every part of it was a
+// constant, and then its value.
+struct ConditionResult {
+  bool constant = false;
+  bool value = false;
+};
+
+class IcodeGenerator {
+ public:
+  // The generator of a compilation, appending to the given program list.
+  IcodeGenerator(SemanticState& state, IcodeList& program);
+  // A scratch generator with a list of its own (constant evaluation,
+  // sizeof operands); what it generates is discarded.
+  explicit IcodeGenerator(const IcodeGenerator& parent);
+
+  // Generates the file-level block into the program list.
+  void generateFile(const BlockNode& file);
+
+  // Expressions: the operand holding the value, converted to target when
+  // given. Flag kNoMaterialize: leave conditions unmaterialised.
+  static constexpr int kNoMaterialize = 1;
+  OperandPtr generateExpression(const ExpressionNode* node, const Type* target = nullptr, int flags = 0);
+
+  // Conversion checks and conversions.
+  uint32_t classify(const Type* from, const Type* to) const;
+  uint32_t compareFunctions(const FunctionType* from, const FunctionType* to) const;
+  void reportConversion(uint32_t bits, const Type* from, const Type* to, bool explicitCast, const std::string& prefix);
+  OperandPtr convert(OperandPtr operand, const Type* to, bool explicitCast = false);
+
+  // Integer constant evaluation for array sizes, enumerators, widths, cases.
+  bool evalIntegerConstant(const ExpressionNode* node, int64_t& out);
+
+  IcodeList& body() { return *body_; }
+  SemanticState& state() { return state_; }
+
+ private:
+  friend class DeclarationWalker;
+
+  // --- statements (generate_statements.cpp) ---
+  void generateBlock(const BlockNode& block, const CallExpression* parameters);
+  void generateItem(const SyntaxNode* node);
+  void generateStatement(const SyntaxNode* node);
+  void generateFunction(const FunctionDefinition& def);
+  void declareParameters(const CallExpression* parameters);
+  void declareOldStyleParameter(const std::string& name);
+  void generateIf(const IfStatement& s);
+  void generateLoop(const LoopStatement& s);
+  void generateSwitch(const SwitchStatement& s);
+  void generateJump(const JumpStatement& s);
+  void generateLabel(const LabelStatement& s);
+  void generateReturn(const ExpressionNode* value);
+  void generateFullExpression(const ExpressionNode* node);
+  void flushDeferred();
+
+  // --- conditions (conditions.cpp) ---
+  ConditionResult jumpIf(const ExpressionNode* cond, IcodeLabel* label, bool whenFalse, bool isLoop = false,
+                         bool warnConstant = true);
+  OperandPtr materializeCondition(const ExpressionNode* node);
+  ConditionResult emitTest(OperandPtr value, IcodeLabel* label, bool whenFalse);
+  ConditionResult emitComparison(int cOp, OperandPtr left, OperandPtr right, IcodeLabel* label, bool whenFalse);
+
+  // --- expressions (generate_expressions.cpp) ---
+  OperandPtr generateNode(const ExpressionNode* node, int flags);
+  OperandPtr generateIdentifier(const std::string& name, bool wantLocation);
+  OperandPtr generateConstant(const ConstantExpression& c);
+  OperandPtr generateString(const StringExpression& s, const Type* target);
+  OperandPtr generateInfix(const InfixExpression& e, const Type* target);
+  OperandPtr generateUnary(const UnaryExpression& e);
+  OperandPtr generatePostfix(const UnaryExpression& e);
+  OperandPtr generateCall(const CallExpression& e);
+  OperandPtr generateCast(const CastExpression& e);
+  OperandPtr generateConditional(const ConditionalExpression& e, const Type* target);
+  OperandPtr generateSizeof(const UnaryExpression& e);
+  OperandPtr generateSubscript(const SubscriptExpression& e);
+  OperandPtr generateMember(const InfixExpression& e);
+  OperandPtr generateLocation(const ExpressionNode* node);
+  const Type* typeOfExpression(const ExpressionNode* node);
+
+  // --- operations (operations.cpp) ---
+  OperandPtr binaryOperation(uint16_t op, OperandPtr left, OperandPtr right, bool compound, int cOp);
+  OperandPtr arithmetic(uint16_t op, OperandPtr left, OperandPtr right, bool compound);
+  OperandPtr pointerOffset(uint16_t op, OperandPtr pointer, OperandPtr integer, bool compound);
+  OperandPtr pointerDifference(OperandPtr left, OperandPtr right);
+  std::optional<Comparison> prepareComparison(uint16_t op, OperandPtr left, OperandPtr right);
+  OperandPtr assign(OperandPtr target, OperandPtr value);
+  OperandPtr compoundAssign(uint16_t op, int cOp, OperandPtr target, OperandPtr value);
+  OperandPtr addressOf(OperandPtr operand);
+  OperandPtr dereference(OperandPtr operand);
+  OperandPtr decay(OperandPtr operand);
+  OperandPtr memberOf(OperandPtr structure, const Member& member);
+  OperandPtr convertValue(OperandPtr operand, const Type* to);
+  OperandPtr toRvalue(OperandPtr operand);
+  bool isAssignable(const Operand* target, bool reportProblems);
+
+  // --- objects made by the compiler ---
+  OperandPtr makeTemporary(const Type* type);
+  OperandPtr makeStaticObject(const Type* type, OperandPtr value);
+
+  // --- declarations (declarations.cpp) ---
+  void declareDeclaration(const Declaration& decl, bool isParameter, IcodeFunc* function);
+  void collectDeclarators(const Declaration& decl, const ExpressionNode* declarator, int flags,
+                          std::vector<DeclaratorRecord>& records);
+  const Type* declaredType(const Declaration& decl, const ExpressionNode* declarator, DeclaratorRecord* record,
+                           int flags);
+  const Type* baseType(const Declaration& decl);
+  const Type* applyDeclarator(const ExpressionNode* node, const Type* type, DeclaratorRecord* record);
+  void declareTypedef(const DeclaratorRecord& record);
+  void declareObject(DeclaratorRecord& record, bool isParameter);
+  Symbol* declareFunction(const DeclaratorRecord& record, bool isDefinition);
+  const Type* declareStructSpecifier(const Declaration& decl, uint16_t qualifiers);
+  const Type* declareEnumSpecifier(const Declaration& decl, uint16_t qualifiers);
+  bool declareEnumerator(const ExpressionNode* item, const Type* constType, EnumTag* tag);
+  void layoutMembers(StructTag* tag, const BlockNode& body);
+  Symbol* findExternal(const std::string& name);
+
+  // --- initializers (initializers.cpp) ---
+  OperandPtr initStatic(const ExpressionNode* init, const Type* type, Symbol* symbol);
+  void initAutomatic(const DeclaratorRecord& record, Symbol* symbol);
+  OperandPtr generateInitializer(const ExpressionNode* item, const Type* type);
+  OperandPtr buildAggregate(const InitializerList& list, const Type* type, size_t& position);
+  OperandPtr buildArray(const InitializerList& list, const Type* type, size_t& position);
+  OperandPtr buildStruct(const InitializerList& list, const Type* type, size_t& position);
+  OperandPtr packBitFields(const InitializerList& list, const std::vector<Member>& members, size_t& m,
+                           size_t& position);
+  OperandPtr stringForArray(const StringExpression& s, const Type* arrayType);
+  void fitArrayToData(Symbol* symbol, const Operand* value);
+  const Type* fitArrayType(const Type* arrayType, const Operand* value);
+
+  // --- emitting ---
+  void emit(IcodePtr record) { body_->push_back(std::move(record)); }
+  void emitExpr(uint16_t op, const Operand* d, const Operand* a = nullptr, const Operand* b = nullptr) {
+    emit(std::make_unique<IcodeExpr>(op, d, a, b));
+  }
+  IcodeLabel* newLabel(const char* stem, int request = 0);
+  void placeLabel(IcodeLabel* label);
+  void discardLabel(IcodeLabel* label);
+  void emitGoto(IcodeLabel* label) { emit(std::make_unique<IcodeGoto>(label)); }
+  void moveToPosition(const SyntaxNode* node);
+
+  SemanticState& state_;
+  IcodeList* body_;
+  IcodeList* program_;
+  std::unique_ptr<IcodeList> ownList_;
+  bool scratch_ = false;
+  IcodeList deferred_;
+  bool deferPostfix_ = false;  // postfix stores may wait for the end of the full expression
+  std::vector<IcodeLabel*> continueTargets_;
+  std::vector<IcodeLabel*> breakTargets_;
+  const Type* returnType_ = nullptr;
+  Symbol* returnSlot_ = nullptr;
+  bool returnSeen_ = false;
+  const FunctionType* currentFunctionType_ = nullptr;
+  // Declarations of an old-style parameter list, by parameter name.
+  std::unordered_map<std::string, const Declaration*> oldStyleParameters_;
+  // Labels made but not yet placed into a body (owned until placed).
+  std::vector<std::unique_ptr<IcodeLabel>> pendingLabels_;
+  // The case and default labels of the enclosing switches, by label node.
+  std::unordered_map<const LabelStatement*, IcodeLabel*> caseLabels_;
+};
+
+// Runs the semantic pass over the tree: creates the scope set, generates the
+// program list and frees the scope set. Statistics for the optimizer are left
+// in `features`.
+struct ProgramFeatures {
+  bool usesStatementLabels = false;
+  bool usesRegisterKeyword = false;
+  bool usesBitFields = false;
+  int32_t icodeCounter = 0;
+};
+std::unique_ptr<IcodeList> generateProgram(const BlockNode& tree, ProgramFeatures* features = nullptr);
+
+}  // namespace kcc

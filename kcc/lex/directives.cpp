@@ -1,0 +1,529 @@
+// The preprocessor's directives: #define, #undef, conditionals, #include,
+// #line. Pragmas are in pragmas.cpp.
+#include "kcc/driver/diagnostics.h"
+#include "kcc/driver/options.h"
+#include "kcc/lex/conditional_stack.h"
+#include "kcc/lex/if_expression.h"
+#include "kcc/lex/input_source.h"
+#include "kcc/lex/lex_texts.h"
+#include "kcc/lex/literals.h"
+#include "kcc/lex/macro.h"
+#include "kcc/lex/preprocessor.h"
+#include "platform/file.h"
+#include "platform/path.h"
+
+namespace kcc {
+
+namespace {
+
+enum : int {
+  kSubDirectiveName = 600,
+  kSubExtraTokens,
+  kSubDefineName,
+  kSubDefineParameter,
+  kSubStringizeOperand,
+  kSubRedefined,
+  kSubUndefName,
+  kSubIfdefName,
+  kSubIfEnd,
+  kSubElifWithoutIf,
+  kSubElifAfterElse,
+  kSubElseWithoutIf,
+  kSubElseTwice,
+  kSubEndifWithoutIf,
+  kSubSkippedEnd,
+  kSubIncludeForm,
+  kSubIncludeLineEnd,
+  kSubIncludeEof,
+  kSubIncludeNotFound,
+  kSubIncludeOpen,
+  kSubIncludeDepth,
+  kSubLineNumber,
+  kSubLineName,
+  kSubLineDecode,
+};
+
+constexpr int kMaxIncludeDepth = 200;
+
+bool isPunctuator(const Token& t, int32_t id) { return t.kind == kPunctuator && t.id == id; }
+bool isLineEnd(const Token& t) { return t.kind == kLineEnd || t.kind == kEndOfFile; }
+bool isBlank(const Token& t) { return t.kind == kWhitespace || t.kind == kComment; }
+
+bool isAbsoluteName(std::string_view name) {
+  if (name.empty()) return false;
+  if (name[0] == '\\' || name[0] == '/') return true;
+  unsigned char c = static_cast<unsigned char>(name[0]);
+  return name.size() >= 2 && name[1] == ':' && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'));
+}
+
+bool existsAtAll(const std::string& path) { return platform::fileExists(path) || platform::isDirectory(path); }
+
+}  // namespace
+
+// --- reading the directive's line ---------------------------------------
+
+void Preprocessor::directiveRaw(Token& token) { rawToken(token, directiveFile_); }
+
+void Preprocessor::directiveNext(Token& token) {
+  do {
+    directiveRaw(token);
+  } while (isBlank(token));
+}
+
+void Preprocessor::dropRestOfLine(Token& token) {
+  while (!isLineEnd(token)) directiveRaw(token);
+}
+
+void Preprocessor::expectLineEnd(Token& token) {
+  directiveNext(token);
+  while (!isLineEnd(token)) {
+    if (diagnostics().lineLevel < 2) reportToken(2000, kSubExtraTokens, token);
+    directiveNext(token);
+  }
+}
+
+// --- dispatch --------------------------------------------------------------
+
+void Preprocessor::directive(Token& token) {
+  FileSource* file = currentFile();
+  directiveFile_ = file;
+  int linesBefore = file->reader().lines();
+  Token name;
+  directiveNext(name);
+  if (isLineEnd(name)) {
+    // A '#' alone on its line.
+  } else if (name.kind != kIdentifier) {
+    reportToken(2000, kSubDirectiveName, name);
+    dropRestOfLine(name);
+  } else {
+    std::string_view n = name.text.view();
+    if (n == "define") defineDirective(name);
+    else if (n == "undef") undefDirective(name);
+    else if (n == "ifdef") ifdefDirective(name, true);
+    else if (n == "ifndef") ifdefDirective(name, false);
+    else if (n == "if") ifDirective(name);
+    else if (n == "elif") elifDirective(name);
+    else if (n == "else") elseDirective(name);
+    else if (n == "endif") endifDirective(name);
+    else if (n == "include") includeDirective(name);
+    else if (n == "line") lineDirective(name);
+    else if (n == "pragma") pragmaDirective(name);
+    else {
+      reportToken(2000, kSubDirectiveName, name);
+      dropRestOfLine(name);
+    }
+  }
+  // Output mode: the directive's line end comes out as one line feed, the
+  // further lines it consumed (skipped groups, comments) follow with it, so
+  // that the output keeps the line count of the source.
+  if (mode_ != kCompile) {
+    int consumed = file->reader().lines() - linesBefore;
+    if (consumed > 1) skippedLines_.append(static_cast<size_t>(consumed - 1), '\n');
+  }
+  directiveFile_ = nullptr;
+  token.set(kLineEnd, "\n");
+}
+
+// --- #define and #undef ------------------------------------------------
+
+void Preprocessor::defineDirective(Token& token) {
+  Token t;
+  directiveNext(t);
+  if (t.kind != kIdentifier) {
+    reportToken(2000, kSubDefineName, t);
+    dropRestOfLine(t);
+    return;
+  }
+  auto macro = std::make_unique<Macro>();
+  macro->name = t.text.str();
+  std::vector<std::string> params;
+  bool failed = false;
+  directiveRaw(t);
+  if (isPunctuator(t, kIdLeftParen)) {
+    macro->functionLike = true;
+    directiveNext(t);
+    if (!isPunctuator(t, kIdRightParen)) {
+      while (true) {
+        if (t.kind != kIdentifier) {
+          reportToken(2000, kSubDefineParameter, t);
+          failed = true;
+          break;
+        }
+        params.push_back(t.text.str());
+        directiveNext(t);
+        if (isPunctuator(t, kIdComma)) {
+          directiveNext(t);
+          continue;
+        }
+        if (isPunctuator(t, kIdRightParen)) break;
+        reportToken(2000, kSubDefineParameter, t);
+        failed = true;
+        break;
+      }
+    }
+    if (!failed) directiveRaw(t);
+  }
+  if (failed || diagnostics().lineLevel == 2) {
+    dropRestOfLine(t);
+    return;
+  }
+  auto parameterIndex = [&](const Token& tok) -> int {
+    if (tok.kind != kIdentifier) return -1;
+    for (size_t i = 0; i < params.size(); ++i) {
+      if (params[i] == tok.text.view()) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  while (isBlank(t)) directiveRaw(t);
+
+  std::vector<MacroPiece> pieces;
+  std::vector<bool> blank;  // pieces made from whitespace or comments
+  bool join = false;        // a "##" came before the next piece
+  bool rawNext = false;     // the next parameter is an operand of "##"
+  auto addPiece = [&](MacroPiece p, bool isBlankPiece) {
+    p.joinedBefore = join;
+    join = false;
+    if (!isBlankPiece) {
+      if (p.kind == MacroPiece::Kind::Parameter && rawNext) p.rawArgument = true;
+      rawNext = false;
+    }
+    pieces.push_back(std::move(p));
+    blank.push_back(isBlankPiece);
+  };
+  while (!isLineEnd(t)) {
+    if (isPunctuator(t, kIdHashHash)) {
+      join = true;
+      rawNext = true;
+      for (size_t i = pieces.size(); i > 0; --i) {
+        if (blank[i - 1]) continue;
+        if (pieces[i - 1].kind == MacroPiece::Kind::Parameter) pieces[i - 1].rawArgument = true;
+        break;
+      }
+      directiveRaw(t);
+      continue;
+    }
+    MacroPiece p;
+    if (int i = parameterIndex(t); i >= 0) {
+      p.kind = MacroPiece::Kind::Parameter;
+      p.parameter = i;
+      addPiece(std::move(p), false);
+      directiveRaw(t);
+      continue;
+    }
+    if (macro->functionLike && isPunctuator(t, kIdHash)) {
+      // '#' must be followed (after whitespace) by a parameter.
+      std::vector<Token> between;
+      Token operand;
+      directiveRaw(operand);
+      while (isBlank(operand)) {
+        between.push_back(operand);
+        directiveRaw(operand);
+      }
+      if (int i = parameterIndex(operand); i >= 0) {
+        p.kind = MacroPiece::Kind::Stringize;
+        p.parameter = i;
+        addPiece(std::move(p), false);
+        directiveRaw(t);
+        continue;
+      }
+      report(2400, kSubStringizeOperand);
+      p.text = "#";
+      addPiece(std::move(p), false);
+      for (Token& b : between) addPiece(MacroPiece{MacroPiece::Kind::Text, b.text.str()}, true);
+      t = std::move(operand);
+      continue;
+    }
+    p.text = sourceText(t);
+    addPiece(std::move(p), isBlank(t));
+    directiveRaw(t);
+  }
+  while (!blank.empty() && blank.back()) {
+    blank.pop_back();
+    pieces.pop_back();
+  }
+  macro->replacement = std::move(pieces);
+  macro->paramCount = static_cast<uint8_t>(params.size() > 255 ? 255 : params.size());
+  if (const Macro* old = macroTable().find(macro->name); old && !old->sameDefinition(*macro)) {
+    report(5140, kSubRedefined, macro->name);
+  }
+  macroTable().define(std::move(macro));
+  token = std::move(t);
+}
+
+void Preprocessor::undefDirective(Token& token) {
+  Token t;
+  directiveNext(t);
+  if (t.kind != kIdentifier) {
+    reportToken(2000, kSubUndefName, t);
+    dropRestOfLine(t);
+    return;
+  }
+  macroTable().undefine(t.text.view());
+  expectLineEnd(t);
+  token = std::move(t);
+}
+
+// --- conditionals ----------------------------------------------------------
+
+namespace {
+
+ConditionalRecord newRecord(const char* directive) {
+  ConditionalRecord r;
+  r.directive = directive;
+  r.file = sourcePosition().file;
+  r.line = sourcePosition().line;
+  return r;
+}
+
+}  // namespace
+
+bool Preprocessor::enterGroup(bool condition) {
+  if (condition) {
+    conditionalStack().back().groupTaken = true;
+    return true;
+  }
+  skipGroup();
+  return false;
+}
+
+void Preprocessor::ifdefDirective(Token& token, bool wantDefined) {
+  conditionalStack().push_back(newRecord("ifdef"));
+  Token t;
+  directiveNext(t);
+  bool condition = true;
+  if (t.kind != kIdentifier) {
+    reportToken(2000, kSubIfdefName, t);
+    dropRestOfLine(t);
+  } else {
+    condition = (macroTable().find(t.text.view()) != nullptr) == wantDefined;
+    expectLineEnd(t);
+  }
+  token = std::move(t);
+  enterGroup(condition);
+}
+
+// Hands the #if evaluator the tokens of the directive line, macros expanded.
+class DirectiveTokens : public IfTokenSource {
+ public:
+  explicit DirectiveTokens(Preprocessor& pp) : pp_(pp) {}
+  void next(Token& token) override {
+    if (ended_) {
+      token = end_;
+      return;
+    }
+    Preprocessor::Scope scope;
+    scope.boundary = pp_.directiveFile_;
+    scope.directiveLine = true;
+    scope.directives = false;
+    pp_.produce(token, scope);
+    if (isLineEnd(token)) {
+      ended_ = true;
+      end_ = token;
+    }
+  }
+  void setNoExpand(bool on) override { pp_.noExpand_ = on; }
+  bool isDefined(std::string_view name) override { return macroTable().find(name) != nullptr; }
+
+ private:
+  Preprocessor& pp_;
+  bool ended_ = false;
+  Token end_;
+};
+
+int32_t Preprocessor::evaluateCondition(Token& token) {
+  DirectiveTokens tokens(*this);
+  int32_t value = evaluateIfExpression(tokens, token);
+  noExpand_ = false;
+  if (!isLineEnd(token)) {
+    reportToken(2000, kSubIfEnd, token);
+    dropRestOfLine(token);
+  }
+  return value;
+}
+
+void Preprocessor::ifDirective(Token& token) {
+  conditionalStack().push_back(newRecord("if"));
+  int32_t value = evaluateCondition(token);
+  enterGroup(value != 0);
+}
+
+void Preprocessor::elifDirective(Token& token) {
+  if (conditionalStack().empty()) {
+    report(2410, kSubElifWithoutIf);
+    conditionalStack().push_back(newRecord("elif"));
+  }
+  bool condition = evaluateCondition(token) != 0;
+  ConditionalRecord& rec = conditionalStack().back();
+  if (rec.elseSeen) {
+    report(2440, kSubElifAfterElse);
+    condition = true;
+  }
+  enterGroup(condition && !rec.groupTaken);
+}
+
+void Preprocessor::elseDirective(Token& token) {
+  if (conditionalStack().empty()) {
+    report(2420, kSubElseWithoutIf);
+    conditionalStack().push_back(newRecord("else"));
+  }
+  ConditionalRecord& rec = conditionalStack().back();
+  if (rec.elseSeen) report(2450, kSubElseTwice);
+  rec.elseSeen = true;
+  expectLineEnd(token);
+  enterGroup(!rec.groupTaken);
+}
+
+void Preprocessor::endifDirective(Token& token) {
+  if (conditionalStack().empty()) {
+    report(2430, kSubEndifWithoutIf);
+  } else {
+    conditionalStack().pop_back();
+  }
+  expectLineEnd(token);
+}
+
+void Preprocessor::skipGroup() {
+  SourceReader& reader = directiveFile_->reader();
+  reader.setQuiet(true);
+  int depth = 0;
+  Token t;
+  while (true) {
+    directiveNext(t);
+    if (t.kind == kEndOfFile) {
+      reader.setQuiet(false);
+      ConditionalRecord rec = conditionalStack().back();
+      conditionalStack().clear();
+      report(2470, kSubSkippedEnd, rec.file, rec.line, rec.directive);
+      return;
+    }
+    if (t.kind == kLineEnd) continue;
+    if (isPunctuator(t, kIdHash)) {
+      Token name;
+      directiveNext(name);
+      if (name.kind == kIdentifier) {
+        std::string_view n = name.text.view();
+        if (n == "if" || n == "ifdef" || n == "ifndef") {
+          ++depth;
+        } else if (n == "endif" || ((n == "else" || n == "elif") && depth == 0)) {
+          if (depth > 0) {
+            --depth;
+          } else {
+            reader.setQuiet(false);
+            if (n == "endif") endifDirective(name);
+            else if (n == "else") elseDirective(name);
+            else elifDirective(name);
+            return;
+          }
+        }
+      }
+      t = std::move(name);
+    }
+    dropRestOfLine(t);
+    if (t.kind == kEndOfFile) continue;
+  }
+}
+
+// --- #include --------------------------------------------------------------
+
+void Preprocessor::includeDirective(Token& token) {
+  FileSource* from = directiveFile_;
+  SourceReader& reader = from->reader();
+  Token t;
+  reader.setHeaderName(true);
+  directiveNext(t);
+  reader.setHeaderName(false);
+  bool quoted = isPunctuator(t, kIdNone) && t.text == "\"";
+  bool angle = isPunctuator(t, kIdLess);
+  if (!quoted && !angle) {
+    report(2460, kSubIncludeForm);
+    dropRestOfLine(t);
+    token = std::move(t);
+    return;
+  }
+  int close = quoted ? '"' : '>';
+  std::string name;
+  while (true) {
+    int c = reader.readRawChar();
+    if (c == close) break;
+    if (c == '\n') {
+      report(2000, kSubIncludeLineEnd, lexText(LexText::IncludeLineEnd));
+      reader.unreadChar(c);
+      directiveRaw(t);
+      dropRestOfLine(t);
+      token = std::move(t);
+      return;
+    }
+    if (c < 0) {
+      report(2000, kSubIncludeEof, lexText(LexText::IncludeEof));
+      token.set(kEndOfFile, "");
+      return;
+    }
+    if (c >= 256) name += static_cast<char>(c >> 8);
+    name += static_cast<char>(c & 0xFF);
+  }
+  directiveRaw(t);
+  dropRestOfLine(t);
+  token = std::move(t);
+
+  bool absolute = isAbsoluteName(name);
+  std::string found;
+  if (quoted) {
+    std::string candidate = absolute ? name : from->path().substr(0, platform::directoryPartLength(from->path())) + name;
+    if (existsAtAll(candidate)) found = candidate;
+  }
+  if (found.empty() && !absolute) {
+    for (const std::string& dir : options().includeDirs) {
+      std::string candidate = dir + name;
+      if (existsAtAll(candidate)) {
+        found = candidate;
+        break;
+      }
+    }
+  }
+  // An absolute name in angle brackets is taken as it is, without a search.
+  if (found.empty() && absolute && angle && existsAtAll(name)) found = name;
+  if (found.empty()) report(1130, kSubIncludeNotFound, name);
+  if (includeDepth() >= kMaxIncludeDepth) {
+    addDetail(detailText(Detail::IncludeCycle));
+    report(1150, kSubIncludeDepth, kMaxIncludeDepth);
+  }
+  auto file = std::make_unique<FileSource>(found);
+  if (!file->isOpen()) report(1140, kSubIncludeOpen, found);
+  pushFile(std::move(file));
+}
+
+// --- #line -------------------------------------------------------------------
+
+void Preprocessor::lineDirective(Token& token) {
+  FileSource* file = directiveFile_;
+  Token t;
+  directiveNext(t);
+  if (t.kind != kNumber) {
+    reportExpected(kSubLineNumber, lexText(LexText::ExpectedInteger), false, t, true);
+    dropRestOfLine(t);
+    token = std::move(t);
+    return;
+  }
+  int32_t line = parseNumber(t.text.view(), kSubLineNumber);
+  bool haveName = false;
+  std::string name;
+  directiveNext(t);
+  if (t.kind == kString) {
+    name = decodeString(t.text.view(), false, kSubLineDecode).str();
+    haveName = true;
+    directiveNext(t);
+  }
+  if (!isLineEnd(t)) {
+    reportExpected(kSubLineName, lexText(LexText::ExpectedString), false, t, true);
+    dropRestOfLine(t);
+  }
+  // The directive's own line end counts: the next line is `line` + 1.
+  file->setCurrentLine(t.kind == kLineEnd ? line + 1 : line);
+  if (haveName) file->setDisplayName(name);
+  SourcePosition& pos = sourcePosition();
+  pos.line = file->currentLine();
+  pos.file = std::string(file->fileName());
+  token = std::move(t);
+}
+
+}  // namespace kcc

@@ -1,0 +1,33 @@
+#pragma once
+// The evaluator of #if and #elif expressions: signed 32-bit integers,
+// precedence climbing. Every operation has a defined result: arithmetic wraps
+// around, division and remainder by zero give 0, INT_MIN / -1 gives INT_MIN,
+// shift counts are taken modulo 32.
+#include <cstdint>
+#include <string_view>
+
+#include "kcc/lex/token.h"
+
+namespace kcc {
+
+// Where the evaluator takes its tokens from (macros already expanded,
+// whitespace skipped; a line end or the end of the file ends the line).
+class IfTokenSource {
+ public:
+  virtual ~IfTokenSource() = default;
+  virtual void next(Token& token) = 0;
+  // While set, identifiers are not expanded (the operand of "defined").
+  virtual void setNoExpand(bool on) = 0;
+  virtual bool isDefined(std::string_view name) = 0;
+};
+
+// Evaluates one expression. `end` receives the first token after it, which
+// the caller checks for the end of the line.
+int32_t evaluateIfExpression(IfTokenSource& source, Token& end);
+
+// The value of a character or wide character literal token: the code of its
+// character (a plain char sign-extended unless char is unsigned; a Shift-JIS
+// pair as lead * 256 + trail).
+int32_t characterLiteralValue(const Token& token, int subCode);
+
+}  // namespace kcc

@@ -1,0 +1,50 @@
+#pragma once
+// The values of literal texts: escape sequences of string and character
+// literals, integer and floating literals.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "kcc/framework/byte_string.h"
+
+namespace kcc {
+
+// The bytes a string or character literal stands for. text is the token text
+// with its quotes (a leading L of a wide character literal is skipped). A
+// wide literal gives 16-bit units, low byte first. A bad escape reports 2380
+// with the decoder's description. No terminating zero is added.
+ByteString decodeString(std::string_view text, bool wide, int subCode);
+
+// Suffix classes of literals.
+enum LiteralSuffix : int {
+  kSuffixNone = 0,
+  kSuffixUnsigned = 32,        // u
+  kSuffixLong = 128,           // l
+  kSuffixUnsignedLong = 256,   // lu, ul
+  kSuffixFloat = 512,          // f
+  kSuffixLongDouble = 1024,    // l on a floating literal
+};
+
+struct IntegerLiteral {
+  uint64_t value = 0;
+  int suffix = kSuffixNone;
+};
+// Reads an integer literal: "0x" hexadecimal, "0b" binary, "0q" base 4, a
+// leading 0 octal, else decimal; suffixes u, l, lu, ul in either case. Bad
+// digits and left-over characters report 2010; a value beyond 32 bits
+// reports 2020 (the value is kept in 64 bits, wrapping beyond them).
+IntegerLiteral parseIntegerLiteral(std::string_view text, int subCode);
+
+struct FloatLiteral {
+  double value = 0;
+  int suffix = kSuffixNone;
+};
+// Reads a floating literal: digits with at most one '.', an optional
+// exponent, suffix f (float) or l (long double). The value is the correctly
+// rounded double (infinite when too large).
+FloatLiteral parseFloatLiteral(std::string_view text, int subCode);
+
+// A printable single-byte character as itself, any other value as "%Xh".
+std::string charDisplayText(int c);
+
+}  // namespace kcc

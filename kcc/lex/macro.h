@@ -1,0 +1,86 @@
+#pragma once
+// Macros and the process-wide macro table.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kcc {
+
+// One piece of a macro's replacement.
+struct MacroPiece {
+  enum class Kind : uint8_t {
+    Text,       // literal text (whitespace and comments included)
+    Parameter,  // the argument's text
+    Stringize,  // "#parameter": the argument's text as a string literal
+  };
+  Kind kind = Kind::Text;
+  std::string text;        // Text: the text
+  int parameter = 0;       // Parameter, Stringize: the parameter index
+  bool joinedBefore = false;  // a "##" directly before this piece joins it to the previous one
+  bool rawArgument = false;   // Parameter next to "##": the argument is not expanded first
+
+  bool operator==(const MacroPiece& o) const {
+    return kind == o.kind && text == o.text && parameter == o.parameter;
+  }
+};
+
+enum class BuiltinMacro : uint8_t {
+  None = 0,
+  Line = 1,          // __LINE__
+  File = 2,          // __FILE__
+  Date = 3,          // __DATE__
+  Time = 4,          // __TIME__
+  ErrorNumber = 5,   // __ERROR_NUMBER__
+  WarningNumber = 6, // __WARNING_NUMBER__
+  Version = 7,       // _KC_VERSION
+  Empty = 8,         // defined only to be tested; expands to nothing
+};
+
+struct Macro {
+  std::string name;
+  std::vector<MacroPiece> replacement;
+  uint8_t paramCount = 0;
+  // Defined with a parameter list, also an empty one: a use needs its
+  // parentheses, as in "f()".
+  bool functionLike = false;
+  BuiltinMacro builtin = BuiltinMacro::None;
+
+  bool sameDefinition(const Macro& o) const {
+    return paramCount == o.paramCount && functionLike == o.functionLike && builtin == o.builtin &&
+           replacement == o.replacement;
+  }
+};
+
+// Name -> macro. A name has at most one definition; defining it again
+// replaces the old one. The table grows with the number of names, so lookups
+// stay fast in sources with many macros.
+class MacroTable {
+ public:
+  MacroTable();
+  ~MacroTable();
+  const Macro* find(std::string_view name) const;
+  // Enters the macro; returns the definition it replaced (or null).
+  std::unique_ptr<Macro> define(std::unique_ptr<Macro> macro);
+  // Removes the macro of that name; false when there was none.
+  bool undefine(std::string_view name);
+  size_t size() const { return count_; }
+
+ private:
+  struct Entry;
+  void grow();
+  std::vector<Entry*> buckets_;
+  size_t count_ = 0;
+};
+
+MacroTable& macroTable();
+
+// Defines an object-like macro whose replacement is one piece of text (the
+// option "d"); the macro definer of options.h.
+void defineOptionMacro(std::string_view name, std::string_view replacement);
+
+// Enters the predefined macros (after the options, at start-up).
+void enterPredefinedMacros();
+
+}  // namespace kcc

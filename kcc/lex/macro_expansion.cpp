@@ -1,0 +1,254 @@
+// Expansion of macros: argument collection, the expansion text, built-in
+// macros.
+#include "kcc/driver/diagnostics.h"
+#include "kcc/driver/options.h"
+#include "kcc/lex/input_source.h"
+#include "kcc/lex/macro.h"
+#include "kcc/lex/paste_check.h"
+#include "kcc/lex/preprocessor.h"
+#include "platform/clock.h"
+#include "platform/sjis.h"
+
+namespace kcc {
+
+namespace {
+
+enum : int { kSubNoArguments = 500, kSubArgumentCount, kSubArgumentsEnd };
+
+bool isPunctuator(const Token& t, int32_t id) { return t.kind == kPunctuator && t.id == id; }
+
+void trim(std::string& s) {
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  size_t b = 0, e = s.size();
+  while (b < e && blank(s[b])) ++b;
+  while (e > b && blank(s[e - 1])) --e;
+  s = s.substr(b, e - b);
+}
+
+// The argument as a string literal: a backslash (but not the trail byte of a
+// Shift-JIS character) or a double quote gets a backslash in front.
+std::string stringize(std::string_view text) {
+  std::string out = "\"";
+  for (size_t i = 0; i < text.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (platform::isSjisLead(c) && i + 1 < text.size()) {
+      out += text[i];
+      out += text[++i];
+      continue;
+    }
+    if (c == '\\' || c == '"') out += '\\';
+    out += static_cast<char>(c);
+  }
+  out += '"';
+  return out;
+}
+
+// A file name as a string literal for __FILE__.
+std::string quoteFileName(std::string_view name) {
+  std::string out = "\"";
+  for (size_t i = 0; i < name.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    if (platform::isSjisLead(c) && i + 1 < name.size()) {
+      out += name[i];
+      out += name[++i];
+      continue;
+    }
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '"': out += "\\\""; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          out += formatText("\\%03o", c);
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+struct Argument {
+  std::string text;
+  bool namesMacro = false;  // it holds an identifier that names a macro
+};
+
+}  // namespace
+
+void Preprocessor::builtinToken(const Macro& macro, Token& token) {
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  switch (macro.builtin) {
+    case BuiltinMacro::Line: token.set(kNumber, formatText("%d", sourcePosition().line)); break;
+    case BuiltinMacro::File: token.set(kString, quoteFileName(sourcePosition().file)); break;
+    case BuiltinMacro::Date: {
+      platform::LocalTime t = platform::localTimeNow();
+      token.set(kString, formatText("\"%s %2d %4d\"", kMonths[(t.month + 11) % 12], t.day, t.year));
+      break;
+    }
+    case BuiltinMacro::Time: {
+      platform::LocalTime t = platform::localTimeNow();
+      token.set(kString, formatText("\"%02d:%02d:%02d\"", t.hour, t.minute, t.second));
+      break;
+    }
+    case BuiltinMacro::ErrorNumber: token.set(kNumber, formatText("%d", diagnostics().errorCount)); break;
+    case BuiltinMacro::WarningNumber: token.set(kNumber, formatText("%d", diagnostics().warningCount)); break;
+    case BuiltinMacro::Version: token.set(kString, "\"1.01\""); break;
+    default: token.set(kEmpty, ""); break;
+  }
+}
+
+bool Preprocessor::expandMacro(const Macro& macro, const Token& name, const Scope& scope) {
+  (void)name;
+  std::vector<Argument> args;
+  if (macro.functionLike) {
+    // The next token (whitespace, comments and line ends skipped) must be '('.
+    std::vector<Token> skipped;
+    Token t;
+    while (true) {
+      rawToken(t, scope.boundary);
+      if (t.kind == kWhitespace || t.kind == kComment || (t.kind == kLineEnd && !scope.directiveLine)) {
+        skipped.push_back(t);
+        continue;
+      }
+      break;
+    }
+    if (!isPunctuator(t, kIdLeftParen)) {
+      bool argumentEnd = t.kind == kEndOfFile && scope.argumentExpansion;
+      InputSource& top = *sources_.back();
+      top.pending.push_back(std::move(t));
+      for (auto it = skipped.rbegin(); it != skipped.rend(); ++it) top.pending.push_back(std::move(*it));
+      // Inside a macro argument the '(' may still follow after it: the name
+      // is left for the rescan of the expansion.
+      if (argumentEnd) return false;
+      report(2480, kSubNoArguments, macro.name);
+    } else {
+      // Collect the arguments as raw text up to the closing parenthesis.
+      args.emplace_back();
+      int depth = 1;
+      bool outputLines = mode_ != kCompile && !scope.argumentExpansion;
+      while (true) {
+        rawToken(t, scope.boundary);
+        if (t.kind == kEndOfFile || (t.kind == kLineEnd && scope.directiveLine)) {
+          reportToken(2000, kSubArgumentsEnd, t);
+          sources_.back()->pending.push_back(std::move(t));
+          break;
+        }
+        if (t.kind == kLineEnd) {
+          // A line end inside the list separates tokens like a blank.
+          args.back().text += ' ';
+          if (outputLines) skippedLines_ += '\n';
+          continue;
+        }
+        if (t.kind == kComment && outputLines) {
+          for (char c : t.text.view()) {
+            if (c == '\n') skippedLines_ += '\n';
+          }
+        }
+        if (t.kind == kPunctuator) {
+          if (t.id == kIdLeftParen) {
+            ++depth;
+          } else if (t.id == kIdRightParen) {
+            if (--depth == 0) break;
+          } else if (t.id == kIdComma && depth == 1) {
+            args.emplace_back();
+            continue;
+          }
+        }
+        if (t.kind == kIdentifier && macroTable().find(t.text.view())) args.back().namesMacro = true;
+        args.back().text += sourceText(t);
+      }
+      for (Argument& a : args) trim(a.text);
+      if (macro.paramCount == 0 && args.size() == 1 && args[0].text.empty()) args.clear();
+      if (args.size() != macro.paramCount) {
+        addDetail(detailText(Detail::MacroArgumentCount), macro.paramCount, args.size());
+        report(2490, kSubArgumentCount, macro.name);
+      }
+    }
+  }
+
+  // The expansion text. Arguments are macro-expanded on their own first
+  // (except next to "##" and for "#"); a blank is put between a substituted
+  // argument and its neighbour where they would otherwise run together.
+  std::vector<std::string> expanded(args.size());
+  std::vector<bool> haveExpanded(args.size(), false);
+  std::string text;
+  bool previousWasArgument = false;
+  for (const MacroPiece& p : macro.replacement) {
+    std::string_view piece;
+    std::string made;
+    bool isArgument = false;
+    switch (p.kind) {
+      case MacroPiece::Kind::Text: piece = p.text; break;
+      case MacroPiece::Kind::Parameter: {
+        isArgument = true;
+        size_t i = static_cast<size_t>(p.parameter);
+        if (i >= args.size()) break;
+        if (p.rawArgument || !args[i].namesMacro) {
+          piece = args[i].text;
+        } else {
+          if (!haveExpanded[i]) {
+            expanded[i] = expandArgumentText(args[i].text, scope);
+            haveExpanded[i] = true;
+          }
+          piece = expanded[i];
+        }
+        break;
+      }
+      case MacroPiece::Kind::Stringize: {
+        size_t i = static_cast<size_t>(p.parameter);
+        made = stringize(i < args.size() ? std::string_view(args[i].text) : std::string_view());
+        piece = made;
+        break;
+      }
+    }
+    if (!p.joinedBefore && (isArgument || previousWasArgument) && !text.empty() && !piece.empty() &&
+        wouldPasteBytes(static_cast<unsigned char>(text.back()), static_cast<unsigned char>(piece.front()))) {
+      text += ' ';
+    }
+    text.append(piece);
+    previousWasArgument = isArgument;
+  }
+  if (!text.empty()) pushText(std::move(text), &macro);
+  return true;
+}
+
+std::string Preprocessor::expandArgumentText(const std::string& text, const Scope& scope) {
+  pushText(text, nullptr);
+  const InputSource* boundary = sources_.back().get();
+  Scope inner;
+  inner.passMask = kWhitespace;
+  inner.boundary = boundary;
+  inner.directiveLine = scope.directiveLine;
+  inner.directives = false;
+  inner.argumentExpansion = true;
+  std::string out;
+  uint32_t lastKind = 0;
+  unsigned char lastByte = 0;
+  bool lastIsL = false;
+  Token t;
+  while (true) {
+    produce(t, inner);
+    if (t.kind == kEndOfFile) break;
+    if (t.kind == kWhitespace) {
+      out.append(t.text.view());
+      lastKind = 0;
+      continue;
+    }
+    if (lastKind != 0 && wouldPasteTokens(lastKind, lastByte, lastIsL, t)) out += ' ';
+    std::string s = sourceText(t);
+    out += s;
+    lastKind = t.kind;
+    lastByte = s.empty() ? 0 : static_cast<unsigned char>(s.back());
+    lastIsL = s == "L";
+  }
+  // The argument's source is at its end; everything above it is gone.
+  while (!sources_.empty() && sources_.back().get() != boundary) sources_.pop_back();
+  if (!sources_.empty()) sources_.pop_back();
+  return out;
+}
+
+}  // namespace kcc

@@ -1,0 +1,140 @@
+#pragma once
+// Preprocessor: stands between the tokenizer and the parser. It keeps a stack
+// of input sources (the source file, include files, macro expansions),
+// carries out the directives, expands macros, evaluates #if expressions,
+// joins adjacent string literals, recognises keywords and hands out one
+// token at a time.
+//
+// In compile mode it hands out neither whitespace nor line ends nor
+// comments. In output mode (preprocess only) whitespace and line ends come
+// out too, comments on request, and literals keep their source form, so that
+// the texts written one after the other form the preprocessed source.
+//
+// Library: kcc_lex.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "kcc/lex/token.h"
+
+namespace kcc {
+
+class InputSource;
+class FileSource;
+struct Macro;
+
+class Preprocessor {
+ public:
+  enum Mode : int {
+    kCompile = 0,
+    kOutput = 1,              // whitespace and line ends pass
+    kOutputWithComments = 2,  // comments pass as well
+  };
+
+  Preprocessor();
+  ~Preprocessor();
+  Preprocessor(const Preprocessor&) = delete;
+  Preprocessor& operator=(const Preprocessor&) = delete;
+
+  // Opens the source file (line 1 of it becomes the current position). A file
+  // that cannot be opened reports the fatal message 1090.
+  void open(std::string_view fileName, int mode);
+
+  // The next token. At the end of the source file: kEndOfFile, again and again.
+  void next(Token& token);
+
+  // Gives a token back; tokens given back are returned first, the last one
+  // given back first.
+  void pushBack(const Token& token);
+
+  // For a required punctuator: takes the next token; true when its id is
+  // `id`. Otherwise the result is false and: with strictness 0 the token is
+  // given back; with 1 or 2 message 2000 is reported with the token, which is
+  // then given back, unless strictness is 2 or the previous failed expect
+  // reported the same text, in which case it is dropped.
+  bool expect(int32_t id, int strictness);
+
+  // Pops every source; the position becomes the empty file name and line 0.
+  void close();
+
+  bool endSeen() const { return endSeen_; }
+  int mode() const { return mode_; }
+
+ private:
+  // What a read may do; see produce().
+  struct Scope {
+    uint32_t passMask = 0;              // token kinds handed out as they are
+    const InputSource* boundary = nullptr;  // a source whose end is an end, not popped
+    bool directiveLine = false;         // a line end ends the reading
+    bool directives = true;             // '#' at a line start begins a directive
+    bool argumentExpansion = false;     // expanding a macro argument on its own
+  };
+
+  void produce(Token& token, const Scope& scope);
+  void rawToken(Token& token, const InputSource* boundary);
+  void popSource();
+  void pushFile(std::unique_ptr<FileSource> file);
+  void pushText(std::string text, const Macro* macro);
+  FileSource* currentFile() const;
+  bool isExpanding(const Macro* macro) const;
+  void joinStrings(Token& first);
+  void decodeStringToken(Token& token, bool wide);
+  void handOutOutput(Token& token);
+
+  // Macros (macro_expansion.cpp).
+  bool expandMacro(const Macro& macro, const Token& name, const Scope& scope);
+  void builtinToken(const Macro& macro, Token& token);
+  std::string expandArgumentText(const std::string& text, const Scope& scope);
+
+  // Directives (directives.cpp, pragmas.cpp).
+  void directive(Token& token);
+  void directiveRaw(Token& token);
+  void directiveNext(Token& token);
+  void dropRestOfLine(Token& token);
+  void expectLineEnd(Token& token);
+  void defineDirective(Token& token);
+  void undefDirective(Token& token);
+  void ifdefDirective(Token& token, bool wantDefined);
+  void ifDirective(Token& token);
+  void elifDirective(Token& token);
+  void elseDirective(Token& token);
+  void endifDirective(Token& token);
+  void includeDirective(Token& token);
+  void lineDirective(Token& token);
+  void pragmaDirective(Token& token);
+  int32_t evaluateCondition(Token& token);
+  void skipGroup();
+  bool enterGroup(bool condition);
+  void reportUnterminatedConditional();
+
+  int mode_ = kCompile;
+  uint32_t passMask_ = 0;
+  std::vector<std::unique_ptr<InputSource>> sources_;
+  std::vector<Token> pushedBack_;
+  bool atLineStart_ = true;
+  bool noExpand_ = false;
+  bool endSeen_ = false;
+  std::string skippedLines_;
+  // Output mode: the last token handed out that was not whitespace, to keep
+  // neighbouring tokens from running together.
+  uint32_t lastOutputKind_ = 0;
+  std::string lastOutputText_;
+  // A token read ahead by output mode.
+  std::vector<Token> outputAhead_;
+  // A directive's file and the pragma token it produced (if any).
+  FileSource* directiveFile_ = nullptr;
+  Token pragmaToken_;
+  bool havePragma_ = false;
+  // expect(): the text of the previous failed expectation.
+  bool expectFailed_ = false;
+  std::string lastExpectText_;
+
+  friend class DirectiveTokens;
+};
+
+// The text a token had in the source (a wide string gets its L back).
+std::string sourceText(const Token& token);
+
+}  // namespace kcc

@@ -1,0 +1,82 @@
+#pragma once
+// SourceReader: turns the bytes of one source file or macro expansion into
+// tokens. Characters are read as Shift-JIS (a lead byte takes its trail byte
+// with it; CR LF is one line feed), full-width and half-width forms are
+// folded and trigraphs replaced outside literals and comments.
+#include "kcc/framework/buffered_text_stream.h"
+#include "kcc/lex/token.h"
+
+namespace kcc {
+
+class SourceReader {
+ public:
+  explicit SourceReader(BufferedTextStream& input) : in_(input) {}
+
+  // The next character after folding and trigraph replacement, or -1.
+  int readChar();
+  // The next character without folding or trigraphs (for literals and
+  // comments), or -1.
+  int readRawChar();
+  // Pushes one character back; the next read returns it.
+  void unreadChar(int c);
+
+  // Fills token with the next token.
+  void nextToken(Token& token);
+
+  // While set, a double quote and '<' are single punctuators, so that the
+  // preprocessor can read an #include name itself.
+  void setHeaderName(bool on) { headerName_ = on; }
+
+  // While set, lexical problems are not reported (lines of a skipped
+  // conditional group need not be valid tokens).
+  void setQuiet(bool on) { quiet_ = on; }
+
+  // Line feeds read so far as line-end tokens, inside comments and inside
+  // literals; the line of the read position is lines() + 1.
+  int lines() const { return lines_; }
+
+  // When set, the reader keeps sourcePosition().line equal to
+  // lines() + lineBase as it passes line feeds.
+  void trackPosition(bool on, int lineBase) {
+    tracking_ = on;
+    lineBase_ = lineBase;
+  }
+  void setLineBase(int lineBase) { lineBase_ = lineBase; }
+  int lineBase() const { return lineBase_; }
+
+  // True (once) when the token just read began a new line; the position
+  // moves to that line only then, so that messages about a line reported
+  // after its line end was read still carry that line.
+  bool takeLineStarted() {
+    bool started = lineStarted_;
+    lineStarted_ = false;
+    return started;
+  }
+
+ private:
+  int readCharSlow(int byte);
+  void countLine();
+  void readWhitespace(Token& token, int first);
+  void readNumber(Token& token, int first);
+  void readIdentifier(Token& token, int first);
+  void readLiteral(Token& token, char quote);
+  void readBlockComment(Token& token);
+  void readLineComment(Token& token);
+  void readPunctuator(Token& token, int first);
+  void appendChar(ByteString& text, int c);
+  template <typename... Args>
+  void lexicalReport(int number, int subCode, const Args&... values);
+
+  BufferedTextStream& in_;
+  int pushed_ = kNone;
+  bool headerName_ = false;
+  bool quiet_ = false;
+  int lines_ = 0;
+  bool pendingLine_ = false;
+  bool lineStarted_ = false;
+  bool tracking_ = false;
+  int lineBase_ = 1;
+  static constexpr int kNone = -2;
+};
+
+}  // namespace kcc

@@ -1,0 +1,457 @@
+#include "kcc/parse/types.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "kcc/parse/context.h"
+
+namespace kcc {
+
+namespace {
+
+struct BasicRow {
+  uint32_t code;
+  int32_t size;
+  int rank;
+  const char* shortName;
+  const char* longName;
+};
+
+// The fixed table of basic types of the 16-bit target.
+constexpr BasicRow kBasicRows[] = {
+    {0x10000, 2, 10, "null", "null"},
+    {0x10010, 2, 10, "null", "null"},
+    {0x1, 1, 20, "L1", "signed char"},
+    {0x2, 1, 30, "I1", "signed char"},
+    {0x4, 1, 31, "U1", "unsigned char"},
+    {0x8, 2, 40, "L2", "int"},
+    {0x10, 2, 50, "I2", "int"},
+    {0x20, 2, 51, "U2", "unsigned int"},
+    {0x40, 4, 60, "L4", "long"},
+    {0x80, 4, 70, "I4", "long"},
+    {0x100, 4, 71, "U4", "unsigned long"},
+    {0x200, 4, 100, "F4", "float"},
+    {0x400, 8, 110, "F8", "double"},
+    {0x2000, 0, 0, "void", "void"},
+    {0x4000, 2, 0, "undefined", "undefined"},
+};
+
+const BasicRow* findBasicRow(uint32_t code) {
+  for (const BasicRow& row : kBasicRows)
+    if (row.code == code) return &row;
+  return nullptr;
+}
+
+// Every type and tag record of the run, and the interning indexes.
+struct TypeTable {
+  std::vector<std::unique_ptr<Type>> all;
+  std::vector<std::unique_ptr<StructTag>> structTags;
+  std::vector<std::unique_ptr<EnumTag>> enumTags;
+  std::map<std::tuple<uint32_t, uint16_t, uint8_t>, const BasicType*> basics;
+  std::map<std::pair<const Type*, uint16_t>, const PointerType*> pointers;
+  const InitListType* initList = nullptr;
+};
+
+TypeTable& table() {
+  static TypeTable* t = new TypeTable;  // lives to the end of the process
+  return *t;
+}
+
+template <typename T>
+T* keep(std::unique_ptr<T> type) {
+  T* raw = type.get();
+  table().all.push_back(std::move(type));
+  return raw;
+}
+
+bool shortNames = false;
+
+// The qualifier words of a type, each preceded by a blank. Near and far
+// follow the "ptrdist" setting: 0 hides an explicit near, 1 hides the
+// model's default distance, 2 shows exactly what was written.
+std::string qualifierWords(const Type* type) {
+  uint16_t q = type->qualifiers();
+  std::string words;
+  if (q & qual::Const) words += " const";
+  if (q & qual::Volatile) words += " volatile";
+  bool defaultFar = type->isFunction() ? options().farCode : options().farData;
+  bool showFar = (q & qual::Far) != 0;
+  bool showNear = (q & qual::Near) != 0;
+  switch (options().pointerDistance) {
+    case 0:
+      showNear = false;
+      break;
+    case 1:
+      if (defaultFar) showFar = false;
+      else showNear = false;
+      break;
+    default:
+      break;
+  }
+  if (showFar) words += " far";
+  if (showNear) words += " near";
+  return words;
+}
+
+}  // namespace
+
+std::string typeTextOf(const Type* type) { return type->coreText() + qualifierWords(type); }
+
+std::string Type::text() const { return typeTextOf(this); }
+
+bool Type::liesFar() const {
+  if (qualifiers_ & qual::Far) return true;
+  if (qualifiers_ & qual::Near) return false;
+  return isFunction() ? options().farCode : options().farData;
+}
+
+// --- BasicType ---------------------------------------------------------------
+
+const Type* BasicType::withQualifiers(uint16_t q) const { return basicType(code_, q, flags_); }
+
+bool BasicType::equals(const Type* other) const {
+  if (other == this) return true;
+  if (!other->isBasic() || other->qualifiers() != qualifiers_ || other->flags() != flags_) return false;
+  return static_cast<const BasicType*>(other)->code_ == code_;
+}
+
+int32_t BasicType::size() const {
+  const BasicRow* row = findBasicRow(code_);
+  return row ? row->size : -1;
+}
+
+std::string BasicType::coreText() const {
+  if (flags_ & kShownAsInt) return "int";
+  const BasicRow* row = findBasicRow(code_);
+  if (!row) return "?";
+  return shortNames ? row->shortName : row->longName;
+}
+
+// --- PointerType ---------------------------------------------------------------
+
+const Type* PointerType::withQualifiers(uint16_t q) const { return pointerTo(target_, q); }
+
+bool PointerType::equals(const Type* other) const {
+  if (other == this) return true;
+  if (!other->isPointerNotArray() || other->qualifiers() != qualifiers_ || other->flags() != flags_) return false;
+  return target_->equals(other->target());
+}
+
+bool PointerType::isFar() const { return target_->liesFar(); }
+
+int32_t PointerType::size() const { return isFar() ? 4 : 2; }
+
+const Type* PointerType::farPointer() const {
+  uint16_t q = static_cast<uint16_t>((target_->qualifiers() & ~qual::Near) | qual::Far);
+  return pointerTo(target_->withQualifiers(q), qualifiers_);
+}
+
+std::string PointerType::coreText() const {
+  std::string text = target_->text() + "*";
+  // With the default display a pointer that is far only by the memory model
+  // still says so.
+  if (options().pointerDistance == 0 && !(target_->qualifiers() & qual::Distance) && target_->liesFar()) text += " far";
+  return text;
+}
+
+// --- ArrayType -------------------------------------------------------------------
+
+const Type* ArrayType::withQualifiers(uint16_t q) const { return newArrayType(target_, count_, q); }
+
+bool ArrayType::equals(const Type* other) const {
+  if (other == this) return true;
+  if (!other->isArray() || other->qualifiers() != qualifiers_ || other->flags() != flags_) return false;
+  return count_ > 0 && other->elementCount() == count_ && target_->equals(other->target());
+}
+
+int32_t ArrayType::size() const {
+  int32_t element = target_->size();
+  if (count_ < 0 || element < 0) return -1;
+  int64_t total = static_cast<int64_t>(element) * count_;
+  return total > INT32_MAX ? -1 : static_cast<int32_t>(total);
+}
+
+std::string ArrayType::coreText() const {
+  std::string text = target_->text();
+  if (count_ < 0) return text + "[]";
+  return text + "[" + std::to_string(count_) + "]";
+}
+
+// --- StructType, EnumType -----------------------------------------------------------
+
+const Type* StructType::withQualifiers(uint16_t q) const { return structType(tag_, q); }
+
+bool StructType::equals(const Type* other) const {
+  if (other == this) return true;
+  if (!other->isStruct() || other->qualifiers() != qualifiers_ || other->flags() != flags_) return false;
+  return static_cast<const StructType*>(other)->tag_ == tag_;
+}
+
+int32_t StructType::size() const { return tag_->size; }
+
+std::string StructType::coreText() const {
+  std::string text = tag_->kind == 'U' ? "union " : "struct ";
+  if (!isGeneratedName(tag_->name)) return text + tag_->name;
+  text += "{";
+  for (const Member& m : tag_->members) text += m.type->text() + ";";
+  return text + "}";
+}
+
+const Type* EnumType::withQualifiers(uint16_t q) const { return enumType(tag_, q); }
+
+bool EnumType::equals(const Type* other) const {
+  if (other == this) return true;
+  if (!other->isEnum() || other->qualifiers() != qualifiers_ || other->flags() != flags_) return false;
+  return static_cast<const EnumType*>(other)->tag_ == tag_;
+}
+
+std::string EnumType::coreText() const { return isGeneratedName(tag_->name) ? std::string() : tag_->name; }
+
+// --- FunctionType -----------------------------------------------------------------
+
+const Type* FunctionType::withQualifiers(uint16_t q) const {
+  FunctionType* copy = newFunctionType(returnType_, q);
+  copy->parameters_ = parameters_;
+  copy->prototype_ = prototype_;
+  copy->varargs_ = varargs_;
+  return copy;
+}
+
+std::string FunctionType::coreText() const {
+  std::string text = returnType_->text() + "(";
+  for (size_t i = 0; i < parameters_.size(); ++i) {
+    if (i) text += ",";
+    text += parameters_[i]->text();
+  }
+  if (varargs_) text += parameters_.empty() ? "..." : ",...";
+  return text + ")";
+}
+
+const Member* StructTag::findMember(const std::string& memberName) const {
+  for (const Member& m : members)
+    if (m.name == memberName) return &m;
+  return nullptr;
+}
+
+// --- Construction -------------------------------------------------------------------
+
+const BasicType* basicType(uint32_t code, uint16_t qualifiers, uint8_t flags) {
+  auto key = std::make_tuple(code, qualifiers, flags);
+  auto& basics = table().basics;
+  auto it = basics.find(key);
+  if (it != basics.end()) return it->second;
+  const BasicType* type = keep(std::make_unique<BasicType>(code, qualifiers, flags));
+  basics.emplace(key, type);
+  return type;
+}
+
+const PointerType* pointerTo(const Type* target, uint16_t qualifiers) {
+  auto key = std::make_pair(target, qualifiers);
+  auto& pointers = table().pointers;
+  auto it = pointers.find(key);
+  if (it != pointers.end()) return it->second;
+  const PointerType* type = keep(std::make_unique<PointerType>(target, qualifiers));
+  pointers.emplace(key, type);
+  return type;
+}
+
+const ArrayType* newArrayType(const Type* element, int32_t count, uint16_t qualifiers) {
+  return keep(std::make_unique<ArrayType>(element, count, qualifiers));
+}
+
+const ArrayType* arrayOf(const Type* element, int32_t count, uint16_t qualifiers) {
+  if (element->size() < 0 && !element->isUndefined()) report(2550, 3101);
+  return newArrayType(element, count, qualifiers);
+}
+
+const StructType* structType(StructTag* tag, uint16_t qualifiers) {
+  return keep(std::make_unique<StructType>(tag, qualifiers));
+}
+
+const EnumType* enumType(EnumTag* tag, uint16_t qualifiers) {
+  return keep(std::make_unique<EnumType>(tag, qualifiers));
+}
+
+const InitListType* initListType() {
+  if (!table().initList) table().initList = keep(std::make_unique<InitListType>());
+  return table().initList;
+}
+
+FunctionType* newFunctionType(const Type* returnType, uint16_t qualifiers) {
+  return keep(std::make_unique<FunctionType>(returnType, qualifiers));
+}
+
+StructTag* newStructTag(const std::string& name, char kind) {
+  auto tag = std::make_unique<StructTag>();
+  tag->name = name;
+  tag->kind = kind;
+  StructTag* raw = tag.get();
+  table().structTags.push_back(std::move(tag));
+  return raw;
+}
+
+EnumTag* newEnumTag(const std::string& name) {
+  auto tag = std::make_unique<EnumTag>();
+  tag->name = name;
+  EnumTag* raw = tag.get();
+  table().enumTags.push_back(std::move(tag));
+  return raw;
+}
+
+const Type* intType() { return basicType(basic::Int); }
+const Type* unsignedType() { return basicType(basic::UInt); }
+const Type* longType() { return basicType(basic::Long); }
+const Type* unsignedLongType() { return basicType(basic::ULong); }
+const Type* doubleType() { return basicType(basic::Double); }
+const Type* voidType() { return basicType(basic::Void); }
+const Type* undefinedType() { return basicType(basic::Undefined); }
+const Type* plainCharType() { return basicType(static_cast<uint32_t>(options().plainCharType)); }
+
+const Type* integerConstantType(int64_t value) {
+  if (value == 0) return basicType(basic::NullInt);
+  if (value >= 1 && value <= 128) return basicType(basic::SmallChar, 0, kShownAsInt);
+  if (value >= 129 && value <= 255) return basicType(basic::UChar, 0, kShownAsInt);
+  if (value >= 256 && value <= 32768) return basicType(basic::SmallInt);
+  if (value >= 32769 && value <= 65535) return basicType(basic::UInt);
+  if (value >= 65536 && value <= 0x80000000LL) return basicType(basic::SmallLong);
+  if (value > 0x80000000LL) return basicType(basic::ULong);
+  if (value >= -128) return basicType(basic::SChar, 0, kShownAsInt);
+  if (value >= -32768) return basicType(basic::Int);
+  return basicType(basic::Long);
+}
+
+uint32_t specifierType(uint16_t bits) {
+  // Specifier bits: signed 0x1, unsigned 0x2, void 0x4, int 0x8, char 0x10,
+  // short 0x20, long 0x40, float 0x80, double 0x100.
+  switch (bits) {
+    case 0x10: return static_cast<uint32_t>(options().plainCharType);
+    case 0x11: return basic::SChar;
+    case 0x12: return basic::UChar;
+    case 0x1: case 0x8: case 0x9:
+    case 0x20: case 0x28: case 0x21: case 0x29:
+      return basic::Int;
+    case 0x2: case 0xA: case 0x22: case 0x2A:
+      return basic::UInt;
+    case 0x40: case 0x48: case 0x41: case 0x49:
+      return basic::Long;
+    case 0x42: case 0x4A:
+      return basic::ULong;
+    case 0x80: return basic::Float;
+    case 0x100: case 0x140: return basic::Double;
+    case 0x4: return basic::Void;
+    default: return 0;
+  }
+}
+
+const Type* promote(const Type* type) {
+  if (type->isArray()) return pointerTo(type->target(), type->qualifiers() & ~qual::Distance);
+  uint32_t code = type->basicCode();
+  if (code == basic::Float) return basicType(basic::Double, type->qualifiers());
+  if ((code & basic::IntegerMask) && type->size() < 2) return basicType(basic::Int, type->qualifiers());
+  return type;
+}
+
+uint32_t fullCode(const Type* type) {
+  if (type->isBasic()) return static_cast<const BasicType*>(type)->code();
+  return type->basicCode();
+}
+
+int conversionRank(uint32_t code) {
+  const BasicRow* row = findBasicRow(code);
+  return row ? row->rank : 0;
+}
+
+void setShortTypeNames(bool on) { shortNames = on; }
+
+// --- Structure layout -------------------------------------------------------------
+
+void layoutStruct(StructTag* tag, const std::vector<MemberDeclaration>& declarations) {
+  const bool isUnion = tag->kind == 'U';
+  const int32_t align = std::max(1, static_cast<int>(options().structAlign));
+  int64_t offset = 0;
+  int32_t unitSize = 0;  // size of the open bit-field storage unit; 0 = none
+  int32_t bitsUsed = 0;
+  int64_t largest = 0;
+  tag->members.clear();
+
+  auto closeUnit = [&] {
+    if (unitSize > 0 && !isUnion) offset += unitSize;
+    unitSize = 0;
+    bitsUsed = 0;
+  };
+
+  for (const MemberDeclaration& d : declarations) {
+    Member m;
+    m.name = d.name;
+    m.type = d.type;
+    int32_t size = d.type->size();
+    if (size < 0) {
+      if (!d.type->isUndefined()) report(2560, 3102);
+      size = 0;
+    }
+    int64_t width = 0;
+    if (d.hasWidth && d.widthValid && d.width == 0 && d.name.empty()) {
+      closeUnit();  // an unnamed field of width 0 ends the storage unit
+      continue;
+    }
+    if (d.hasWidth) {
+      if (!d.widthValid || d.width < 1) {
+        report(2630, 3103);
+      } else if (!d.type->isInteger() || size > 2) {
+        report(3010, 3104, d.type->text());
+      } else if (d.width > 8 * size) {
+        report(3000, 3105);
+      } else {
+        width = d.width;
+      }
+    }
+
+    if (width > 0) {
+      // A bit-field joins the open unit when its own storage (its type's size
+      // at the unit's offset) lies inside the unit and its bits still fit.
+      bool fits = unitSize > 0 && size <= unitSize && bitsUsed + width <= 8 * size;
+      if (!fits) {
+        closeUnit();
+        int32_t a = std::min(size, align);
+        if (a > 1) offset = (offset + a - 1) / a * a;
+        unitSize = size;
+      }
+      m.offset = static_cast<int32_t>(offset);
+      m.bitPosition = static_cast<uint8_t>(isUnion ? 0 : bitsUsed);
+      m.bitWidth = static_cast<uint8_t>(width);
+      if (!isUnion) bitsUsed += static_cast<int32_t>(width);
+      else unitSize = 0;
+    } else {
+      closeUnit();
+      int32_t a = std::min(size, align);
+      if (a > 1 && !isUnion) offset = (offset + a - 1) / a * a;
+      m.offset = isUnion ? 0 : static_cast<int32_t>(offset);
+      if (!isUnion) offset += size;
+    }
+    largest = std::max<int64_t>(largest, size);
+
+    if (!m.name.empty() && tag->findMember(m.name)) report(2300, 3106, m.name);
+    tag->members.push_back(std::move(m));
+  }
+  closeUnit();
+
+  int64_t total = isUnion ? largest : (offset + align - 1) / align * align;
+  if (total > 0xFFFF) {
+    report(2870, 3107, static_cast<long long>(1), static_cast<long long>(total));
+    total = 0xFFFF;
+  }
+  tag->size = static_cast<int32_t>(total);
+}
+
+void resetTypes() {
+  TypeTable& t = table();
+  t.basics.clear();
+  t.pointers.clear();
+  t.initList = nullptr;
+  t.all.clear();
+  t.structTags.clear();
+  t.enumTags.clear();
+}
+
+}  // namespace kcc

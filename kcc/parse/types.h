@@ -1,0 +1,338 @@
+#pragma once
+// Types of the C dialect for the 16-bit target: basic types with their codes,
+// sizes and ranks, pointers, arrays, structures and unions, enumerations,
+// brace-initializer lists and functions.
+//
+// Basic and pointer types are interned: equal ones are one object, so they can
+// be compared by address as well as with equals(). Every type object lives in
+// the process-wide type table until resetTypes(); types are never freed one
+// by one, and structure and enumeration tag records live as long as the types.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kcc {
+
+// Basic type codes: one bit each, plus the null flag.
+namespace basic {
+constexpr uint32_t SmallChar = 0x1;    // "L1": a constant that fits signed and unsigned char
+constexpr uint32_t SChar = 0x2;
+constexpr uint32_t UChar = 0x4;
+constexpr uint32_t SmallInt = 0x8;     // "L2": a constant that fits int and unsigned int
+constexpr uint32_t Int = 0x10;         // also short and enumerations
+constexpr uint32_t UInt = 0x20;
+constexpr uint32_t SmallLong = 0x40;   // "L4": a constant that fits long and unsigned long
+constexpr uint32_t Long = 0x80;
+constexpr uint32_t ULong = 0x100;
+constexpr uint32_t Float = 0x200;
+constexpr uint32_t Double = 0x400;     // also long double
+constexpr uint32_t Void = 0x2000;
+constexpr uint32_t Undefined = 0x4000; // an identifier that was never declared
+constexpr uint32_t Null = 0x10000;     // the plain null type
+constexpr uint32_t NullInt = 0x10010;  // the constant 0: a null pointer constant that is an int
+
+constexpr uint32_t IntegerMask = 0x1FF;
+constexpr uint32_t ArithmeticMask = 0x7FF;
+constexpr uint32_t FloatingMask = 0x600;
+constexpr uint32_t SignedMask = 0xDB;
+}  // namespace basic
+
+// Qualifier bits carried by every type.
+namespace qual {
+constexpr uint16_t Const = 0x1;
+constexpr uint16_t Volatile = 0x2;
+constexpr uint16_t Far = 0x4;
+constexpr uint16_t Near = 0x8;
+constexpr uint16_t Syscall = 0x10;
+constexpr uint16_t Stdcall = 0x20;
+constexpr uint16_t Pascal = 0x30;
+constexpr uint16_t Convention = 0x30;
+constexpr uint16_t Distance = Far | Near;
+constexpr uint16_t Placement = Distance | Convention;  // moved from a return type to its function
+}  // namespace qual
+
+// Type flag bit: a character-sized constant type that is shown as int.
+constexpr uint8_t kShownAsInt = 0x1;
+
+struct StructTag;
+struct EnumTag;
+
+class Type {
+ public:
+  Type(uint16_t qualifiers, uint8_t flags) : qualifiers_(qualifiers), flags_(flags) {}
+  virtual ~Type() = default;
+  Type(const Type&) = delete;
+  Type& operator=(const Type&) = delete;
+
+  // The same type with other qualifiers (interned where the class is).
+  virtual const Type* withQualifiers(uint16_t q) const = 0;
+
+  virtual bool isBasic() const { return false; }
+  virtual bool isPointer() const { return false; }  // pointers and arrays
+  bool isPointerNotArray() const { return isPointer() && !isArray(); }
+  virtual bool isArray() const { return false; }
+  virtual bool isStruct() const { return false; }  // structures and unions
+  virtual bool isEnum() const { return false; }
+  virtual bool isInitList() const { return false; }
+  virtual bool isFunction() const { return false; }
+
+  virtual bool equals(const Type* other) const = 0;
+  // The text form used in messages and in the intermediate-code dump.
+  std::string text() const;
+  virtual bool isNullConstant() const { return false; }
+  bool isPointerLike() const { return isPointer(); }
+  virtual bool isSignedInteger() const { return false; }
+  virtual int32_t size() const = 0;
+  virtual const Type* target() const { return nullptr; }
+  virtual int32_t elementCount() const { return -1; }
+  // The basic code masked with 0xFFFF; enumerations answer int; others 0.
+  virtual uint32_t basicCode() const { return 0; }
+  // Pointers: a pointer whose target is the same type made explicitly far.
+  virtual const Type* farPointer() const { return this; }
+  // Pointers: whether the pointed-to object lies far.
+  virtual bool isFar() const { return false; }
+  // Bit 0x20 of the calling convention (_stdcall, _pascal): arguments are
+  // pushed first to last and the callee removes them.
+  bool calleeCleanup() const { return (qualifiers_ & 0x20) != 0; }
+
+  uint16_t qualifiers() const { return qualifiers_; }
+  uint8_t flags() const { return flags_; }
+  bool isConst() const { return (qualifiers_ & qual::Const) != 0; }
+  bool isVolatile() const { return (qualifiers_ & qual::Volatile) != 0; }
+
+  // Convenience tests on the basic code.
+  bool isInteger() const { return (basicCode() & basic::IntegerMask) != 0; }
+  bool isArithmetic() const { return (basicCode() & basic::ArithmeticMask) != 0; }
+  bool isFloating() const { return (basicCode() & basic::FloatingMask) != 0; }
+  bool isVoid() const { return basicCode() == basic::Void; }
+  bool isUndefined() const { return basicCode() == basic::Undefined; }
+  bool isScalar() const { return isArithmetic() || isPointerNotArray(); }
+
+  // Whether an object of this type lies far: by its own far or near bit,
+  // else by the memory model (far code for functions, far data otherwise).
+  bool liesFar() const;
+
+ protected:
+  friend std::string typeTextOf(const Type*);
+  virtual std::string coreText() const = 0;
+  uint16_t qualifiers_;
+  uint8_t flags_;
+};
+
+class BasicType final : public Type {
+ public:
+  BasicType(uint32_t code, uint16_t q, uint8_t f) : Type(q, f), code_(code) {}
+  const Type* withQualifiers(uint16_t q) const override;
+  bool isBasic() const override { return true; }
+  bool equals(const Type* other) const override;
+  bool isNullConstant() const override { return (code_ & basic::Null) != 0; }
+  bool isSignedInteger() const override { return (code_ & basic::SignedMask) != 0; }
+  int32_t size() const override;
+  uint32_t basicCode() const override { return code_ & 0xFFFF; }
+  uint32_t code() const { return code_; }
+
+ protected:
+  std::string coreText() const override;
+
+ private:
+  uint32_t code_;
+};
+
+class PointerType : public Type {
+ public:
+  PointerType(const Type* target, uint16_t q) : Type(q, 0), target_(target) {}
+  const Type* withQualifiers(uint16_t q) const override;
+  bool isPointer() const override { return true; }
+  bool equals(const Type* other) const override;
+  int32_t size() const override;
+  const Type* target() const override { return target_; }
+  const Type* farPointer() const override;
+  bool isFar() const override;
+
+ protected:
+  std::string coreText() const override;
+  const Type* target_;
+};
+
+class ArrayType final : public PointerType {
+ public:
+  ArrayType(const Type* element, int32_t count, uint16_t q) : PointerType(element, q), count_(count) {}
+  const Type* withQualifiers(uint16_t q) const override;
+  bool isArray() const override { return true; }
+  bool equals(const Type* other) const override;
+  int32_t size() const override;
+  int32_t elementCount() const override { return count_; }
+  // Completes an array of unknown count from its initial data.
+  void setElementCount(int32_t count) const { count_ = count; }
+
+ protected:
+  std::string coreText() const override;
+
+ private:
+  mutable int32_t count_;
+};
+
+class StructType final : public Type {
+ public:
+  StructType(StructTag* tag, uint16_t q) : Type(q, 0), tag_(tag) {}
+  const Type* withQualifiers(uint16_t q) const override;
+  bool isStruct() const override { return true; }
+  bool equals(const Type* other) const override;
+  int32_t size() const override;
+  StructTag* tag() const { return tag_; }
+
+ protected:
+  std::string coreText() const override;
+
+ private:
+  StructTag* tag_;
+};
+
+class EnumType final : public Type {
+ public:
+  EnumType(EnumTag* tag, uint16_t q) : Type(q, 0), tag_(tag) {}
+  const Type* withQualifiers(uint16_t q) const override;
+  bool isEnum() const override { return true; }
+  bool equals(const Type* other) const override;
+  bool isSignedInteger() const override { return true; }
+  int32_t size() const override { return 2; }
+  uint32_t basicCode() const override { return basic::Int; }
+  EnumTag* tag() const { return tag_; }
+
+ protected:
+  std::string coreText() const override;
+
+ private:
+  EnumTag* tag_;
+};
+
+class InitListType final : public Type {
+ public:
+  InitListType() : Type(qual::Const, 0) {}
+  const Type* withQualifiers(uint16_t) const override { return this; }
+  bool isInitList() const override { return true; }
+  bool equals(const Type*) const override { return false; }
+  int32_t size() const override { return -1; }
+
+ protected:
+  std::string coreText() const override { return "{...}"; }
+};
+
+class FunctionType final : public Type {
+ public:
+  FunctionType(const Type* returnType, uint16_t q) : Type(q, 0), returnType_(returnType) {}
+  const Type* withQualifiers(uint16_t q) const override;
+  bool isFunction() const override { return true; }
+  bool equals(const Type*) const override { return false; }
+  // -1 without a parameter list; 0 with one (a prototype).
+  int32_t size() const override { return prototype_ ? 0 : -1; }
+
+  const Type* returnType() const { return returnType_; }
+  const std::vector<const Type*>& parameters() const { return parameters_; }
+  bool hasPrototype() const { return prototype_; }
+  bool isVarargs() const { return varargs_; }
+
+  void addParameter(const Type* t) { parameters_.push_back(t); }
+  void setPrototype(bool on) { prototype_ = on; }
+  void setVarargs(bool on) { varargs_ = on; }
+
+ protected:
+  std::string coreText() const override;
+
+ private:
+  const Type* returnType_;
+  std::vector<const Type*> parameters_;
+  bool prototype_ = false;
+  bool varargs_ = false;
+};
+
+// One member of a structure or union.
+struct Member {
+  std::string name;
+  const Type* type = nullptr;
+  int32_t offset = 0;
+  uint8_t bitPosition = 0;
+  uint8_t bitWidth = 0;  // 0: an ordinary member
+};
+
+struct StructTag {
+  std::string name;  // generated ("s%d?") for an untagged structure or union
+  std::vector<Member> members;
+  int32_t size = -1;  // -1 until the body has been laid out
+  char kind = 'S';    // 'S' structure, 'U' union
+  const Member* findMember(const std::string& memberName) const;
+};
+
+struct EnumTag {
+  std::string name;  // generated ("e%d?") for an untagged enumeration
+  int32_t nextValue = 0;
+  bool hasBody = false;  // a body was declared (detects redefinitions)
+};
+
+// Generated names end in '?', which no identifier can contain.
+inline bool isGeneratedName(const std::string& name) { return !name.empty() && name.back() == '?'; }
+
+// --- Construction -----------------------------------------------------------
+
+const BasicType* basicType(uint32_t code, uint16_t qualifiers = 0, uint8_t flags = 0);
+const PointerType* pointerTo(const Type* target, uint16_t qualifiers = 0);
+// A new array type; reports 2550 when the element's size is unknown.
+const ArrayType* arrayOf(const Type* element, int32_t count, uint16_t qualifiers = 0);
+// A new array type without the report (copies of existing array types).
+const ArrayType* newArrayType(const Type* element, int32_t count, uint16_t qualifiers = 0);
+const StructType* structType(StructTag* tag, uint16_t qualifiers = 0);
+const EnumType* enumType(EnumTag* tag, uint16_t qualifiers = 0);
+const InitListType* initListType();
+FunctionType* newFunctionType(const Type* returnType, uint16_t qualifiers = 0);
+
+StructTag* newStructTag(const std::string& name, char kind);
+EnumTag* newEnumTag(const std::string& name);
+
+// Frequently used types.
+const Type* intType();
+const Type* unsignedType();
+const Type* longType();
+const Type* unsignedLongType();
+const Type* doubleType();
+const Type* voidType();
+const Type* undefinedType();
+const Type* plainCharType();
+
+// The type of an integer constant from its value (the small "L" types for
+// values that fit both signednesses), as used to judge conversions.
+const Type* integerConstantType(int64_t value);
+// Specifier bits as written (see syntax.h) to a basic code; 0 when invalid.
+uint32_t specifierType(uint16_t specifierBits);
+// Char and short-sized arithmetic to int, float to double, array to pointer.
+const Type* promote(const Type* type);
+// The conversion rank of a basic code (table value; 0 for non-basic codes).
+int conversionRank(uint32_t basicCode);
+// The basic code of the type for the text and rank tables (0 if not basic).
+uint32_t fullCode(const Type* type);
+
+// --- Structure layout -------------------------------------------------------
+
+struct MemberDeclaration {
+  std::string name;
+  const Type* type = nullptr;
+  bool hasWidth = false;     // written with ": width"
+  bool widthValid = false;   // the width evaluated to an integer constant
+  int64_t width = 0;
+};
+
+// Lays the members out into the tag record (offsets, bit positions, size).
+void layoutStruct(StructTag* tag, const std::vector<MemberDeclaration>& members);
+
+// --- Text ---------------------------------------------------------------------
+
+inline std::string typeText(const Type* type) { return type ? type->text() : std::string("NULL"); }
+// Switches type texts to the short basic names ("I2", "U1", ...).
+void setShortTypeNames(bool on);
+
+// --- Lifetime -------------------------------------------------------------------
+
+// Frees every type and tag record of the run (used between compilations in tests).
+void resetTypes();
+
+}  // namespace kcc

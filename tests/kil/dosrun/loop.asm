@@ -1,0 +1,3 @@
+; COM: never ends.
+org 100h
+here: jmp here
