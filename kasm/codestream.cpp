@@ -22,7 +22,7 @@ void setLoc(uint32_t loc) {
     return;
   }
   if (!A->curSeg) return;
-  SegmentInfo* si = A->curSeg->segInfo;
+  SegmentInfo* si = A->curSeg->segInfo.get();
   si->loc = loc;
   if (loc > si->highest) si->highest = loc;
 }

@@ -281,7 +281,7 @@ bool parseItem(DataContext& ctx, Item& item, int dupDepth, bool insideDup) {
   Token d = A->lex.peek();
   if (wordIs(d, "DUP")) {
     A->lex.next();
-    if (!v.isConst() || v.num < 0) report(32107);
+    if ((!v.isConst() && !(v.flags & kVUndef)) || v.num < 0) report(32107);
     if (dupDepth >= 30) report(1019, "30");
     item.kind = Item::Dup;
     item.count = v.isConst() && v.num > 0 ? static_cast<uint32_t>(v.num) : 0;
@@ -506,6 +506,11 @@ void doStructVariable(std::string_view name, Symbol* type) {
     size_t idx = 0;
     std::string bytes;
     uint64_t recValue = 0;
+    if (record)
+      for (Symbol* f : type->fields) {
+        uint64_t mask = f->bitWidth >= 32 ? 0xFFFFFFFFull : ((1ull << f->bitWidth) - 1);
+        recValue |= (static_cast<uint64_t>(f->fieldDefault) & mask) << f->bitPos;
+      }
     for (;;) {
       Token t = A->lex.peek();
       if (t.is('>')) {
@@ -531,13 +536,15 @@ void doStructVariable(std::string_view name, Symbol* type) {
           else v = e.num;
         }
         uint64_t mask = f->bitWidth >= 32 ? 0xFFFFFFFFull : ((1ull << f->bitWidth) - 1);
+        recValue &= ~(mask << f->bitPos);
         recValue |= (static_cast<uint64_t>(v) & mask) << f->bitPos;
       } else {
         uint32_t fsize = f->sizeOf ? f->sizeOf : typeSize(f->type);
         std::string fb = type->defaults.substr(f->offset, fsize);
         if (!empty) {
           DataContext ctx{typeSize(f->type) ? typeSize(f->type) : 1, false, true};
-          std::vector<Item> items = parseList(ctx, 0, false);
+          std::vector<Item> items(1);
+          parseItem(ctx, items[0], 0, false);
           std::string v;
           expand(items, ctx.size, v, nullptr);
           if (ctx.size == 1 && v.size() < fsize) v.append(fsize - v.size(), ' ');

@@ -1,6 +1,8 @@
 #include "kasm/diagnostics.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 
 #include "kasm/assembler.h"
@@ -13,7 +15,10 @@ namespace kasm {
 
 namespace {
 
-std::string currentToken;
+// The current token, kept in a fixed buffer: it is set for every operand, so
+// it must not allocate.
+char currentToken[256];
+size_t currentTokenLength = 0;
 bool bannerDone = false;
 
 }  // namespace
@@ -110,10 +115,12 @@ std::string hexArg(long v) {
 }
 
 void setCurrentToken(std::string_view t, bool lineEnd) {
-  currentToken = lineEnd ? std::string(uiText("lineEnd")) : std::string(t);
+  if (lineEnd) t = uiText("lineEnd");
+  currentTokenLength = std::min(t.size(), sizeof currentToken);
+  std::memcpy(currentToken, t.data(), currentTokenLength);
 }
 
-void report(int code) { report(code, currentToken); }
+void report(int code) { report(code, std::string(currentToken, currentTokenLength)); }
 
 void printBanner() {
   if (bannerDone || A->opt.silent) return;

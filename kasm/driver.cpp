@@ -171,6 +171,7 @@ void runPasses(std::unique_ptr<rtl::BufferedFile>& source) {
     if (A->pass == 0) applyDefines();
     runPass();
     if (!A->conds.empty()) report(1012);
+    A->leadingWord.clear();
     // Take the main source back for the next pass.
     while (A->inputs.size() > 1) {
       if (A->inputs.back().file) A->inputs.back().file->close();

@@ -12,6 +12,7 @@ namespace {
 
 std::vector<Operand> readOperands() {
   std::vector<Operand> ops;
+  ops.reserve(3);
   Token t = A->lex.peek();
   if (t.kind == TokKind::End) return ops;
   for (;;) {
@@ -579,10 +580,10 @@ void family17(const std::vector<Operand>& ops) {
   if (a.kind == OpKind::Reg && b.kind == OpKind::Reg && size != 1 && (isAcc(a) || isAcc(b))) {
     writeOperandSizePrefix(in, size);
     in.byte(0x90 + static_cast<unsigned>(isAcc(a) ? b.reg : a.reg));
-  } else if (b.kind == OpKind::Reg) {
-    rmInsn(in, {static_cast<uint8_t>(0x86 | wbit(size))}, b.reg, a, size);
-  } else {
+  } else if (a.kind == OpKind::Reg) {
     rmInsn(in, {static_cast<uint8_t>(0x86 | wbit(size))}, a.reg, b, size);
+  } else {
+    rmInsn(in, {static_cast<uint8_t>(0x86 | wbit(size))}, b.reg, a, size);
   }
   emitInsn(in);
 }

@@ -223,7 +223,7 @@ unsigned pushArgument(const Value& v) {
 
 void invokeArguments(const Value& target, std::vector<Value>& args, Language lang, bool langWritten) {
   Symbol* s = target.sym;
-  ProtoInfo* proto = s ? s->proto : nullptr;
+  ProtoInfo* proto = s ? s->proto.get() : nullptr;
   if (!langWritten && s && s->langSet) lang = s->lang;
   if (!langWritten && proto) lang = proto->lang;
   if (proto && proto->defined) {

@@ -1,20 +1,14 @@
 #include "kasm/keywords.h"
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "kasm/name_table.h"
 #include "rtl/names.h"
 
 namespace kasm {
 
 namespace {
-
-std::string upper(std::string_view s) {
-  std::string r(s);
-  rtl::upperCaseName(r.data(), r.size());
-  return r;
-}
 
 struct ExprEntry {
   const char* name;
@@ -42,10 +36,10 @@ ExprKeyword regKw(RegClass c, int n) {
   return k;
 }
 
-const std::unordered_map<std::string, ExprEntry>& exprTable() {
-  static const std::unordered_map<std::string, ExprEntry> table = [] {
-    std::unordered_map<std::string, ExprEntry> t;
-    auto add = [&](const char* n, ExprKeyword k, unsigned mask = 0x0001) { t[n] = ExprEntry{n, k, mask}; };
+NameTable<ExprEntry>& exprTable() {
+  static NameTable<ExprEntry> table = [] {
+    NameTable<ExprEntry> t;
+    auto add = [&](const std::string& n, ExprKeyword k, unsigned mask = 0x0001) { t.put(n, ExprEntry{nullptr, k, mask}); };
     const std::pair<const char*, Op> ops[] = {
         {"SHORT", Op::Short}, {".TYPE", Op::DotType}, {"ADDR16", Op::Addr16}, {"ADDR32", Op::Addr32},
         {"NOSBIT", Op::NoSbit}, {"OR", Op::Or}, {"XOR", Op::Xor}, {"AND", Op::And}, {"NOT", Op::Not},
@@ -76,17 +70,14 @@ const std::unordered_map<std::string, ExprEntry>& exprTable() {
     for (int i = 0; i < 6; ++i) add(sr[i], regKw(RegClass::Seg, i), i < 4 ? 0x0001 : 0x0100);
     // Control registers keep their architectural numbers (CR0-CR4); debug
     // registers DR0-DR7 encode as 0-7 and test registers TR6/TR7 as 6/7.
-    for (int i = 0; i < 5; ++i) add(("CR" + std::to_string(i)).c_str(), regKw(RegClass::Ctrl, i), i == 4 ? 0x0020 : 0x0200);
-    for (int i = 0; i < 8; ++i) add(("DR" + std::to_string(i)).c_str(), regKw(RegClass::Debug, i), 0x0200);
+    for (int i = 0; i < 5; ++i) add("CR" + std::to_string(i), regKw(RegClass::Ctrl, i), i == 4 ? 0x0020 : 0x0200);
+    for (int i = 0; i < 8; ++i) add("DR" + std::to_string(i), regKw(RegClass::Debug, i), 0x0200);
     add("TR6", regKw(RegClass::Test, 6), 0x0200);
     add("TR7", regKw(RegClass::Test, 7), 0x0200);
-    for (int i = 0; i < 8; ++i) add(("MM" + std::to_string(i)).c_str(), regKw(RegClass::Mmx, i), 0x0040);
+    for (int i = 0; i < 8; ++i) add("MM" + std::to_string(i), regKw(RegClass::Mmx, i), 0x0040);
     ExprKeyword st;
     st.kind = ExprKw::St;
     add("ST", st);
-    // The names above were built as temporaries for some registers; keep
-    // the map keys (std::string) only.
-    for (auto& [k, v] : t) v.name = k.c_str();
     return t;
   }();
   return table;
@@ -97,15 +88,19 @@ struct StmtEntry {
   std::vector<StmtKeyword> variants;
 };
 
-const std::unordered_map<std::string, StmtEntry>& stmtTable() {
-  static const std::unordered_map<std::string, StmtEntry> table = [] {
-    std::unordered_map<std::string, StmtEntry> t;
+NameTable<StmtEntry>& stmtTable() {
+  static NameTable<StmtEntry> table = [] {
+    NameTable<StmtEntry> t;
+    auto slot = [&](const std::string& n) -> StmtEntry& {
+      StmtEntry* e = t.find(n);
+      return e ? *e : t.put(n, StmtEntry{});
+    };
 #define DIR(name, code, sub, flags) \
-  t[upper(#name)].variants.push_back(StmtKeyword{Stmt::code, sub, 0, 0, static_cast<uint8_t>(flags), #name});
+  slot(#name).variants.push_back(StmtKeyword{Stmt::code, sub, 0, 0, static_cast<uint8_t>(flags), #name});
 #include "kasm/directives.def"
 #undef DIR
 #define INSN(name, family, sub, mask)                                                                       \
-  t[upper(#name)].variants.push_back(                                                                       \
+  slot(#name).variants.push_back(                                                                           \
       StmtKeyword{Stmt::Instruction, sub, family, mask, static_cast<uint8_t>(FIRST | SEG | CODE), #name});
 #include "kasm/instructions.def"
 #undef INSN
@@ -128,23 +123,16 @@ bool maskAccepts(unsigned entryMask, unsigned cpuMask, bool no87) {
 
 ExprKeyword findExprKeyword(std::string_view name, unsigned cpuMask) {
   if (name.size() > 12) return ExprKeyword{};
-  char buf[16];
-  for (size_t i = 0; i < name.size(); ++i) buf[i] = static_cast<char>(rtl::upperAscii(static_cast<unsigned char>(name[i])));
-  const auto& t = exprTable();
-  auto it = t.find(std::string(buf, name.size()));
-  if (it == t.end()) return ExprKeyword{};
-  if (!(it->second.mask & cpuMask)) return ExprKeyword{};
-  return it->second.kw;
+  const ExprEntry* e = exprTable().find(name);
+  if (!e || !(e->mask & cpuMask)) return ExprKeyword{};
+  return e->kw;
 }
 
 const StmtKeyword* findStmtKeyword(std::string_view name, unsigned cpuMask, bool no87) {
   if (name.size() > 16) return nullptr;
-  char buf[20];
-  for (size_t i = 0; i < name.size(); ++i) buf[i] = static_cast<char>(rtl::upperAscii(static_cast<unsigned char>(name[i])));
-  const auto& t = stmtTable();
-  auto it = t.find(std::string(buf, name.size()));
-  if (it == t.end()) return nullptr;
-  for (const StmtKeyword& k : it->second.variants) {
+  const StmtEntry* e = stmtTable().find(name);
+  if (!e) return nullptr;
+  for (const StmtKeyword& k : e->variants) {
     if (k.stmt != Stmt::Instruction) return &k;
     if (maskAccepts(k.mask, cpuMask, no87)) return &k;
   }

@@ -228,6 +228,25 @@ std::string Lexer::restOfLine(bool stopAtComment) {
 }
 
 bool continuesOnNextLine(std::string& line) {
+  // Fast path: without quotes and comments the last non-blank character
+  // decides.
+  if (line.find_first_of("'\";/") == std::string::npos) {
+    size_t e = line.size();
+    while (e > 0 && kClasses.c[static_cast<unsigned char>(line[e - 1])] == kBlank) --e;
+    if (e == 0) return false;
+    // A trail byte of a double-byte character could look like "\" or ",";
+    // only a line without lead bytes takes the fast path.
+    bool lead = false;
+    for (size_t i = 0; i < e && !lead; ++i) lead = kClasses.c[static_cast<unsigned char>(line[i])] == kLead;
+    if (!lead) {
+      if (line[e - 1] == ',') return true;
+      if (line[e - 1] == '\\') {
+        line.erase(e - 1);
+        return true;
+      }
+      return false;
+    }
+  }
   char quote = 0;
   size_t lastSignificant = std::string::npos;
   size_t end = line.size();

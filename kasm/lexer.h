@@ -32,11 +32,12 @@ class Lexer {
   // their text first.
   Token next(bool expand = true);
   Token peek(bool expand = true);
-  // Makes t the next token again (the line is scanned again from its start,
-  // so any number of tokens read after it are given back too).
+  // Makes t the next token again; reading goes on after it, so tokens read
+  // after t are given back too.
   void pushBack(const Token& t) {
-    pos_ = t.start;
-    hasPushed_ = false;
+    pushed_ = t;
+    hasPushed_ = true;
+    pos_ = t.start + t.text.size();
   }
   // The rest of the line as raw text (blanks at both ends removed), up to a
   // ';' comment when stopAtComment.

@@ -259,7 +259,7 @@ void writeObjectModule() {
     r.write();
   }
   for (size_t i = 0; i < segs.size(); ++i) {
-    SegmentInfo* si = segs[i]->segInfo;
+    SegmentInfo* si = segs[i]->segInfo.get();
     uint32_t size = segmentSize(segs[i]);
     bool big = size == 0x10000;
     bool wide = size > 0x10000;

@@ -204,7 +204,7 @@ void doProc(std::string_view name) {
   ProcFrame f;
   f.sequence = A->procSequence++;
   Symbol* s = A->symbols.findOrCreate(name);
-  ProtoInfo* proto = s->proto;
+  ProtoInfo* proto = s->proto.get();
   bool far = proto && proto->defined ? isFarType(proto->distance) : false;
   bool distanceGiven = false;
   Language lang = Language::None;
@@ -373,7 +373,7 @@ void doProto(std::string_view name) {
       if (s->proto->distance != p.distance || s->proto->lang != p.lang || s->proto->argTypes != p.argTypes)
         report(13031);
     } else {
-      s->proto = new ProtoInfo(p);
+      s->proto = std::make_unique<ProtoInfo>(p);
     }
   }
   // Declared external with the prototype's distance unless defined here.

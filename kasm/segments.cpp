@@ -108,7 +108,7 @@ void parseAttributes(SegAttrs& a) {
 void closeOpenSegment() {
   if (!A->curSeg) return;
   closeChunk();
-  SegmentInfo* si = A->curSeg->segInfo;
+  SegmentInfo* si = A->curSeg->segInfo.get();
   si->size = si->loc;
   if (si->loc > si->highest) si->highest = si->loc;
   A->curSeg = nullptr;
@@ -137,14 +137,14 @@ void doSegment(std::string_view name) {
     return;
   }
   if (!s) s = A->symbols.create(name);
-  if (!s->segInfo) s->segInfo = new SegmentInfo();
+  if (!s->segInfo) s->segInfo = std::make_unique<SegmentInfo>();
   if (s->segInfo->index == 0) {
     A->segments.push_back(s);
     s->segInfo->index = static_cast<int>(A->segments.size());
   }
   s->kind = SymKind::Segment;
   s->pass = A->pass;
-  SegmentInfo* si = s->segInfo;
+  SegmentInfo* si = s->segInfo.get();
   if (!si->definedThisPass) {
     // First opening in this pass: the attributes are set (again).
     si->definedThisPass = true;
@@ -200,7 +200,7 @@ void doGroup(std::string_view name) {
   }
   if (!g) g = A->symbols.create(name);
   if (!g->groupInfo) {
-    g->groupInfo = new GroupInfo();
+    g->groupInfo = std::make_unique<GroupInfo>();
     A->groups.push_back(g);
     g->groupInfo->index = static_cast<int>(A->groups.size());
   }
@@ -227,7 +227,7 @@ void doGroup(std::string_view name) {
         // A member named before its SEGMENT: give it its record now so
         // that the group membership is kept; it becomes a segment when
         // it is defined.
-        s->segInfo = new SegmentInfo();
+        s->segInfo = std::make_unique<SegmentInfo>();
         s->segInfo->index = 0;
       }
       if (s->segInfo->group && s->segInfo->group != g) report(32118, t.text);
@@ -280,6 +280,8 @@ void doAssume() {
             s->kind = SymKind::AssumedFrame;
           }
           if (s->kind == SymKind::Forward) s->kind = SymKind::AssumedFrame;
+          // A name that no pass defined as a segment or group.
+          if (s->kind == SymKind::AssumedFrame && A->pass > 0) reportUndefined(s);
           if (s->kind == SymKind::Segment || s->kind == SymKind::Group || s->kind == SymKind::AssumedFrame) {
             A->assume[k.reg] = s;
           } else if (s->kind == SymKind::External || s->kind == SymKind::Label) {

@@ -19,6 +19,10 @@ namespace {
 
 std::string lineBuf;
 std::string predefinedText;
+// The last name the text substitution looked up: the operand lookup that
+// usually follows for the same token reuses it.
+std::string_view lastLookupName;
+Symbol* lastLookupSymbol = nullptr;
 
 // Text substitution for the tokenizer: text equates and predefined symbols.
 const std::string* textLookup(std::string_view name) {
@@ -50,6 +54,8 @@ const std::string* textLookup(std::string_view name) {
     if (up == "@CODESIZE" || up == "@DATASIZE") return num(0);
   }
   Symbol* s = A->symbols.find(name);
+  lastLookupName = name;
+  lastLookupSymbol = s;
   if (s && s->kind == SymKind::Text) return &s->text;
   return nullptr;
 }
@@ -109,14 +115,7 @@ bool readPhysical(InputLevel& in, std::string& out) {
     in.pos = e + 1;
     return true;
   }
-  rtl::BufferedFile& f = *in.file;
-  int c = f.get();
-  if (c < 0) return false;
-  while (c >= 0 && c != '\n') {
-    out.push_back(static_cast<char>(c));
-    c = f.get();
-  }
-  return true;
+  return in.file->readLine(out);
 }
 
 // Next logical line of the input stack; false at the end of the main source.
@@ -229,7 +228,6 @@ void recordDebugLine(const StmtKeyword& kw) {
     line = A->curLine();
   }
   A->curSeg->segInfo->lines.push_back({static_cast<uint16_t>(line), currentLoc()});
-  A->lastLine = line;
 }
 
 void assembleStatement(int depth);
@@ -333,7 +331,7 @@ void assembleLine(std::string& line) {
   A->lineSeverity = 0;
   A->leadingWord.clear();
   if (line.find(";-") != std::string::npos && specialComment(line)) return;
-  A->lex.setLine(line);
+  A->lex.setLine(std::move(line));
   Token t = A->lex.peek(false);
   if (t.kind == TokKind::End) return;
   if (A->endSeen) {
@@ -430,6 +428,7 @@ void runPass() {
     if (!A->conds.empty()) report(1012);
     report(1015);
   }
+  if (!A->inputs.empty()) A->lastLine = A->inputs.front().line;
 }
 
 Symbol* lookupOperandName(std::string_view name) {
@@ -461,7 +460,9 @@ Symbol* lookupOperandName(std::string_view name) {
     Symbol* local = A->symbols.find(labelStorageName(name));
     if (local) return local;
   }
-  Symbol* s = A->symbols.find(name);
+  Symbol* s = (name.data() == lastLookupName.data() && name.size() == lastLookupName.size()) ? lastLookupSymbol
+                                                                                          : A->symbols.find(name);
+  lastLookupName = {};
   if (!s) {
     s = A->symbols.create(name);
     if (A->pass > 0) reportUndefined(s);

@@ -4,22 +4,16 @@
 
 namespace kasm {
 
-const std::string& SymbolTable::key(std::string_view name) {
-  keyBuf_.assign(name);
-  if (!exact_) rtl::upperCaseName(keyBuf_.data(), keyBuf_.size());
-  return keyBuf_;
-}
-
 Symbol* SymbolTable::find(std::string_view name) {
-  auto it = map_.find(key(name));
-  return it == map_.end() ? nullptr : it->second;
+  Symbol** s = map_.find(name);
+  return s ? *s : nullptr;
 }
 
 Symbol* SymbolTable::create(std::string_view name) {
   symbols_.emplace_back();
   Symbol* s = &symbols_.back();
   s->name = std::string(name);
-  map_[key(name)] = s;
+  map_.put(name, s);
   return s;
 }
 

@@ -2,11 +2,12 @@
 // Symbols, segments and groups, and the symbol table.
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "kasm/name_table.h"
 #include "kasm/value.h"
 
 namespace kasm {
@@ -123,8 +124,8 @@ struct Symbol {
   int externalNumber = 0;
 
   // Segments and groups.
-  SegmentInfo* segInfo = nullptr;
-  GroupInfo* groupInfo = nullptr;
+  std::unique_ptr<SegmentInfo> segInfo;
+  std::unique_ptr<GroupInfo> groupInfo;
 
   // Structures and records.
   uint32_t structSize = 0;
@@ -142,14 +143,17 @@ struct Symbol {
 
   // Procedures and prototypes.
   bool isProc = false;
-  ProtoInfo* proto = nullptr;
+  std::unique_ptr<ProtoInfo> proto;
 };
 
 // The symbol table: names compared without regard to case unless the table is
 // case-sensitive (/u). Symbols live until the end of the run.
 class SymbolTable {
  public:
-  void setCaseSensitive(bool exact) { exact_ = exact; }
+  void setCaseSensitive(bool exact) {
+    exact_ = exact;
+    map_.setExact(exact);
+  }
   bool caseSensitive() const { return exact_; }
   Symbol* find(std::string_view name);
   Symbol* create(std::string_view name);  // a new Forward symbol (hides nothing)
@@ -159,10 +163,8 @@ class SymbolTable {
   std::deque<Symbol>& all() { return symbols_; }
 
  private:
-  const std::string& key(std::string_view name);
   bool exact_ = false;
-  std::string keyBuf_;
-  std::unordered_map<std::string, Symbol*> map_;
+  NameTable<Symbol*> map_;
   std::deque<Symbol> symbols_;
   std::deque<Symbol> throwaways_;
 };

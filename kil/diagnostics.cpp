@@ -17,6 +17,7 @@ struct MessageState {
   bool stopping = false;
   bool warningsExit1 = false;
   bool keepUnresolved = false;
+  bool warned = false;
   std::string currentFile;
 };
 
@@ -110,8 +111,9 @@ void report(int number, std::string_view arg1, std::string_view arg2) {
   if (number < 3000) {
     s.exitCode = 2;
     if (!(number == 2000 && s.keepUnresolved)) s.errorRecorded = true;
-  } else if (s.warningsExit1 && s.exitCode == 0) {
-    s.exitCode = 1;
+  } else {
+    s.warned = true;
+    if (s.warningsExit1 && s.exitCode == 0) s.exitCode = 1;
   }
 }
 
@@ -153,8 +155,11 @@ bool errorRecorded() { return ms().errorRecorded; }
 void setExitCode(int code) { ms().exitCode = code; }
 
 void setExitOptions(bool warningsExit1, bool keepUnresolved) {
-  ms().warningsExit1 = warningsExit1;
-  ms().keepUnresolved = keepUnresolved;
+  MessageState& s = ms();
+  s.warningsExit1 = warningsExit1;
+  s.keepUnresolved = keepUnresolved;
+  // /r counts for the warnings given before it on the command line too.
+  if (warningsExit1 && s.warned && s.exitCode == 0) s.exitCode = 1;
 }
 
 void resetDiagnostics() { ms() = MessageState(); }

@@ -50,6 +50,7 @@ struct SegmentRecord {
   DataRange* ranges = nullptr;
   DataRange* lastRange = nullptr;
   uint32_t combinedEnd = 0;    // for a head: end of the combined segment
+  uint32_t ordinal = 0;        // position in the global list (placement)
   bool communalArea = false;   // a FAR_BSS segment made for FAR communals
   bool isStack() const { return combine == Combine::Stack; }
 };
@@ -78,6 +79,7 @@ struct ObjectModuleEntry {
   std::string_view displayName;
   std::string_view filePath;
   uint64_t fileOffset = 0;
+  std::string_view bytes;           // the whole file, kept from pass one (may be empty)
   uint32_t segmentCount = 0;
   uint32_t groupCount = 0;
   SegmentRecord* segments = nullptr;
@@ -159,7 +161,7 @@ struct Settings {
   }
 };
 
-constexpr int kSymbolBuckets = 1000;
+constexpr int kSymbolBuckets = 16381;
 constexpr size_t kMaxNamesPerModule = 10000;
 constexpr size_t kMaxSegmentsPerModule = 10000;
 constexpr size_t kMaxGroups = 1000;
@@ -210,6 +212,7 @@ struct LinkState {
   bool hexOffsetWarned = false;
   bool decreasingOffsetWarned = false;
   uint16_t exeChecksum = 0;
+  bool linked = false;  // the output was written
 
   // Files.
   std::unique_ptr<rtl::BufferedFile> map;
@@ -219,6 +222,7 @@ struct LinkState {
   std::unique_ptr<rtl::BufferedFile> object;  // the module being read
   std::string objectPath;                     // its path
   size_t objectBufferSize = 12000;
+  size_t keptBytes = 0;                       // object files kept in memory for pass two
   size_t imageBufferSize = 64000;
 };
 

@@ -83,7 +83,7 @@ void finish() {
   try {
     if (!errorRecorded() && st.map) mapGapsAndClose();
     bool failed = errorRecorded();
-    if (!failed && !st.settings.noLogo) printResults();
+    if (!failed && st.linked && !st.settings.noLogo) printResults();
     if (!failed && st.debug && st.settings.outputKind() == OutputKind::Hex) {
       st.debug->closeAndDelete();
       st.debug.reset();
@@ -141,6 +141,7 @@ void link(const std::vector<std::string>& args) {
     case OutputKind::Exe: writeExe(); break;
   }
   memoryReport("file generated");
+  st.linked = true;
 }
 
 }  // namespace

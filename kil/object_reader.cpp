@@ -1,28 +1,44 @@
 #include "kil/object_reader.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "kil/diagnostics.h"
 
 namespace kil {
 
+int ObjectReader::getByte() {
+  if (file_) return file_->get();
+  return memoryPos_ < memory_.size() ? static_cast<uint8_t>(memory_[memoryPos_++]) : -1;
+}
+
+size_t ObjectReader::readBytes(void* data, size_t n) {
+  if (file_) return file_->read(data, n);
+  size_t k = std::min(n, memory_.size() - memoryPos_);
+  std::memcpy(data, memory_.data() + memoryPos_, k);
+  memoryPos_ += k;
+  return k;
+}
+
 void ObjectReader::next() {
-  start_ = file_.tell();
-  int t = file_.get();
+  start_ = file_ ? file_->tell() : memoryPos_;
+  int t = getByte();
   if (t < 0) fatal(1009);
   uint8_t len[2];
-  if (file_.read(len, 2) != 2) fatal(1009);
+  if (readBytes(len, 2) != 2) fatal(1009);
   type_ = static_cast<uint8_t>(t);
   length_ = static_cast<uint32_t>(len[0] | len[1] << 8);
   size_t bodyLength = length_ ? length_ - 1 : 0;
   body_.resize(bodyLength);
-  if (file_.read(body_.data(), bodyLength) != bodyLength) fatal(1009);
-  if (length_ && file_.get() < 0) fatal(1009);  // the checksum, never verified
+  if (readBytes(body_.data(), bodyLength) != bodyLength) fatal(1009);
+  if (length_ && getByte() < 0) fatal(1009);  // the checksum, never verified
   pos_ = 0;
 }
 
 void ObjectReader::expectHeader() {
-  if (file_.peek() != 0x80) fatal(1009);
+  int first = file_ ? file_->peek() : (memoryPos_ < memory_.size() ? static_cast<uint8_t>(memory_[memoryPos_]) : -1);
+  if (first != 0x80) fatal(1009);
   next();
 }
 

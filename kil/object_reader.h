@@ -16,7 +16,9 @@ namespace kil {
 
 class ObjectReader {
  public:
-  explicit ObjectReader(rtl::BufferedFile& file) : file_(file) {}
+  explicit ObjectReader(rtl::BufferedFile& file) : file_(&file) {}
+  // Records held in memory (a module kept from pass one).
+  explicit ObjectReader(std::string_view bytes) : memory_(bytes) {}
 
   // Reads the next record. Fatal 1009 at the end of the file or inside a
   // record.
@@ -48,8 +50,12 @@ class ObjectReader {
 
  private:
   [[noreturn]] void overrun();
+  int getByte();
+  size_t readBytes(void* data, size_t n);
 
-  rtl::BufferedFile& file_;
+  rtl::BufferedFile* file_ = nullptr;
+  std::string_view memory_;
+  size_t memoryPos_ = 0;
   uint8_t type_ = 0;
   uint32_t length_ = 0;
   uint64_t start_ = 0;

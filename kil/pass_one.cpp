@@ -52,7 +52,7 @@ void readSegdef(ObjectReader& r, ObjectModuleEntry* m, ModuleTables& t) {
   uint8_t acbp = r.byte();
   unsigned a = acbp >> 5, c = (acbp >> 2) & 7;
   bool big = (acbp & 2) != 0;
-  SegmentRecord* s = rtl::poolNew<SegmentRecord>();
+  SegmentRecord* s = newRecord<SegmentRecord>();
   if (a == 0) {
     uint32_t frame = r.word();
     r.byte();
@@ -84,7 +84,7 @@ GroupRecord* findOrCreateGroup(std::string_view name) {
     if (g->name.data() == name.data()) return g;
   }
   if (st.groupCount >= kMaxGroups) fatal(1013);
-  GroupRecord* g = rtl::poolNew<GroupRecord>();
+  GroupRecord* g = newRecord<GroupRecord>();
   g->name = name;
   if (st.lastGroup) st.lastGroup->next = g;
   else st.groups = g;
@@ -96,7 +96,7 @@ GroupRecord* findOrCreateGroup(std::string_view name) {
 void readGrpdef(ObjectReader& r, ObjectModuleEntry* m, ModuleTables& t) {
   std::string_view name = t.names[static_cast<size_t>(r.index(1, static_cast<unsigned>(t.names.size())))];
   GroupRecord* g = findOrCreateGroup(name);
-  GroupNode* node = rtl::poolNew<GroupNode>();
+  GroupNode* node = newRecord<GroupNode>();
   node->group = g;
   if (m->lastGroup) m->lastGroup->next = node;
   else m->groups = node;
@@ -109,13 +109,13 @@ void readGrpdef(ObjectReader& r, ObjectModuleEntry* m, ModuleTables& t) {
     bool known = false;
     for (SegmentNode* n = g->members; n; n = n->next) known = known || n->segment->name.data() == s->name.data();
     if (!known) {
-      SegmentNode* n = rtl::poolNew<SegmentNode>();
+      SegmentNode* n = newRecord<SegmentNode>();
       n->segment = s;
       if (g->lastMember) g->lastMember->next = n;
       else g->members = n;
       g->lastMember = n;
     }
-    SegmentNode* ms = rtl::poolNew<SegmentNode>();
+    SegmentNode* ms = newRecord<SegmentNode>();
     ms->segment = s;
     ms->next = g->memberships;
     g->memberships = ms;
@@ -289,7 +289,7 @@ std::vector<platform::FileIdentity>& outputIdentities() {
 
 ObjectModuleEntry* appendModule(std::string_view displayName, std::string_view filePath, uint64_t fileOffset) {
   LinkState& st = state();
-  ObjectModuleEntry* m = rtl::poolNew<ObjectModuleEntry>();
+  ObjectModuleEntry* m = newRecord<ObjectModuleEntry>();
   m->displayName = poolCopy(displayName);
   m->filePath = displayName == filePath ? m->displayName : poolCopy(filePath);
   m->fileOffset = fileOffset;
@@ -358,6 +358,21 @@ std::unique_ptr<rtl::BufferedFile> openInput(std::string_view path) {
   return f;
 }
 
+// Keeps a small object file's bytes for pass two, which then reads them
+// again without opening the file.
+void keepForPassTwo(ObjectModuleEntry* m, rtl::BufferedFile& file) {
+  constexpr uint64_t kMaxFile = 1 << 20;
+  constexpr size_t kMaxTotal = 64u << 20;
+  LinkState& st = state();
+  uint64_t size = file.dataEnd();
+  if (size > kMaxFile || st.keptBytes + size > kMaxTotal) return;
+  char* copy = static_cast<char*>(rtl::poolAllocate(static_cast<size_t>(size)));
+  file.rewind();
+  if (file.read(copy, static_cast<size_t>(size)) != size) return;
+  m->bytes = std::string_view(copy, static_cast<size_t>(size));
+  st.keptBytes += static_cast<size_t>(size);
+}
+
 void passOne() {
   LinkState& st = state();
   noteOutputFiles();
@@ -365,6 +380,7 @@ void passOne() {
     ObjectModuleEntry* m = appendModule(name, name, 0);
     st.object = openInput(name);
     readModuleDefinitions(m, *st.object);
+    keepForPassTwo(m, *st.object);
     st.object.reset();
   }
   if (st.unresolvedCount != 0) searchLibraries();

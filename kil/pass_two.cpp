@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include "kil/debug_info.h"
 #include "kil/diagnostics.h"
@@ -20,6 +21,7 @@ namespace {
 
 constexpr uint32_t kMaxIteratedBytes = 65535;
 constexpr int kMaxIterationDepth = 32;
+constexpr uint64_t kMaxImage = 0x1000000;
 
 // A frame or target as a fixup computes it.
 struct Resolved {
@@ -122,13 +124,19 @@ void PassTwo::run() {
 
 void PassTwo::module(ObjectModuleEntry* m) {
   module_ = m;
-  if (!st_.object || st_.objectPath != m->filePath) {
-    st_.object.reset();
-    st_.object = openInput(m->filePath);
-    st_.objectPath = std::string(m->filePath);
+  std::optional<ObjectReader> reader;
+  if (!m->bytes.empty()) {
+    reader.emplace(m->bytes.substr(static_cast<size_t>(m->fileOffset)));
+  } else {
+    if (!st_.object || st_.objectPath != m->filePath) {
+      st_.object.reset();
+      st_.object = openInput(m->filePath);
+      st_.objectPath = std::string(m->filePath);
+    }
+    st_.object->seek(m->fileOffset);
+    reader.emplace(*st_.object);
   }
-  rtl::BufferedFile& file = *st_.object;
-  file.seek(m->fileOffset);
+  ObjectReader& r = *reader;
   setCurrentFile(m->displayName);
   segs_.clear();
   for (SegmentRecord* s = m->segments; s; s = s->nextInModule) segs_.push_back(s);
@@ -136,7 +144,6 @@ void PassTwo::module(ObjectModuleEntry* m) {
   for (GroupNode* g = m->groups; g; g = g->next) groups_.push_back(g->group);
   externals_.clear();
   haveData_ = false;
-  ObjectReader r(file);
   r.expectHeader();
   for (;;) {
     pollBreak();
@@ -280,6 +287,9 @@ void PassTwo::data(ObjectReader& r, bool iterated) {
                     static_cast<long>(st_.settings.binBase));
       fatal(1028, what);
     }
+    // A program image reaches at most the 16 MB a 286 or 386 can address in
+    // real or 16-bit protected mode; past that a segment length is bogus.
+    if (static_cast<uint64_t>(pos) + n > kMaxImage) fatal(1026, "image above 16 MB");
     if (static_cast<uint64_t>(pos) > st_.imageEnd) zeroFill(static_cast<uint64_t>(pos));
     dataPos_ = static_cast<uint64_t>(pos);
   } else {
@@ -310,7 +320,7 @@ void PassTwo::data(ObjectReader& r, bool iterated) {
       }
     }
   }
-  DataRange* range = rtl::poolNew<DataRange>();
+  DataRange* range = newRecord<DataRange>();
   range->offset = offset;
   range->length = iterated ? (dataLength_ & 0xFFFF) : dataLength_;
   if (seg->lastRange) seg->lastRange->next = range;
@@ -474,6 +484,7 @@ void PassTwo::fixup(ObjectReader& r) {
   if (!unresolved && loc == 1 && !is32 && (v < -0x10000 || v > 0xFFFF))
     overflow(loc, segmentRelative, false, offsetInSegment, t, displacement, f, v);
   uint8_t out[6] = {};
+  if (unresolved) std::memset(old, 0, sizeof old);  // an unresolved fixup stores zero, whatever was there
   auto storeOffset = [&](int bytes) {
     uint64_t have = 0;
     for (int i = 0; i < bytes; ++i) have |= static_cast<uint64_t>(old[i]) << (8 * i);

@@ -1,5 +1,8 @@
 #include "kil/placement.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include "kil/diagnostics.h"
 #include "kil/map_file.h"
 #include "kil/symbols.h"
@@ -17,7 +20,7 @@ uint32_t alignUp(uint64_t a, uint32_t alignment) {
 
 SegmentRecord* newSegment(std::string_view name, std::string_view cls) {
   LinkState& st = state();
-  SegmentRecord* s = rtl::poolNew<SegmentRecord>();
+  SegmentRecord* s = newRecord<SegmentRecord>();
   s->name = intern(name);
   s->className = intern(cls);
   s->alignment = 16;
@@ -93,7 +96,16 @@ bool passesFilter(int phase, std::string_view cls) {
 
 class Placer {
  public:
-  Placer() : st_(state()), running_(st_.settings.binBase) {}
+  Placer() : st_(state()), running_(st_.settings.binBase) {
+    // Segments by class and by name, in list order, so that placing a class
+    // and combining a name look only at the segments concerned.
+    uint32_t n = 0;
+    for (SegmentRecord* s = st_.segments; s; s = s->nextOverall) {
+      s->ordinal = n++;
+      byClass_[s->className.data()].push_back(s);
+      byName_[s->name.data()].push_back(s);
+    }
+  }
 
   void run() {
     bool dosseg = st_.settings.dosseg;
@@ -107,8 +119,8 @@ class Placer {
       }
       for (SegmentRecord* s = st_.segments; s; s = s->nextOverall) {
         if (s->state != SegmentState::Unplaced || !passesFilter(phase, s->className)) continue;
-        for (SegmentRecord* t = s; t; t = t->nextOverall) {
-          if (t->state == SegmentState::Unplaced && t->className.data() == s->className.data()) place(t);
+        for (SegmentRecord* t : byClass_[s->className.data()]) {
+          if (t->ordinal >= s->ordinal && t->state == SegmentState::Unplaced) place(t);
         }
       }
       if (phase == firstPhase) placeAbsolute();
@@ -144,8 +156,8 @@ class Placer {
     uint64_t e = static_cast<uint64_t>(a) + t->length;
     if (t->combine != Combine::Private) {
       SegmentRecord* chainEnd = t;
-      for (SegmentRecord* u = t->nextOverall; u; u = u->nextOverall) {
-        if (u->state != SegmentState::Unplaced || u->name.data() != t->name.data() ||
+      for (SegmentRecord* u : byName_[t->name.data()]) {
+        if (u->ordinal <= t->ordinal || u->state != SegmentState::Unplaced ||
             u->className.data() != t->className.data() || u->combine != t->combine)
           continue;
         u->state = SegmentState::Placed;
@@ -210,6 +222,8 @@ class Placer {
 
   LinkState& st_;
   uint64_t running_;
+  std::unordered_map<const char*, std::vector<SegmentRecord*>> byClass_;
+  std::unordered_map<const char*, std::vector<SegmentRecord*>> byName_;
 };
 
 void computeGroupBases() {

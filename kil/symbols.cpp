@@ -22,9 +22,10 @@ bool symbolNamesEqual(std::string_view a, std::string_view b) {
 }  // namespace
 
 unsigned symbolBucket(std::string_view name) {
-  if (name.empty()) return 0;
-  unsigned h = (static_cast<unsigned char>(name[0]) & 0x1Fu) << 3;
-  for (size_t i = 1; i < name.size(); ++i) h += static_cast<unsigned char>(name[i]) & 0xDFu;
+  // FNV-1a over the upper-cased bytes: names that compare equal in any of
+  // the comparisons used here fall into one bucket.
+  uint32_t h = 2166136261u;
+  for (char c : name) h = (h ^ rtl::upperAscii(static_cast<unsigned char>(c))) * 16777619u;
   return h % kSymbolBuckets;
 }
 
@@ -38,7 +39,7 @@ SymbolEntry* findSymbol(std::string_view name) {
 }
 
 SymbolEntry* addSymbol(std::string_view name, std::string_view definingModule) {
-  SymbolEntry* e = rtl::poolNew<SymbolEntry>();
+  SymbolEntry* e = newRecord<SymbolEntry>();
   e->kind = 1;
   e->name = poolCopy(name);
   e->definingModule = definingModule;
@@ -53,7 +54,7 @@ std::string_view intern(std::string_view name) {
   for (SymbolEntry* e = head; e; e = e->nextInBucket) {
     if (e->kind == 2 && rtl::namesEqual(e->name, name)) return e->name;
   }
-  SymbolEntry* e = rtl::poolNew<SymbolEntry>();
+  SymbolEntry* e = newRecord<SymbolEntry>();
   e->kind = 2;
   e->name = poolCopy(name);
   e->nextInBucket = head;

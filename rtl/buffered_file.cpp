@@ -177,6 +177,26 @@ size_t BufferedFile::read(void* data, size_t n) {
   return done;
 }
 
+bool BufferedFile::readLine(std::string& out) {
+  out.clear();
+  if (peek() < 0) return false;
+  for (;;) {
+    if (peek() < 0) return true;
+    Page& p = *mru_[0];
+    const uint8_t* start = p.data + inPage_;
+    size_t avail = p.valid - inPage_;
+    const void* nl = std::memchr(start, '\n', avail);
+    if (nl) {
+      size_t n = static_cast<size_t>(static_cast<const uint8_t*>(nl) - start);
+      out.append(reinterpret_cast<const char*>(start), n);
+      inPage_ += n + 1;
+      return true;
+    }
+    out.append(reinterpret_cast<const char*>(start), avail);
+    inPage_ += avail;
+  }
+}
+
 uint16_t BufferedFile::readWord() {
   uint16_t lo = readByte();
   uint16_t hi = readByte();

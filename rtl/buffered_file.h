@@ -81,6 +81,11 @@ class BufferedFile {
   }
   bool atEnd() { return peek() < 0; }
 
+  // Reads one text line into out (replacing its contents): the bytes up to
+  // the next line feed, which is consumed but not stored. Every other byte,
+  // 0xFF included, is data. False only at the end of the data.
+  bool readLine(std::string& out);
+
   // Reads up to n bytes; returns the number read (short only at the end).
   size_t read(void* data, size_t n);
   uint16_t readWord();   // little-endian; missing bytes read as 0xFF

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "rtl/abort.h"
 #include "rtl/console.h"
@@ -15,6 +16,11 @@ MemoryConfig config;
 long nearBytes = 0;
 long farBytes = 0;
 char* blockPos = nullptr;
+// Every block stays listed, so that pool memory stays reachable until exit.
+std::vector<void*>& blocks() {
+  static auto* list = new std::vector<void*>;  // never destroyed
+  return *list;
+}
 size_t blockLeft = 0;
 
 std::string farFailureText() {
@@ -39,6 +45,7 @@ void* poolAllocate(size_t n) {
     }
     if (!block || size < n) raiseAbort(AbortKind::OutOfMemory, farFailureText());
     std::memset(block, 0, size);
+    blocks().push_back(block);
     farBytes += static_cast<long>(size);
     blockPos = static_cast<char*>(block);
     blockLeft = size;

@@ -57,6 +57,8 @@ void printKeywordList() {
   std::fflush(stdout);
 }
 
+}  // namespace
+
 int exitStatus() {
   const Diagnostics& d = diagnostics();
   if (d.errorCount > 0) return 130;
@@ -64,9 +66,7 @@ int exitStatus() {
   return 128;
 }
 
-}  // namespace
-
-int runCompiler(int argc, char** argv) {
+void startUp(int argc, char** argv) {
   installExitCleanup();
   // Framework reports are collected, not printed, and carry no prefix.
   ErrorReporter::setSeverityPrefix(false);
@@ -83,7 +83,10 @@ int runCompiler(int argc, char** argv) {
   punctuatorTable();
   buildKeywordTable(options().ansiKeywords != 0);
   enterPredefinedMacros();
+}
 
+int runCompiler(int argc, char** argv) {
+  startUp(argc, argv);
   if (options().listKeywords) {
     printKeywordList();
     return 0;

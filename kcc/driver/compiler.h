@@ -10,4 +10,14 @@ namespace kcc {
 
 int runCompiler(int argc, char** argv);
 
+// The start-up alone: registers the exit clean-up, reads the arguments into
+// the option record (reporting bad options and a missing source file), and
+// creates the keyword table and the predefined macros. After it the source
+// can be opened through a Preprocessor. (runCompiler begins with it.)
+void startUp(int argc, char** argv);
+
+// The exit status from the diagnostics counts: 130 errors, 129 warnings,
+// else 128.
+int exitStatus();
+
 }  // namespace kcc

@@ -17,7 +17,7 @@ class OutputFile {
   explicit OutputFile(const std::string& name);
   ~OutputFile();
 
-  Stream& stream() { return buffer_; }
+  BufferedTextStream& stream() { return buffer_; }
   // Flushes and closes; reports 1110 when anything failed.
   void finish();
 

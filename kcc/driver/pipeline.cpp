@@ -6,7 +6,6 @@
 #include "kcc/driver/diagnostics.h"
 #include "kcc/driver/options.h"
 #include "kcc/driver/output_file.h"
-#include "kcc/framework/line_end_writer.h"
 #include "kcc/lex/preprocessor.h"
 
 namespace kcc {
@@ -42,18 +41,30 @@ void runPreprocessOnly() {
   Preprocessor pp;
   pp.open(o.sourceFile, o.keepComments ? Preprocessor::kOutputWithComments : Preprocessor::kOutput);
   OutputFile out(o.preprocessOutput);
+  BufferedTextStream& stream = out.stream();
   Token token;
-  std::string converted;
   int previous = -1;
   while (true) {
     pp.next(token);
     if (token.kind == kEndOfFile) break;
     if (token.kind == kLineEnd) newReportLine();
-    converted.clear();
-    std::string text = sourceText(token);
-    appendWithCrLf(converted, text, previous);
+    if (token.kind == kWideString) {
+      stream.put("L", 1);
+      previous = 'L';
+    }
+    // Every LF not already preceded by CR gets one.
+    std::string_view text = token.text.view();
+    size_t start = 0;
+    while (true) {
+      size_t lf = text.find('\n', start);
+      if (lf == std::string_view::npos) break;
+      int before = lf > 0 ? static_cast<unsigned char>(text[lf - 1]) : previous;
+      stream.put(text.data() + start, lf - start);
+      stream.put(before == '\r' ? "\n" : "\r\n", before == '\r' ? 1 : 2);
+      start = lf + 1;
+    }
+    stream.put(text.data() + start, text.size() - start);
     if (!text.empty()) previous = static_cast<unsigned char>(text.back());
-    out.stream().write(converted);
   }
   out.finish();
   pp.close();

@@ -10,6 +10,7 @@
 //
 // Writing: data is collected in the buffer and pushed to the inner stream
 // whenever it is full and, unless the hold flag is set, after every write.
+#include <cstring>
 #include <memory>
 
 #include "kcc/framework/byte_string.h"
@@ -54,12 +55,24 @@ class BufferedTextStream : public Stream {
   const unsigned char* window() const { return cur_; }
   size_t windowSize() const { return static_cast<size_t>(end_ - cur_); }
   void skip(size_t n);
+  // The same for bytes the caller knows hold no LF.
+  void skipPlain(size_t n) { cur_ += n < windowSize() ? n : windowSize(); }
   // Refills when the window is empty; false at the end of the data.
   bool fillWindow();
 
   // --- writing
   int64_t write(const char* data, int64_t n) override;
   using Stream::write;
+  // Appends to the write buffer without a virtual call when there is room.
+  void put(const char* data, size_t n) {
+    if (hold_ && pending_ + n <= capacity_) {
+      std::memcpy(storage_.get() + pending_, data, n);
+      pending_ += n;
+      dirty_ = true;
+      return;
+    }
+    write(data, static_cast<int64_t>(n));
+  }
   void setHold(bool hold) { hold_ = hold; }
 
   // --- both

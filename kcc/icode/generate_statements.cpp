@@ -170,6 +170,17 @@ void IcodeGenerator::generateFunction(const FunctionDefinition& def) {
     body_ = outer;
     return;
   }
+  for (const auto& decl : def.parameterDeclarations) {
+    std::vector<const ExpressionNode*> declarators;
+    const ExpressionNode* list = decl->declarator.get();
+    while (list && list->is(NodeKind::Infix) && list->operatorId() == punct::Comma) {
+      declarators.push_back(list->second());
+      list = list->first();
+    }
+    if (list) declarators.push_back(list);
+    for (const ExpressionNode* d : declarators)
+      if (const std::string* name = d->declaredName()) oldStyleParameters_[*name] = {decl.get(), d};
+  }
   moveToPosition(def.body.get());
   generateBlock(*def.body, parameters);
 
@@ -264,8 +275,8 @@ void IcodeGenerator::generateLoop(const LoopStatement& s) {
   continueTargets_.pop_back();
   breakTargets_.pop_back();
   if (step) {
-    placeLabel(step);
     moveToPosition(s.step.get());
+    placeLabel(step);
     generateFullExpression(s.step.get());
   }
   placeLabel(ent);
@@ -340,13 +351,18 @@ void IcodeGenerator::generateSwitch(const SwitchStatement& s) {
   };
   std::vector<Case> cases;
   const LabelStatement* defaultNode = nullptr;
+  std::vector<const LabelStatement*> extraDefaults;  // reported; each gets a label of its own
   bool duplicateSeen = false;
   int index = 0;
   for (const LabelStatement* label : labels) {
     moveToPosition(label);
     if (label->code == 'D') {
-      if (defaultNode) report(2740, 4209);
-      else defaultNode = label;
+      if (defaultNode) {
+        report(2740, 4209);
+        extraDefaults.push_back(label);
+      } else {
+        defaultNode = label;
+      }
       continue;
     }
     if (defaultNode) report(2730, 4210);
@@ -392,6 +408,7 @@ void IcodeGenerator::generateSwitch(const SwitchStatement& s) {
     caseLabels_[c.node] = c.label;
   }
   if (defaultNode) caseLabels_[defaultNode] = dflt;
+  for (const LabelStatement* extra : extraDefaults) caseLabels_[extra] = newLabel("dft");
 
   int64_t n = static_cast<int64_t>(cases.size());
   int64_t range = high - low;
@@ -437,6 +454,7 @@ void IcodeGenerator::generateSwitch(const SwitchStatement& s) {
     caseLabels_.erase(c.node);
   }
   if (defaultNode) caseLabels_.erase(defaultNode);
+  for (const LabelStatement* extra : extraDefaults) caseLabels_.erase(extra);
   placeLabel(end);
 }
 
@@ -506,6 +524,24 @@ void IcodeGenerator::generateReturn(const ExpressionNode* value) {
     return;
   }
   emitExpr(op::Return, nullptr, result.get());
+}
+
+}  // namespace kcc
+
+namespace kcc {
+
+std::unique_ptr<IcodeList> generateProgram(const BlockNode& tree, ProgramFeatures* features) {
+  auto program = std::make_unique<IcodeList>();
+  SemanticState state;
+  IcodeGenerator generator(state, *program);
+  generator.generateFile(tree);
+  if (features) {
+    features->usesStatementLabels = state.usesStatementLabels;
+    features->usesRegisterKeyword = state.usesRegisterKeyword;
+    features->usesBitFields = state.usesBitFields;
+    features->icodeCounter = state.icodeCounter;
+  }
+  return program;
 }
 
 }  // namespace kcc

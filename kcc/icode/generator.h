@@ -37,6 +37,8 @@ struct SemanticState {
   // later declarations of the name refer to the same symbol.
   std::unordered_map<std::string, Symbol*> blockExterns;
   std::unordered_set<const Symbol*> definedFunctions;
+  // Functions declared implicitly by a call, until a declaration replaces them.
+  std::unordered_set<const Symbol*> implicitFunctions;
 };
 
 // A comparison ready for a test: its operands converted to a common type, or
@@ -94,7 +96,10 @@ class IcodeGenerator {
   SemanticState& state() { return state_; }
 
  private:
-  friend class DeclarationWalker;
+  // Flags of generateNode: keep an array or function as it is; give the
+  // location itself (no constant folding of const objects).
+  static constexpr int kNoDecay = 2;
+  static constexpr int kLocation = 4;
 
   // --- statements (generate_statements.cpp) ---
   void generateBlock(const BlockNode& block, const CallExpression* parameters);
@@ -120,21 +125,22 @@ class IcodeGenerator {
   ConditionResult emitComparison(int cOp, OperandPtr left, OperandPtr right, IcodeLabel* label, bool whenFalse);
 
   // --- expressions (generate_expressions.cpp) ---
-  OperandPtr generateNode(const ExpressionNode* node, int flags);
-  OperandPtr generateIdentifier(const std::string& name, bool wantLocation);
+  OperandPtr generateNode(const ExpressionNode* node, int flags, const Type* target);
+  OperandPtr generateLocation(const ExpressionNode* node);
+  OperandPtr generateIdentifier(const std::string& name, int flags);
   OperandPtr generateConstant(const ConstantExpression& c);
   OperandPtr generateString(const StringExpression& s, const Type* target);
-  OperandPtr generateInfix(const InfixExpression& e, const Type* target);
-  OperandPtr generateUnary(const UnaryExpression& e);
+  OperandPtr generateInfix(const InfixExpression& e, int flags, const Type* target);
+  OperandPtr generateUnary(const UnaryExpression& e, int flags);
   OperandPtr generatePostfix(const UnaryExpression& e);
   OperandPtr generateCall(const CallExpression& e);
+  OperandPtr callFunction(Symbol* target, const FunctionType* type, const CallExpression& e, bool implicit);
+  Symbol* declareImplicitFunction(const std::string& name);
   OperandPtr generateCast(const CastExpression& e);
   OperandPtr generateConditional(const ConditionalExpression& e, const Type* target);
   OperandPtr generateSizeof(const UnaryExpression& e);
-  OperandPtr generateSubscript(const SubscriptExpression& e);
-  OperandPtr generateMember(const InfixExpression& e);
-  OperandPtr generateLocation(const ExpressionNode* node);
-  const Type* typeOfExpression(const ExpressionNode* node);
+  OperandPtr generateSubscript(const SubscriptExpression& e, int flags);
+  OperandPtr generateMember(const InfixExpression& e, int flags);
 
   // --- operations (operations.cpp) ---
   OperandPtr binaryOperation(uint16_t op, OperandPtr left, OperandPtr right, bool compound, int cOp);
@@ -144,10 +150,11 @@ class IcodeGenerator {
   std::optional<Comparison> prepareComparison(uint16_t op, OperandPtr left, OperandPtr right);
   OperandPtr assign(OperandPtr target, OperandPtr value);
   OperandPtr compoundAssign(uint16_t op, int cOp, OperandPtr target, OperandPtr value);
+  OperandPtr unaryArithmetic(int cOp, OperandPtr operand);
   OperandPtr addressOf(OperandPtr operand);
   OperandPtr dereference(OperandPtr operand);
   OperandPtr decay(OperandPtr operand);
-  OperandPtr memberOf(OperandPtr structure, const Member& member);
+  OperandPtr memberOf(OperandPtr address, const Member& member, uint16_t inheritedQualifiers);
   OperandPtr convertValue(OperandPtr operand, const Type* to);
   OperandPtr toRvalue(OperandPtr operand);
   bool isAssignable(const Operand* target, bool reportProblems);
@@ -158,7 +165,7 @@ class IcodeGenerator {
 
   // --- declarations (declarations.cpp) ---
   void declareDeclaration(const Declaration& decl, bool isParameter, IcodeFunc* function);
-  void collectDeclarators(const Declaration& decl, const ExpressionNode* declarator, int flags,
+  void collectDeclarators(const Declaration& decl, const Type* base, const ExpressionNode* declarator, int flags,
                           std::vector<DeclaratorRecord>& records);
   const Type* declaredType(const Declaration& decl, const ExpressionNode* declarator, DeclaratorRecord* record,
                            int flags);
@@ -166,7 +173,8 @@ class IcodeGenerator {
   const Type* applyDeclarator(const ExpressionNode* node, const Type* type, DeclaratorRecord* record);
   void declareTypedef(const DeclaratorRecord& record);
   void declareObject(DeclaratorRecord& record, bool isParameter);
-  Symbol* declareFunction(const DeclaratorRecord& record, bool isDefinition);
+  void narrowFloatParameter(Symbol* parameter);
+  Symbol* declareFunction(const DeclaratorRecord& record, IcodeFunc* definition);
   const Type* declareStructSpecifier(const Declaration& decl, uint16_t qualifiers);
   const Type* declareEnumSpecifier(const Declaration& decl, uint16_t qualifiers);
   bool declareEnumerator(const ExpressionNode* item, const Type* constType, EnumTag* tag);
@@ -211,7 +219,7 @@ class IcodeGenerator {
   bool returnSeen_ = false;
   const FunctionType* currentFunctionType_ = nullptr;
   // Declarations of an old-style parameter list, by parameter name.
-  std::unordered_map<std::string, const Declaration*> oldStyleParameters_;
+  std::unordered_map<std::string, std::pair<const Declaration*, const ExpressionNode*>> oldStyleParameters_;
   // Labels made but not yet placed into a body (owned until placed).
   std::vector<std::unique_ptr<IcodeLabel>> pendingLabels_;
   // The case and default labels of the enclosing switches, by label node.

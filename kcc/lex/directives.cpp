@@ -335,7 +335,9 @@ int32_t Preprocessor::evaluateCondition(Token& token) {
   int32_t value = evaluateIfExpression(tokens, token);
   noExpand_ = false;
   if (!isLineEnd(token)) {
-    reportToken(2000, kSubIfEnd, token);
+    // One message per bad line: the token that ended the expression early
+    // was reported already when it stood where an operand belonged.
+    if (diagnostics().lineLevel < 2) reportToken(2000, kSubIfEnd, token);
     dropRestOfLine(token);
   }
   return value;

@@ -11,6 +11,8 @@ namespace {
 enum : int { kSubIfPrimary = 300, kSubIfParen, kSubIfNumber, kSubIfColon, kSubIfCharacter, kSubIfDefinedParen };
 
 constexpr int kConditionalPrecedence = 30;
+// Deeper nesting of parentheses and unary operators is reported, not followed.
+constexpr int kMaxNesting = 1000;
 
 int binaryPrecedence(const Token& t) {
   if (t.kind != kPunctuator) return -1;
@@ -95,6 +97,15 @@ class Evaluator {
   void advance() { source_.next(current_); }
 
   int32_t unary() {
+    struct Nest {
+      int& depth;
+      explicit Nest(int& d) : depth(++d) {}
+      ~Nest() { --depth; }
+    } nest(depth_);
+    if (depth_ > kMaxNesting) {
+      reportToken(2000, kSubIfPrimary, current_);
+      return 0;
+    }
     if (current_.kind == kPunctuator) {
       switch (current_.id) {
         case kIdTilde: advance(); return wrap(~static_cast<uint32_t>(unary()));
@@ -153,6 +164,7 @@ class Evaluator {
 
   IfTokenSource& source_;
   Token current_;
+  int depth_ = 0;
 };
 
 }  // namespace

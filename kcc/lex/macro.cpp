@@ -23,8 +23,9 @@ MacroTable::~MacroTable() {
   }
 }
 
-const Macro* MacroTable::find(std::string_view name) const {
-  uint32_t h = stringHash(name);
+const Macro* MacroTable::find(std::string_view name) const { return find(name, stringHash(name)); }
+
+const Macro* MacroTable::findInChain(std::string_view name, uint32_t h) const {
   for (const Entry* e = buckets_[h % buckets_.size()]; e; e = e->next) {
     if (e->hash == h && e->macro->name == name) return e->macro.get();
   }
@@ -39,6 +40,7 @@ std::unique_ptr<Macro> MacroTable::define(std::unique_ptr<Macro> macro) {
       return macro;
     }
   }
+  filter_[(h >> 6) % kFilterWords] |= uint64_t{1} << (h & 63);
   if (count_ >= buckets_.size() * 2) grow();
   size_t b = h % buckets_.size();
   buckets_[b] = new Entry{buckets_[b], h, std::move(macro)};

@@ -61,6 +61,11 @@ class MacroTable {
   MacroTable();
   ~MacroTable();
   const Macro* find(std::string_view name) const;
+  // The same with the name's stringHash() already computed.
+  const Macro* find(std::string_view name, uint32_t hash) const {
+    if (!(filter_[(hash >> 6) % kFilterWords] & (uint64_t{1} << (hash & 63)))) return nullptr;
+    return findInChain(name, hash);
+  }
   // Enters the macro; returns the definition it replaced (or null).
   std::unique_ptr<Macro> define(std::unique_ptr<Macro> macro);
   // Removes the macro of that name; false when there was none.
@@ -70,6 +75,11 @@ class MacroTable {
  private:
   struct Entry;
   void grow();
+  const Macro* findInChain(std::string_view name, uint32_t hash) const;
+  // One bit per hash value (modulo the size) of every name ever defined: most
+  // identifiers are no macro, and one test tells so.
+  static constexpr size_t kFilterWords = 1024;
+  uint64_t filter_[kFilterWords] = {};
   std::vector<Entry*> buckets_;
   size_t count_ = 0;
 };

@@ -15,6 +15,8 @@ namespace {
 
 enum : int { kSubNoArguments = 500, kSubArgumentCount, kSubArgumentsEnd };
 
+constexpr int kMaxArgumentExpansion = 200;
+
 bool isPunctuator(const Token& t, int32_t id) { return t.kind == kPunctuator && t.id == id; }
 
 void trim(std::string& s) {
@@ -187,7 +189,9 @@ bool Preprocessor::expandMacro(const Macro& macro, const Token& name, const Scop
         isArgument = true;
         size_t i = static_cast<size_t>(p.parameter);
         if (i >= args.size()) break;
-        if (p.rawArgument || !args[i].namesMacro) {
+        // Arguments nested deeper than kMaxArgumentExpansion are left to the
+        // rescan, which reads them without recursion.
+        if (p.rawArgument || !args[i].namesMacro || argumentExpansionDepth_ >= kMaxArgumentExpansion) {
           piece = args[i].text;
         } else {
           if (!haveExpanded[i]) {
@@ -217,6 +221,7 @@ bool Preprocessor::expandMacro(const Macro& macro, const Token& name, const Scop
 }
 
 std::string Preprocessor::expandArgumentText(const std::string& text, const Scope& scope) {
+  ++argumentExpansionDepth_;
   pushText(text, nullptr);
   const InputSource* boundary = sources_.back().get();
   Scope inner;
@@ -248,6 +253,7 @@ std::string Preprocessor::expandArgumentText(const std::string& text, const Scop
   // The argument's source is at its end; everything above it is gone.
   while (!sources_.empty() && sources_.back().get() != boundary) sources_.pop_back();
   if (!sources_.empty()) sources_.pop_back();
+  --argumentExpansionDepth_;
   return out;
 }
 

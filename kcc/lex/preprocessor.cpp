@@ -1,6 +1,7 @@
 #include "kcc/lex/preprocessor.h"
 
 #include "kcc/driver/diagnostics.h"
+#include "kcc/framework/string_hash.h"
 #include "kcc/lex/conditional_stack.h"
 #include "kcc/lex/input_source.h"
 #include "kcc/lex/literals.h"
@@ -155,8 +156,10 @@ void Preprocessor::produce(Token& token, const Scope& scope) {
       continue;
     }
     atLineStart_ = false;
-    if (token.kind == kIdentifier && !noExpand_) {
-      const Macro* m = macroTable().find(token.text.view());
+    if (token.kind != kIdentifier) return;
+    uint32_t hash = stringHash(token.text.view());
+    if (!noExpand_) {
+      const Macro* m = macroTable().find(token.text.view(), hash);
       if (m && !isExpanding(m)) {
         if (m->builtin != BuiltinMacro::None) {
           builtinToken(*m, token);
@@ -166,11 +169,9 @@ void Preprocessor::produce(Token& token, const Scope& scope) {
         if (expandMacro(*m, token, scope)) continue;
       }
     }
-    if (token.kind == kIdentifier) {
-      if (int32_t k = keywordTable().idOf(token.text.view())) {
-        token.kind = kKeyword;
-        token.id = k;
-      }
+    if (int32_t k = keywordTable().idOf(token.text.view(), hash)) {
+      token.kind = kKeyword;
+      token.id = k;
     }
     return;
   }
@@ -206,21 +207,25 @@ void Preprocessor::handOutOutput(Token& token) {
     if (token.kind == kLineEnd && !skippedLines_.empty()) {
       token.text.append(skippedLines_);
       skippedLines_.clear();
+    } else if (token.kind == kEndOfFile && !skippedLines_.empty()) {
+      // Lines still owed at the end of the file come out before it.
+      outputAhead_.push_back(token);
+      token.set(kLineEnd, skippedLines_);
+      skippedLines_.clear();
     }
-    if ((token.kind & (kWhitespace | kLineEnd | kEndOfFile | kComment)) == 0 && lastOutputKind_ != 0 &&
-        wouldPasteTokens(lastOutputKind_, static_cast<unsigned char>(lastOutputText_.empty() ? 0 : lastOutputText_.back()),
-                         lastOutputText_ == "L", token)) {
+    if ((token.kind & (kWhitespace | kLineEnd | kEndOfFile)) == 0 && lastOutputKind_ != 0 &&
+        wouldPasteTokens(lastOutputKind_, lastOutputByte_, lastOutputIsL_, token)) {
       outputAhead_.push_back(std::move(token));
       token.set(kWhitespace, " ");
     }
   }
-  if (token.kind & (kWhitespace | kLineEnd | kEndOfFile)) {
+  if (token.kind & (kWhitespace | kLineEnd | kEndOfFile | kComment)) {
     lastOutputKind_ = 0;
-  } else if (token.kind != kComment) {
+  } else {
     lastOutputKind_ = token.kind;
     std::string_view t = token.text.view();
-    lastOutputText_.assign(t.size() > 1 ? t.substr(t.size() - 1) : t);
-    if (t == "L") lastOutputText_ = "L";
+    lastOutputByte_ = t.empty() ? 0 : static_cast<unsigned char>(t.back());
+    lastOutputIsL_ = t == "L";
   }
 }
 

@@ -120,13 +120,16 @@ class Preprocessor {
   // Output mode: the last token handed out that was not whitespace, to keep
   // neighbouring tokens from running together.
   uint32_t lastOutputKind_ = 0;
-  std::string lastOutputText_;
+  unsigned char lastOutputByte_ = 0;
+  bool lastOutputIsL_ = false;
   // A token read ahead by output mode.
   std::vector<Token> outputAhead_;
   // A directive's file and the pragma token it produced (if any).
   FileSource* directiveFile_ = nullptr;
   Token pragmaToken_;
   bool havePragma_ = false;
+  // Arguments being expanded on their own, one inside the other.
+  int argumentExpansionDepth_ = 0;
   // expect(): the text of the previous failed expectation.
   bool expectFailed_ = false;
   std::string lastExpectText_;

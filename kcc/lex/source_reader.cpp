@@ -198,7 +198,7 @@ void SourceReader::readWhitespace(Token& token, int first) {
       while (i < n && (p[i] == ' ' || p[i] == '\t')) ++i;
       if (i) {
         token.text.append(reinterpret_cast<const char*>(p), i);
-        in_.skip(i);
+        in_.skipPlain(i);
       }
     }
     int c = readChar();
@@ -221,7 +221,7 @@ void SourceReader::readNumber(Token& token, int first) {
       while (i < n && (isPlainIdentifierByte(p[i]) || p[i] == '.') && p[i] != 'e' && p[i] != 'E') ++i;
       if (i) {
         token.text.append(reinterpret_cast<const char*>(p), i);
-        in_.skip(i);
+        in_.skipPlain(i);
         previous = p[i - 1];
       }
     }
@@ -247,7 +247,7 @@ void SourceReader::readIdentifier(Token& token, int first) {
       while (i < n && isPlainIdentifierByte(p[i])) ++i;
       if (i) {
         token.text.append(reinterpret_cast<const char*>(p), i);
-        in_.skip(i);
+        in_.skipPlain(i);
         if (i < n && p[i] < 0x80 && p[i] != '?') return;
       }
     }
@@ -272,7 +272,7 @@ void SourceReader::readLiteral(Token& token, char quote) {
       while (i < n && p[i] >= 0x20 && p[i] < 0x80 && p[i] != static_cast<unsigned char>(quote) && p[i] != '\\') ++i;
       if (i) {
         token.text.append(reinterpret_cast<const char*>(p), i);
-        in_.skip(i);
+        in_.skipPlain(i);
       }
     }
     int c = readRawChar();

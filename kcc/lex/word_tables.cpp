@@ -13,9 +13,11 @@ void WordTable::add(std::string_view text, int32_t id) {
   maxLength_ = std::max(maxLength_, text.size());
 }
 
-int32_t WordTable::idOf(std::string_view text) const {
+int32_t WordTable::idOf(std::string_view text) const { return idOf(text, stringHash(text)); }
+
+int32_t WordTable::idOf(std::string_view text, uint32_t hash) const {
   if (text.size() > maxLength_) return 0;
-  for (const Entry& e : byText_[stringHash(text) % kBuckets]) {
+  for (const Entry& e : byText_[hash % kBuckets]) {
     if (e.text == text) return e.id;
   }
   return 0;

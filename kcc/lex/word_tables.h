@@ -13,6 +13,8 @@ class WordTable {
   void add(std::string_view text, int32_t id);
   // The id of text, or 0.
   int32_t idOf(std::string_view text) const;
+  // The same with the text's stringHash() already computed.
+  int32_t idOf(std::string_view text, uint32_t hash) const;
   // The (first entered) text of id, or "".
   std::string_view textOf(int32_t id) const;
   // Every text in the table.

@@ -125,6 +125,19 @@ class ScopedTable {
     if (it == names_.end() || it->second.empty()) return nullptr;
     return &it->second.back();
   }
+  // Declares the name in the outermost scope (level 1), beneath any inner
+  // declarations of it; it stays until the outermost scope closes.
+  void declareOutermost(const std::string& name, T* object) {
+    auto [it, inserted] = names_.try_emplace(name);
+    it->second.insert(it->second.begin(), Entry{object, 1});
+    outermost_.push_back(object);
+  }
+  // The entry of the name in the outermost scope, or none.
+  T* lookupOutermost(const std::string& name) const {
+    auto it = names_.find(name);
+    if (it == names_.end() || it->second.empty() || it->second.front().level != 1) return nullptr;
+    return it->second.front().object;
+  }
   // The newest entry only when it was declared in the current scope.
   T* lookupCurrent(const std::string& name) const {
     const Entry* e = lookup(name);
@@ -135,6 +148,7 @@ class ScopedTable {
  private:
   std::unordered_map<std::string, std::vector<Entry>> names_;
   std::vector<const std::string*> stack_;  // nullptr marks a scope start
+  std::vector<T*> outermost_;
   int level_ = 0;
 };
 

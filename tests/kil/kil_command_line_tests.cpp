@@ -106,7 +106,7 @@ TEST(CommandLine, ResponseFilesNestAndSeparateTokens) {
   TempDir dir;
   dir.write("a.obj", exitCodeProgram(5));
   // TAB, CR LF, Ctrl-Z and the full-width space separate tokens.
-  dir.write("inner.rsp", std::string("/h\x1A/mout.map\r\n\x81\x40/nologo", 24));
+  dir.write("inner.rsp", std::string("/h\x1A/mout.map\r\n\x81\x40/nologo", 23));
   dir.write("outer.rsp", "a\t@inner.rsp /ex");
   auto r = kil(dir, {"@outer.rsp"});
   ASSERT_EQ(r.exitCode, 0) << r.out;

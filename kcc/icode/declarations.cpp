@@ -1,0 +1,498 @@
+// Declarations: specifiers and declarators to types, typedef names, objects,
+// functions, structure, union and enumeration specifiers.
+#include "kcc/icode/generator.h"
+#include "kcc/icode/semantics.h"
+#include "kcc/icode/texts.h"
+#include "kcc/parse/context.h"
+
+namespace kcc {
+
+namespace {
+
+bool declaresTagOnly(const Declaration& decl) {
+  if (!(decl.specifiers & spec::TagMask) || decl.tagName.empty()) return false;
+  return decl.tagBody || !(decl.specifiers & spec::Enum);
+}
+
+const Type* withoutPlacement(const Type* type) {
+  return type->withQualifiers(type->qualifiers() & ~qual::Placement);
+}
+
+const Type* parameterType(const Type* type) {
+  if (type->isArray()) return pointerTo(type->target(), type->qualifiers() & ~qual::Distance);
+  if (type->isFunction()) return pointerTo(type);
+  return type;
+}
+
+}  // namespace
+
+// --- Declarations ------------------------------------------------------------------
+
+void IcodeGenerator::declareDeclaration(const Declaration& decl, bool isParameter, IcodeFunc* function) {
+  bool atFile = state_.scopes.atFileLevel();
+  uint16_t storageClass = decl.storage;
+  if (atFile && !isParameter) storageClass = normalizeStorage(storageClass, true);
+  if (storageClass & storage::Register) state_.usesRegisterKeyword = true;
+
+  const Type* base = baseType(decl);
+  std::vector<DeclaratorRecord> records;
+  collectDeclarators(decl, base, decl.declarator.get(), 0, records);
+  for (DeclaratorRecord& record : records) {
+    record.storageClass = storageClass;
+    moveToPosition(record.node);
+    if (storageClass & storage::Typedef) {
+      declareTypedef(record);
+      continue;
+    }
+    if (record.name.empty()) {
+      if (isParameter && !record.type->isVoid()) {
+        // An unnamed parameter still takes its place among the arguments.
+        record.name = generateName(GeneratedKind::Temporary);
+      } else {
+        continue;
+      }
+    }
+    if (isParameter) {
+      record.storageClass |= storage::Arg;
+      record.type = parameterType(record.type);
+    }
+    if (record.type->isFunction()) declareFunction(record, function);
+    else declareObject(record, isParameter);
+  }
+}
+
+void IcodeGenerator::collectDeclarators(const Declaration& decl, const Type* base, const ExpressionNode* declarator,
+                                        int flags, std::vector<DeclaratorRecord>& records) {
+  if (declarator && declarator->is(NodeKind::Infix) && declarator->operatorId() == punct::Comma) {
+    collectDeclarators(decl, base, declarator->first(), flags, records);
+    collectDeclarators(decl, base, declarator->second(), flags, records);
+    return;
+  }
+  moveToPosition(declarator);
+  DeclaratorRecord record;
+  record.node = declarator ? declarator : static_cast<const SyntaxNode*>(&decl);
+  record.storageClass = decl.storage;
+  const ExpressionNode* d = declarator;
+  if (d && d->is(NodeKind::Infix) && d->operatorId() == punct::Assign) {
+    record.initializer = d->second();
+    d = d->first();
+  }
+  if (d && d->is(NodeKind::Infix) && d->operatorId() == punct::Colon) {
+    record.width = d->second();
+    record.hasWidth = true;
+    d = d->first();
+  }
+  record.type = applyDeclarator(d, base, &record);
+  if (record.name.empty() && !(flags & 0x2) && !record.type->isVoid() && !record.hasWidth) {
+    // "struct S { ... };", "enum E { ... };" and the forward declaration
+    // "struct S;" declare only their tag.
+    if (!declaresTagOnly(decl)) report(2800, 4701);
+    return;
+  }
+  if (record.initializer && record.type->isFunction()) {
+    report(2830, 4703);
+    return;
+  }
+  records.push_back(std::move(record));
+}
+
+const Type* IcodeGenerator::declaredType(const Declaration& decl, const ExpressionNode* declarator,
+                                         DeclaratorRecord* record, int) {
+  return applyDeclarator(declarator, baseType(decl), record);
+}
+
+const Type* IcodeGenerator::baseType(const Declaration& decl) {
+  uint16_t q = decl.qualifiers;
+  if (decl.specifiers & spec::TypedefName) {
+    const auto* entry = state_.scopes.typedefNames.lookup(decl.typedefName);
+    const Type* type = entry ? entry->object : undefinedType();
+    if (!entry) report(2130, 4704, decl.typedefName);
+    // Qualifiers written with a typedef name add to the typedef's own.
+    if (q) type = type->withQualifiers(type->qualifiers() | q);
+    return type;
+  }
+  uint16_t tagBits = decl.specifiers & spec::TagMask;
+  if (tagBits) {
+    if ((decl.specifiers & ~spec::TagMask) || (tagBits & (tagBits - 1))) {
+      addDetailText(Detail::TypeCombination);
+      report(2910, 4705);
+    }
+    if (tagBits & spec::Enum) return declareEnumSpecifier(decl, q);
+    return declareStructSpecifier(decl, q);
+  }
+  uint16_t bits = decl.specifiers & 0x1FF;
+  // No type specifier at all is int (static x; register i;).
+  uint32_t code = bits ? specifierType(bits) : basic::Int;
+  if (!code) {
+    addDetailText(Detail::TypeCombination);
+    report(2910, 4706);
+    code = basic::Int;
+  }
+  return basicType(code, q);
+}
+
+const Type* IcodeGenerator::applyDeclarator(const ExpressionNode* node, const Type* type, DeclaratorRecord* record) {
+  if (!node || node->is(NodeKind::Text)) return type;
+  if (node->is(NodeKind::Identifier)) {
+    if (record) record->name = as<IdentifierExpression>(node)->text;
+    return type;
+  }
+  uint16_t q = node->qualifierBits();
+  if (node->is(NodeKind::Unary) && node->operatorId() == punct::Star) {
+    return applyDeclarator(node->first(), pointerTo(type, q), record);
+  }
+  if (node->is(NodeKind::Subscript)) {
+    auto* subscript = as<SubscriptExpression>(node);
+    int32_t count = -1;
+    if (!isAbsent(subscript->index.get())) {
+      int64_t value = 0;
+      if (!evalIntegerConstant(subscript->index.get(), value) || value <= 0) {
+        report(2600, 4707);
+      } else {
+        int64_t elementSize = type->size();
+        if (elementSize > 0 && value * elementSize > 65536) {
+          report(2870, 4708, static_cast<long long>(value), static_cast<long long>(elementSize));
+          value = 1;
+        } else if (value > 65536) {
+          report(2870, 4709, static_cast<long long>(value), static_cast<long long>(elementSize));
+          value = 1;
+        }
+        count = static_cast<int32_t>(value);
+      }
+    }
+    return applyDeclarator(subscript->operand.get(), arrayOf(type, count, q), record);
+  }
+  if (node->is(NodeKind::Call)) {
+    auto* call = as<CallExpression>(node);
+    q |= type->qualifiers() & qual::Placement;
+    FunctionType* function = newFunctionType(withoutPlacement(type), q);
+    size_t n = call->arguments.size();
+    for (size_t i = 0; i < n; ++i) {
+      const ExpressionNode* argument = call->arguments[i].get();
+      if (argument->is(NodeKind::Ellipsis)) {
+        function->setVarargs(true);
+        if (i + 1 != n) report(2860, 4710);
+        continue;
+      }
+      if (argument->is(NodeKind::Declaration)) {
+        auto* parameter = as<Declaration>(argument);
+        const Type* t = declaredType(*parameter, parameter->declarator.get(), nullptr, 0x2);
+        if (t->isVoid() && isAbsent(parameter->declarator.get())) {
+          if (i != 0) report(2850, 4711);
+          continue;
+        }
+        function->addParameter(promote(parameterType(t)));
+        continue;
+      }
+      // An identifier of an old-style parameter list.
+      function->addParameter(undefinedType());
+    }
+    if (n > 0) function->setPrototype(true);
+    return applyDeclarator(call->operand.get(), function, record);
+  }
+  report(2950, 4712, node->displayName());
+  return undefinedType();
+}
+
+// --- Typedef names, objects and functions ---------------------------------------------
+
+void IcodeGenerator::declareTypedef(const DeclaratorRecord& record) {
+  if (record.initializer) {
+    report(2510, 4713);
+    return;
+  }
+  if (record.name.empty()) {
+    report(2520, 4714);
+    return;
+  }
+  auto& table = state_.scopes.typedefNames;
+  if (const Type* existing = table.lookupCurrent(record.name)) {
+    if (classify(record.type, existing) != 0) {
+      report(2280, 4715, record.name);
+      return;
+    }
+  }
+  table.declare(record.name, record.type);
+}
+
+Symbol* IcodeGenerator::findExternal(const std::string& name) {
+  auto it = state_.blockExterns.find(name);
+  if (it != state_.blockExterns.end()) return it->second;
+  return state_.scopes.identifiers.lookupOutermost(name);
+}
+
+void IcodeGenerator::declareObject(DeclaratorRecord& record, bool isParameter) {
+  ScopedTable<Symbol>& table = state_.scopes.identifiers;
+  bool atFile = state_.scopes.atFileLevel();
+  uint16_t storageClass = record.storageClass;
+  const Type* type = record.type;
+
+  if (!atFile && !isParameter && (storageClass & storage::Extern)) {
+    if (record.initializer) {
+      report(2820, 4716);
+      storageClass &= ~storage::Extern;
+    } else {
+      // A block-scope extern declaration names the object of the file.
+      Symbol* symbol = findExternal(record.name);
+      if (!symbol || symbol->type->isFunction()) {
+        symbol = newSymbol(record.name, type, storage::Extern | storage::Static);
+        program_->push_back(std::make_unique<IcodeDef>(symbol));
+        state_.blockExterns[record.name] = symbol;
+      }
+      if (table.lookupCurrent(record.name) != symbol) table.declare(record.name, symbol);
+      return;
+    }
+  }
+
+  Symbol* symbol = table.lookupCurrent(record.name);
+  if (!symbol && atFile) {
+    auto it = state_.blockExterns.find(record.name);
+    if (it != state_.blockExterns.end() && !it->second->type->isFunction()) {
+      symbol = it->second;
+      table.declare(record.name, symbol);
+    }
+  }
+  if (!symbol) {
+    if (options().farData && !(storageClass & (storage::Static | storage::Extern)) &&
+        !(type->qualifiers() & qual::Distance))
+      type = type->withQualifiers(type->qualifiers() | qual::Near);
+    symbol = newSymbol(record.name, type, storageClass);
+    table.declare(record.name, symbol);
+    emit(std::make_unique<IcodeDef>(symbol));
+  } else {
+    bool oldExtern = symbol->storageClass & storage::Extern;
+    bool newExtern = storageClass & storage::Extern;
+    if (!oldExtern && !newExtern) {
+      // At file level repeated declarations are tentative definitions of one
+      // object; only two initialisations, or a declaration inside a block,
+      // declare it twice.
+      if (!atFile || (symbol->value && record.initializer) || symbol->type->isFunction()) {
+        report(2270, 4717, record.name);
+      }
+    }
+    if (oldExtern && !newExtern) {
+      symbol->storageClass = static_cast<uint16_t>((symbol->storageClass | storageClass) & ~storage::Extern);
+    }
+    // A later declaration may complete an array of unknown size.
+    if (symbol->type->isArray() && symbol->type->elementCount() < 0 && type->isArray() && type->elementCount() >= 0)
+      symbol->type = type;
+  }
+
+  if (record.initializer) {
+    if (symbol->storageClass & storage::Static) initStatic(record.initializer, symbol->type, symbol);
+    else initAutomatic(record, symbol);
+  }
+  if (!isParameter && symbol->type->size() < 0 && !(symbol->storageClass & storage::Extern) &&
+      !symbol->type->isUndefined())
+    report(2530, 4718, symbol->name);
+  if (isParameter && symbol->type->basicCode() == basic::Float) narrowFloatParameter(symbol);
+}
+
+// A float parameter arrives as a double: the function's own float variable
+// is set from it on entry.
+void IcodeGenerator::narrowFloatParameter(Symbol* parameter) {
+  if (body_->empty() || body_->back()->symbol() != parameter) return;
+  Symbol* arrived = newSymbol(generateName(GeneratedKind::Temporary), doubleType(), parameter->storageClass);
+  // The double takes the parameter's place; the named one becomes a local.
+  body_->back() = std::make_unique<IcodeDef>(arrived);
+  parameter->storageClass &= ~storage::Arg;
+  emit(std::make_unique<IcodeDef>(parameter));
+  VarOperand local(parameter), incoming(arrived);
+  emitExpr(op::Assign, &local, &incoming);
+}
+
+Symbol* IcodeGenerator::declareFunction(const DeclaratorRecord& record, IcodeFunc* definition) {
+  ScopedTable<Symbol>& table = state_.scopes.identifiers;
+  bool atFile = state_.scopes.atFileLevel();
+  auto* type = static_cast<const FunctionType*>(record.type);
+  uint16_t storageClass = record.storageClass;
+  // A function declared inside a block is still a function of the file.
+  if (!atFile) storageClass = (storageClass & storage::Static) ? storage::Static : storage::Extern | storage::Static;
+
+  const ScopedTable<Symbol>::Entry* entry = table.lookup(record.name);
+  Symbol* symbol = entry ? entry->object : nullptr;
+  if (symbol && !symbol->type->isFunction() && !symbol->type->isUndefined()) {
+    if (entry->level == table.level()) report(2270, 4719, record.name);
+    symbol = nullptr;
+  }
+  if (!symbol) symbol = findExternal(record.name);
+  if (symbol && !symbol->type->isFunction()) symbol = nullptr;
+  if (!symbol) {
+    symbol = newSymbol(record.name, type, storageClass);
+    if (atFile) table.declare(record.name, symbol);
+    else {
+      table.declare(record.name, symbol);
+      state_.blockExterns[record.name] = symbol;
+    }
+  } else {
+    auto* existing = static_cast<const FunctionType*>(symbol->type);
+    bool implicit = state_.implicitFunctions.count(symbol) != 0;
+    if (!implicit) {
+      uint32_t bits = classify(type, existing);
+      if (bits) reportConversion(bits, type, existing, false, formatText(icodeText("functionPrefix"), record.name));
+    }
+    // A prototype replaces a declaration without parameter list, and any
+    // declaration replaces the guess of an implicit one.
+    if (implicit || (existing->size() < 0 && type->size() == 0)) {
+      symbol->type = type;
+      state_.implicitFunctions.erase(symbol);
+    }
+    if ((symbol->storageClass & storage::Extern) && !(storageClass & storage::Extern))
+      symbol->storageClass = static_cast<uint16_t>((symbol->storageClass | storageClass) & ~storage::Extern);
+    if (table.lookupCurrent(record.name) != symbol) table.declare(record.name, symbol);
+  }
+  if (!definition) {
+    emit(std::make_unique<IcodeDef>(symbol));
+    return symbol;
+  }
+  if (!state_.definedFunctions.insert(symbol).second) report(2310, 4720, record.name);
+  definition->function = symbol;
+  currentFunctionType_ = type;
+  returnType_ = type->returnType();
+  return symbol;
+}
+
+// --- Structures, unions and enumerations ---------------------------------------------
+
+const Type* IcodeGenerator::declareStructSpecifier(const Declaration& decl, uint16_t qualifiers) {
+  char kind = (decl.specifiers & spec::Struct) ? 'S' : 'U';
+  bool named = !decl.tagName.empty();
+  std::string name = named ? decl.tagName : generateName(GeneratedKind::Struct);
+  bool hasBody = decl.tagBody && decl.tagBody->is(NodeKind::Block);
+  auto& table = state_.scopes.structTags;
+  StructTag* tag = nullptr;
+  bool layOut = hasBody;
+  if (named) {
+    if (StructTag* current = table.lookupCurrent(name)) {
+      if (hasBody && current->size >= 0) {
+        report(2240, 4721, name);
+        layOut = false;  // the first definition stays
+      }
+      tag = current;
+    } else if (!hasBody) {
+      if (const auto* outer = table.lookup(name)) tag = outer->object;
+    }
+  } else if (!hasBody) {
+    report(2320, 4722);
+  }
+  if (!tag) {
+    tag = newStructTag(name, kind);
+    table.declare(name, tag);
+  }
+  const Type* type = structType(tag, qualifiers);
+  if (layOut) layoutMembers(tag, *as<BlockNode>(decl.tagBody.get()));
+  return type;
+}
+
+void IcodeGenerator::layoutMembers(StructTag* tag, const BlockNode& body) {
+  std::vector<MemberDeclaration> members;
+  for (const NodePtr& item : body.items) {
+    if (!item || !item->is(NodeKind::Declaration)) continue;
+    auto* decl = as<Declaration>(item.get());
+    moveToPosition(decl);
+    const Type* base = baseType(*decl);
+    std::vector<DeclaratorRecord> records;
+    collectDeclarators(*decl, base, decl->declarator.get(), 0, records);
+    for (const DeclaratorRecord& record : records) {
+      if (record.name.empty() && !record.hasWidth) continue;
+      MemberDeclaration m;
+      m.name = record.name;
+      m.type = record.type;
+      m.hasWidth = record.hasWidth;
+      if (record.hasWidth) m.widthValid = evalIntegerConstant(record.width, m.width);
+      members.push_back(std::move(m));
+    }
+  }
+  moveToPosition(&body);
+  layoutStruct(tag, members);
+}
+
+const Type* IcodeGenerator::declareEnumSpecifier(const Declaration& decl, uint16_t qualifiers) {
+  bool named = !decl.tagName.empty();
+  std::string name = named ? decl.tagName : generateName(GeneratedKind::Enum);
+  bool hasBody = decl.tagBody && decl.tagBody->is(NodeKind::InitializerList);
+  auto& table = state_.scopes.enumTags;
+  EnumTag* tag = nullptr;
+  if (EnumTag* current = table.lookupCurrent(name)) {
+    if (hasBody && current->hasBody) report(2250, 4723, name);
+    tag = current;
+  } else if (!hasBody) {
+    if (const auto* outer = table.lookup(name)) tag = outer->object;
+  }
+  if (!tag) {
+    tag = newEnumTag(name);
+    table.declare(name, tag);
+  }
+  const Type* type = enumType(tag, qualifiers);
+  if (hasBody) {
+    tag->hasBody = true;
+    const Type* constType = enumType(tag, qualifiers | qual::Const);
+    int position = 0;
+    for (const ExprPtr& item : as<InitializerList>(decl.tagBody.get())->items) {
+      ++position;
+      moveToPosition(item.get());
+      if (declareEnumerator(item.get(), constType, tag)) continue;
+      const std::string* declared = item ? item->declaredName() : nullptr;
+      std::string tagText = isGeneratedName(name) ? std::string() : " " + name + " ";
+      std::string nameText = declared ? formatText(icodeText("fullWidthName"), *declared) : std::string();
+      report(2330, 4724, tagText, position, nameText);
+    }
+  }
+  return type;
+}
+
+bool IcodeGenerator::declareEnumerator(const ExpressionNode* item, const Type* constType, EnumTag* tag) {
+  if (!item) return false;
+  const ExpressionNode* nameNode = item;
+  const ExpressionNode* valueNode = nullptr;
+  if (item->is(NodeKind::Infix) && item->operatorId() == punct::Assign) {
+    nameNode = item->first();
+    valueNode = item->second();
+  }
+  if (!nameNode || !nameNode->is(NodeKind::Identifier)) return false;
+  const std::string& name = as<IdentifierExpression>(nameNode)->text;
+  auto& table = state_.scopes.identifiers;
+  if (table.lookupCurrent(name)) {
+    report(2260, 4725, name);
+    return true;
+  }
+  int64_t value = tag->nextValue;
+  if (valueNode) {
+    int64_t given = 0;
+    if (evalIntegerConstant(valueNode, given)) value = given;
+    else report(2620, 4726, name);
+  }
+  value = normalizeValue(value, intType());
+  tag->nextValue = static_cast<int32_t>(value + 1);
+  Symbol* symbol = newSymbol(name, constType, 0);
+  table.declare(name, symbol);
+  setValue(symbol, new IntConst(constType, value));
+  return true;
+}
+
+bool IcodeGenerator::evalIntegerConstant(const ExpressionNode* node, int64_t& out) {
+  IcodeGenerator scratch(*this);
+  OperandPtr value = scratch.generateExpression(node);
+  if (!value->isIntConst()) return false;
+  out = static_cast<IntConst*>(value.get())->value;
+  return true;
+}
+
+void IcodeGenerator::declareOldStyleParameter(const std::string& name) {
+  auto it = oldStyleParameters_.find(name);
+  DeclaratorRecord record;
+  record.name = name;
+  record.type = intType();
+  record.storageClass = storage::Arg;
+  if (it != oldStyleParameters_.end()) {
+    const Declaration& decl = *it->second.first;
+    record.node = it->second.second;
+    record.type = applyDeclarator(it->second.second, baseType(decl), nullptr);
+    record.storageClass = static_cast<uint16_t>(decl.storage | storage::Arg);
+  }
+  record.type = parameterType(record.type);
+  if (record.type->isFunction()) record.type = pointerTo(record.type);
+  declareObject(record, true);
+}
+
+}  // namespace kcc

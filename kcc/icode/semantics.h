@@ -1,0 +1,38 @@
+#pragma once
+// Type rules of expressions that need no generator state: the types of
+// literals, the usual arithmetic conversions, the type of a conditional, and
+// the normalisation of constant values to their types.
+#include <cstdint>
+#include <string>
+
+#include "kcc/icode/operands.h"
+#include "kcc/parse/types.h"
+
+namespace kcc {
+
+// The value wrapped to the size and signedness of an integer or pointer type.
+int64_t normalizeValue(int64_t value, const Type* type);
+
+// The type of an integer literal: the first of int, long, unsigned long that
+// holds a decimal value; of int, unsigned int, long, unsigned long for octal,
+// hexadecimal and binary ones; narrowed by its u and l suffixes.
+const Type* literalType(const std::string& text, uint64_t value, int suffix);
+
+// The common type of two arithmetic operands after the integer promotions.
+// Floating arithmetic is done in double.
+const Type* arithmeticResultType(const Type* a, const Type* b);
+
+// The type of c ? a : b from the two values.
+const Type* conditionalType(const Operand* a, const Operand* b);
+
+// The constant 0 of an integer type (also cast to a pointer type).
+bool isNullPointerConstant(const Operand* o);
+
+// The width that decides the byte flag: constants by the value they hold.
+int32_t narrowSize(const Operand* o);
+
+// The type a value's conversions are judged from: a plain integer constant
+// by its value, a byte-flagged result as a small constant.
+const Type* conversionSourceType(const Operand* o);
+
+}  // namespace kcc

@@ -1,0 +1,295 @@
+// The tokenizer, the literal conversions and the #if evaluator, on texts in
+// memory.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "kcc/driver/diagnostics.h"
+#include "kcc/driver/options.h"
+#include "kcc/framework/buffered_text_stream.h"
+#include "kcc/lex/if_expression.h"
+#include "kcc/lex/literals.h"
+#include "kcc/lex/source_reader.h"
+#include "kcc/lex/word_tables.h"
+#include "tests/support/testsupport.h"
+
+using namespace kcc;
+using testsupport::sjis;
+
+namespace {
+
+class LexerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    options().maxErrors = 1000000;
+    options().ansiComments = 0;
+    options().nestedComments = 0;
+    buildKeywordTable(false);
+    newReportLine();
+  }
+  // Messages reported while running f, by number (printed ones only).
+  template <typename F>
+  int errorsDuring(F f) {
+    newReportLine();
+    int before = diagnostics().errorCount + diagnostics().warningCount;
+    f();
+    return diagnostics().errorCount + diagnostics().warningCount - before;
+  }
+};
+
+struct Lexed {
+  uint32_t kind;
+  std::string text;
+  bool operator==(const Lexed&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Lexed& l) {
+  return os << "{" << l.kind << ", \"" << testsupport::hexBytes(l.text) << "\"}";
+}
+
+std::vector<Lexed> lex(const std::string& input) {
+  BufferedTextStream in(input.data(), input.size());
+  SourceReader reader(in);
+  std::vector<Lexed> out;
+  Token t;
+  while (true) {
+    reader.nextToken(t);
+    if (t.kind == kEndOfFile) break;
+    out.push_back({t.kind, t.text.str()});
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(LexerTest, TokenKindsAndTexts) {
+  struct Case {
+    std::string input;
+    std::vector<Lexed> expected;
+  };
+  const Case cases[] = {
+      {"a+-b", {{kIdentifier, "a"}, {kPunctuator, "+"}, {kPunctuator, "-"}, {kIdentifier, "b"}}},
+      {"x<<=y>>=z->w", {{kIdentifier, "x"}, {kPunctuator, "<<="}, {kIdentifier, "y"}, {kPunctuator, ">>="},
+                        {kIdentifier, "z"}, {kPunctuator, "->"}, {kIdentifier, "w"}}},
+      {" \t\r\v\f\x1A\n", {{kWhitespace, " \t\v\f\x1A"}, {kLineEnd, "\n"}}},
+      {"a\r\nb", {{kIdentifier, "a"}, {kLineEnd, "\n"}, {kIdentifier, "b"}}},
+      {"1.5e+3f .5 0x1e+2 12ul", {{kNumber, "1.5e+3f"}, {kWhitespace, " "}, {kNumber, ".5"}, {kWhitespace, " "},
+                                  {kNumber, "0x1e+2"}, {kWhitespace, " "}, {kNumber, "12ul"}}},
+      {"L\"ab\" L'a' Lx", {{kWideString, "\"ab\""}, {kWhitespace, " "}, {kWideCharacter, "L'a'"}, {kWhitespace, " "},
+                           {kIdentifier, "Lx"}}},
+      {"\"a\\\"b\" 'x'", {{kString, "\"a\\\"b\""}, {kWhitespace, " "}, {kCharacter, "'x'"}}},
+      {"/* c\n */x// d\r\ny", {{kComment, "/* c\n */"}, {kIdentifier, "x"}, {kComment, "// d"}, {kLineEnd, "\n"},
+                               {kIdentifier, "y"}}},
+      {"?\?=define ?\?(?\?)", {{kPunctuator, "#"}, {kIdentifier, "define"}, {kWhitespace, " "}, {kPunctuator, "["},
+                            {kPunctuator, "]"}}},
+      {"\"?\?=\"", {{kString, "\"?\?=\""}}},
+      {"$ @ \\", {{kPunctuator, "$"}, {kWhitespace, " "}, {kPunctuator, "@"}, {kWhitespace, " "}, {kPunctuator, "\\"}}},
+      {sjis("ｉｎｔ　ｘ＝１；"), {{kIdentifier, "int"}, {kWhitespace, " "}, {kIdentifier, "x"}, {kPunctuator, "="},
+                                 {kNumber, "1"}, {kPunctuator, ";"}}},
+      {sjis("\"ａ\" 変数"), {{kString, sjis("\"ａ\"")}, {kWhitespace, " "}, {kIdentifier, sjis("変数")}}},
+      {sjis("ｶﾞｲｺｸ \"ｶﾞ\""), {{kIdentifier, sjis("ガイコク")}, {kWhitespace, " "}, {kString, sjis("\"ｶﾞ\"")}}},
+      {sjis("\"表\""), {{kString, sjis("\"表\"")}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lex(c.input), c.expected) << testsupport::hexBytes(c.input);
+}
+
+TEST_F(LexerTest, PunctuatorAndKeywordIds) {
+  BufferedTextStream in("->", 2);
+  SourceReader r(in);
+  Token t;
+  r.nextToken(t);
+  EXPECT_EQ(t.id, kIdArrow);
+  EXPECT_EQ(punctuatorTable().idOf("..."), kIdEllipsis);
+  EXPECT_EQ(punctuatorTable().textOf(kIdShiftLeftAssign), "<<=");
+  EXPECT_EQ(punctuatorTable().idOf("$"), 0);
+  EXPECT_EQ(keywordTable().idOf("far"), kIdFar);
+  EXPECT_EQ(keywordTable().idOf("_pascal"), kIdPascal);
+  buildKeywordTable(true);
+  EXPECT_EQ(keywordTable().idOf("far"), 0);
+  EXPECT_EQ(keywordTable().idOf("_far"), kIdFar);
+}
+
+TEST_F(LexerTest, LexicalErrors) {
+  struct Case {
+    std::string input;
+    int messages;
+    std::vector<Lexed> expected;
+  };
+  const Case cases[] = {
+      {"\"ab\ncd", 1, {{kString, "\"ab\""}, {kLineEnd, "\n"}, {kIdentifier, "cd"}}},
+      {"'a", 1, {{kCharacter, "'a'"}}},
+      {"/* x", 1, {{kComment, "/* x"}}},
+      {"?\?*", 1, {{kWhitespace, " "}}},
+      {"..x", 1, {{kPunctuator, "..."}, {kIdentifier, "x"}}},
+      {"/* /* */ x", 0, {{kComment, "/* /* */"}, {kWhitespace, " "}, {kIdentifier, "x"}}},
+      {"\"a\\\nb\"", 0, {{kString, "\"a\\\nb\""}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Lexed> got;
+    EXPECT_EQ(errorsDuring([&] { got = lex(c.input); }), c.messages) << c.input;
+    EXPECT_EQ(got, c.expected) << c.input;
+  }
+}
+
+TEST_F(LexerTest, CommentOptions) {
+  options().nestedComments = 1;
+  EXPECT_EQ(lex("/* /* */ x */y"), (std::vector<Lexed>{{kComment, "/* /* */ x */"}, {kIdentifier, "y"}}));
+  options().nestedComments = 0;
+  options().ansiComments = 1;
+  EXPECT_EQ(lex("a//b"), (std::vector<Lexed>{{kIdentifier, "a"}, {kPunctuator, "/"}, {kPunctuator, "/"},
+                                             {kIdentifier, "b"}}));
+  options().ansiComments = 0;
+}
+
+TEST_F(LexerTest, IntegerLiterals) {
+  struct Case {
+    std::string text;
+    uint64_t value;
+    int suffix;
+    int messages;
+  };
+  const Case cases[] = {
+      {"0b101", 5, kSuffixNone, 0},     {"0q33", 15, kSuffixNone, 0},   {"017", 15, kSuffixNone, 0},
+      {"0x1F", 31, kSuffixNone, 0},     {"42", 42, kSuffixNone, 0},     {"12lu", 12, kSuffixUnsignedLong, 0},
+      {"12UL", 12, kSuffixUnsignedLong, 0}, {"12u", 12, kSuffixUnsigned, 0}, {"12L", 12, kSuffixLong, 0},
+      {"09", 0, kSuffixNone, 1},        {"0x", 0, kSuffixNone, 1},      {"12ab", 12, kSuffixNone, 1},
+      {"12lx", 12, kSuffixLong, 1},     {"0x100000000", 0x100000000ull, kSuffixNone, 1},
+      {"4294967295", 4294967295ull, kSuffixNone, 0},
+  };
+  for (const Case& c : cases) {
+    IntegerLiteral v;
+    EXPECT_EQ(errorsDuring([&] { v = parseIntegerLiteral(c.text, 1); }), c.messages) << c.text;
+    if (c.messages == 0 || c.text == "0x100000000") {
+      EXPECT_EQ(v.value, c.value) << c.text;
+      EXPECT_EQ(v.suffix, c.suffix) << c.text;
+    }
+  }
+}
+
+TEST_F(LexerTest, FloatLiterals) {
+  struct Case {
+    std::string text;
+    double value;
+    int suffix;
+    int messages;
+  };
+  const Case cases[] = {
+      {"1.5", 1.5, kSuffixNone, 0},  {"0.1", 0.1, kSuffixNone, 0},        {"1e3", 1000.0, kSuffixNone, 0},
+      {"2.5f", 2.5, kSuffixFloat, 0}, {"2.0L", 2.0, kSuffixLongDouble, 0}, {".5e-1", 0.05, kSuffixNone, 0},
+      {"1e-300", 1e-300, kSuffixNone, 0}, {"123456789012345678901234567890.0", 1.2345678901234568e29, kSuffixNone, 0},
+      {"1e", 1.0, kSuffixNone, 1},   {"1.2.3", 1.23, kSuffixNone, 1},     {"1.5x", 1.5, kSuffixNone, 1},
+  };
+  for (const Case& c : cases) {
+    FloatLiteral v;
+    EXPECT_EQ(errorsDuring([&] { v = parseFloatLiteral(c.text, 1); }), c.messages) << c.text;
+    EXPECT_EQ(v.value, c.value) << c.text << " (correctly rounded)";
+    EXPECT_EQ(v.suffix, c.suffix) << c.text;
+  }
+  FloatLiteral huge;
+  EXPECT_EQ(errorsDuring([&] { huge = parseFloatLiteral("1e70000", 1); }), 1);
+  EXPECT_TRUE(std::isinf(huge.value));
+  EXPECT_TRUE(std::isinf(parseFloatLiteral("1e400", 1).value));
+}
+
+TEST_F(LexerTest, DecodeStringAndDisplayTexts) {
+  EXPECT_EQ(decodeString("\"a\\x4142\\n\"", false, 1), "aAB\n");
+  EXPECT_EQ(testsupport::hexBytes(decodeString("L'a'", true, 1).view()), "61 00");
+  EXPECT_EQ(errorsDuring([] { decodeString("\"\\q\"", false, 1); }), 1);
+  EXPECT_EQ(charDisplayText('x'), "x");
+  EXPECT_EQ(charDisplayText('\n'), "Ah");
+  EXPECT_EQ(charDisplayText(-1), "0h");
+}
+
+TEST_F(LexerTest, ParseNumber) {
+  EXPECT_EQ(parseNumber("123", 1), 123);
+  EXPECT_EQ(parseNumber("-5", 1), -5);
+  int32_t v = 0;
+  EXPECT_EQ(errorsDuring([&] { v = parseNumber("12a", 1); }), 1);
+  EXPECT_EQ(v, 12);
+  EXPECT_EQ(errorsDuring([&] { v = parseNumber("4294967297", 1); }), 1);
+  EXPECT_EQ(v, 1) << "wraps around in 32 bits";
+}
+
+namespace {
+
+// Feeds the evaluator the tokens of a text (whitespace skipped).
+class TextTokens : public IfTokenSource {
+ public:
+  explicit TextTokens(const std::string& text) : text_(text), in_(text_.data(), text_.size()), reader_(in_) {}
+  void next(Token& t) override {
+    do {
+      reader_.nextToken(t);
+    } while (t.kind == kWhitespace);
+    if (!noExpand && t.kind == kIdentifier && t.text == "ONE") t.set(kNumber, "1");
+  }
+  void setNoExpand(bool on) override { noExpand = on; }
+  bool isDefined(std::string_view name) override { return name == "ONE"; }
+  bool noExpand = false;
+
+ private:
+  std::string text_;
+  BufferedTextStream in_;
+  SourceReader reader_;
+};
+
+}  // namespace
+
+TEST_F(LexerTest, IfExpressions) {
+  struct Case {
+    std::string text;
+    int32_t value;
+    int messages;
+  };
+  const Case cases[] = {
+      {"1+2*3", 7, 0},
+      {"(1+2)*3", 9, 0},
+      {"10-4-3", 3, 0},
+      {"7/2 + 7%2", 4, 0},
+      {"-7/2", -3, 0},
+      {"5/0", 0, 0},
+      {"5%0", 0, 0},
+      {"-2147483647-1", INT32_MIN, 0},
+      {"(-2147483647-1)/-1", INT32_MIN, 0},
+      {"(-2147483647-1)%-1", 0, 0},
+      {"2147483647+1", INT32_MIN, 0},
+      {"65536*65536", 0, 0},
+      {"1<<33", 2, 0},
+      {"-8>>1", -4, 0},
+      {"3>2>1", 0, 0},
+      {"1==1 && 2!=3", 1, 0},
+      {"0 || 7", 1, 0},
+      {"6&3 | 8 ^ 1", 11, 0},
+      {"~0", -1, 0},
+      {"!5", 0, 0},
+      {"-+-1", 1, 0},
+      {"1 ? 2 : 3", 2, 0},
+      {"0 ? 2 : 0 ? 3 : 4", 4, 0},
+      {"'a'", 97, 0},
+      {"'\\377'", -1, 0},
+      {"L'a'", 97, 0},
+      {"defined ONE + defined(ONE) + defined((ONE)) + defined TWO", 3, 0},
+      {"ONE", 1, 0},
+      {"16", 16, 0},
+      {"0x10", 0, 1},
+      {"FOO", 0, 1},
+      {"(1", 1, 1},
+      {"99999999999", 1215752191, 1},
+  };
+  for (const Case& c : cases) {
+    TextTokens tokens(c.text);
+    Token end;
+    int32_t v = 0;
+    EXPECT_EQ(errorsDuring([&] { v = evaluateIfExpression(tokens, end); }), c.messages) << c.text;
+    EXPECT_EQ(v, c.value) << c.text;
+    if (c.messages == 0) {
+      EXPECT_EQ(end.kind, kEndOfFile) << c.text;
+    }
+  }
+  options().plainCharType = 4;
+  TextTokens unsignedChar("'\\377'");
+  Token end;
+  EXPECT_EQ(evaluateIfExpression(unsignedChar, end), 255);
+  options().plainCharType = 2;
+}

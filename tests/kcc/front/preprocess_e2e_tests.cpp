@@ -1,0 +1,207 @@
+// Preprocess-only mode (-fp) end to end: the output file's exact bytes, the
+// messages and the exit status, for macros, conditionals, includes, #line,
+// pragmas, character folding, trigraphs and comments.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "tests/kcc/front/e2e_support.h"
+
+using front::crlf;
+using front::kcc;
+using front::message;
+using front::preprocess;
+using testsupport::RunResult;
+using testsupport::sjis;
+using testsupport::TempDir;
+
+namespace {
+
+struct PpCase {
+  const char* name;
+  std::string source;              // t.c (UTF-8 here; written as Shift-JIS when sjisSource)
+  std::string expected;            // the output with LF line ends
+  std::vector<std::string> options = {};
+  std::map<std::string, std::string> files = {};  // further files
+  int status = 128;
+  std::string messages = "";       // UTF-8
+  bool sjisSource = false;
+};
+
+void check(const PpCase& c) {
+  TempDir dir;
+  for (auto& [name, text] : c.files) {
+    if (name.back() == '/') {
+      testsupport::run("/bin/mkdir", {"-p", dir.file(name)});
+    } else {
+      dir.write(name, text);
+    }
+  }
+  std::string source = c.sjisSource ? sjis(c.source) : c.source;
+  dir.write("t.c", source);
+  std::vector<std::string> args = {"-fp:t.i"};
+  args.insert(args.end(), c.options.begin(), c.options.end());
+  args.push_back("t.c");
+  RunResult r = kcc(dir, args);
+  EXPECT_EQ(r.exitCode, c.status) << c.name;
+  EXPECT_EQ(r.out, message(c.messages)) << c.name;
+  if (c.status == 2) {
+    EXPECT_FALSE(dir.exists("t.i")) << c.name;
+    return;
+  }
+  ASSERT_TRUE(dir.exists("t.i")) << c.name;
+  std::string expected = c.sjisSource ? sjis(c.expected) : c.expected;
+  EXPECT_EQ(dir.read("t.i"), crlf(expected)) << c.name;
+}
+
+}  // namespace
+
+TEST(Preprocess, Macros) {
+  const PpCase cases[] = {
+      {"object and function-like", "#define N 10\n#define SQ(x) ((x)*(x))\nN SQ(N+1) SQ( a )\n",
+       "\n\n10 ((10+1)*(10+1)) ((a)*(a))\n"},
+      {"stringize", "#define S(x) #x\nS(  a  \"b\\n\" 'c'  ) S() S(\\)\n", "\n\"a  \\\"b\\\\n\\\" 'c'\" \"\" \"\\\\\"\n"},
+      {"paste", "#define C(a,b) a##b\n#define C2(a,b) a ## b\nC(x,1) C2(x,1) C(,y) C(x,) C(C,(1,2))\n",
+       "\n\nx1 x  1 y x C(1,2)\n"},
+      {"recursion is blocked", "#define foo foo+1\n#define a b\n#define b a\nfoo a b\n", "\n\n\nfoo+1 a b\n"},
+      {"empty parameter list", "#define f() 1\n#define g 2\nf() f () g()\n", "\n\n1 1 2()\n"},
+      {"arguments are expanded first", "#define MAX(a,b) ((a)>(b)?(a):(b))\nMAX(x, MAX(y,z))\n",
+       "\n((x)>(((y)>(z)?(y):(z)))?(x):(((y)>(z)?(y):(z))))\n"},
+      {"substitution keeps tokens apart", "#define SUB(a,b) a-b\n#define ID(x) x\n#define E\nSUB(x,-1) -ID(-1) -E-\n",
+       "\n\n\nx- -1 - -1 - -\n"},
+      {"arguments over lines", "#define ADD(a,b) a+b\nADD(int\nx, 2\n)\nend\n", "\nint x+2\n\n\nend\n"},
+      {"apply a macro name", "#define APPLY(m,v) m(v)\n#define NEG(v) -v\nAPPLY(NEG, 3)\n", "\n\n-3\n"},
+      {"self-applied", "#define ID(x) x\nID(ID)(3) ID(ID(4))\n", "\nID(3) 4\n"},
+      // Blanks around "##" stay, so the two '#' remain two tokens.
+      {"hash in object-like macro", "#define HASH #\n#define HH # ## #\nHASH HH\n", "\n\n# #  #\n"},
+      {"redefinition and undef", "#define X 1\n#define X 2\n#undef X\n#undef X\nX\n", "\n\n\n\nX\n", {}, {}, 129,
+       "t.c(2): 警告 C.5140: マクロ X が異なる値に再定義されました\n"},
+      {"argument count", "#define f(a,b) a\nf(1) f\n", "\n1 \n", {}, {}, 130,
+       "t.c(2): エラー C.2490: マクロ関数 f の引数の数が違います\n"},
+      {"missing arguments", "#define f(a) [a]\nf;\nf\n", "\n[];\n[]\n", {}, {}, 130,
+       "t.c(2): エラー C.2480: マクロ関数 f に引数がありません\nt.c(3): エラー C.2480: マクロ関数 f に引数がありません\n"},
+      {"stringize needs a parameter", "#define f(a) #b a\nf(1)\n", "\n#b 1\n", {}, {}, 130,
+       "t.c(1): エラー C.2400: 文字列化演算子 # の後にマクロ仮引数がありません\n"},
+      {"bad definitions", "#define 1x\n#define f(a,1) a\n#undef 2\nx\n", "\n\n\nx\n", {}, {}, 130,
+       "t.c(1): エラー C.2000: 構文エラーです (1x)\nt.c(2): エラー C.2000: 構文エラーです (1)\n"
+       "t.c(3): エラー C.2000: 構文エラーです (2)\n"},
+      {"end of file inside arguments", "#define f(a) a\nf(1,\n", "\n1\n", {}, {}, 130,
+       "t.c(2): エラー C.2000: 構文エラーです ((EOF))\n"},
+  };
+  for (const PpCase& c : cases) check(c);
+}
+
+TEST(Preprocess, BuiltinMacros) {
+  const PpCase cases[] = {
+      {"line and file", "__LINE__ __FILE__\n\n__LINE__\n", "1 \"t.c\"\n\n3\n"},
+      {"date and time", "__DATE__ __TIME__ _KC_VERSION\n", "\"Jan  1 2026\" \"00:00:00\" \"1.01\"\n"},
+      {"line directive", "#line 100\n__LINE__\n#line 7 \"a\\\\b.c\"\n__LINE__ __FILE__\n",
+       "\n101\n\n8 \"a\\\\b.c\"\n"},
+      {"file name with a trail byte 5C", "#line 1 \"表\\\\x.c\"\n__FILE__\n", "\n\"表\\\\x.c\"\n", {}, {}, 128, "", true},
+      {"line survives include return", "#line 50 \"n.c\"\n#include \"h.h\"\n__LINE__ __FILE__\n",
+       "\n\n1 \"h.h\"\n52 \"n.c\"\n", {}, {{"h.h", "__LINE__ __FILE__\n"}}},
+      {"error and warning counts", "#define X 1\n#define X 2\n__ERROR_NUMBER__ __WARNING_NUMBER__\n", "\n\n0 1\n",
+       {}, {}, 129, "t.c(2): 警告 C.5140: マクロ X が異なる値に再定義されました\n"},
+      {"undef a built-in", "#undef __LINE__\n__LINE__\n", "\n__LINE__\n"},
+      {"bad line directives", "#line x\n#line 5 6\nend\n", "\n\nend\n", {}, {}, 130,
+       "t.c(1): エラー C.2340: 「x」の代わりに整数が必要です\nt.c(2): エラー C.2340: 「6」の代わりに文字列が必要です\n"},
+  };
+  for (const PpCase& c : cases) check(c);
+}
+
+TEST(Preprocess, Conditionals) {
+  const PpCase cases[] = {
+      {"groups and nesting",
+       "#if 0\nskip 'unterminated\n#if 1\nnested\n#else\n#endif\n#elif 1\nsecond\n#else\nthird\n#endif\n"
+       "#ifndef UNDEF\nok\n#endif\n#ifdef UNDEF\nno\n#elif defined(UNDEF) || 2 > 1\nyes\n#endif\n",
+       "\n\n\n\n\n\n\nsecond\n\n\n\n\nok\n\n\n\n\nyes\n\n"},
+      {"true expressions", "#if (1)\na\n#endif\n#if 16\nb\n#endif\n#if 'A' == 65 && -1 < 0\nc\n#endif\n",
+       "\na\n\n\nb\n\n\nc\n\n"},
+      {"errors in conditions", "#if 0x10\n#endif\n#if FOO\n#endif\n#if (1\n#endif\n#if 1 2\n#endif\n",
+       "\n\n\n\n\n\n\n\n", {}, {}, 130,
+       "t.c(1): エラー C.2010: 数値が正しくありません (0x10)\nt.c(3): エラー C.2000: 構文エラーです (FOO)\n"
+       "t.c(5): エラー C.2340: 「(改行文字)」の代わりに「)」が必要です\nt.c(7): エラー C.2000: 構文エラーです (2)\n"},
+      {"stray directives", "#elif 1\n#endif\n#else\n#else\n#endif\n#endif\n#if 1\n#else\n#elif 1\n#endif\n",
+       "\n\n\n\n\n\n\n\n\n\n", {}, {}, 130,
+       "t.c(1): エラー C.2410: #elif に対応する #if/#ifdef/#ifndef がありません\n"
+       "t.c(3): エラー C.2420: #else に対応する #if/#ifdef/#ifndef がありません\n"
+       "t.c(4): エラー C.2450: #else が重複しています\n"
+       "t.c(6): エラー C.2430: #endif に対応する #if/#ifdef/#ifndef がありません\n"
+       "t.c(9): エラー C.2440: #else の後に #elif があります\n"},
+      {"extra tokens", "#ifdef X junk\n#endif junk more\n", "\n\n", {}, {}, 130,
+       "t.c(1): エラー C.2000: 構文エラーです (junk)\nt.c(2): エラー C.2000: 構文エラーです (junk)\n"},
+      {"unterminated", "#ifdef X\n#if 1\nin\n", "\n\n\n", {}, {}, 130,
+       "t.c(3): エラー C.2470: t.c(1) から始まる #ifdef ブロックの中でファイルが終了しました\n"},
+      {"unterminated taken group", "#if 1\nin\n", "\nin\n", {}, {}, 130,
+       "t.c(2): エラー C.2470: t.c(1) から始まる #if ブロックの中でファイルが終了しました\n"},
+      {"unknown directive", "#foo bar\n#\n# 12\nx\n", "\n\n\nx\n", {}, {}, 130,
+       "t.c(1): エラー C.2000: 構文エラーです (foo)\nt.c(3): エラー C.2000: 構文エラーです (12)\n"},
+  };
+  for (const PpCase& c : cases) check(c);
+}
+
+TEST(Preprocess, Includes) {
+  const PpCase cases[] = {
+      {"quoted and angle", "#include \"a.h\"\n#include <b.h>\nmain\n", "\nA\n\nB\nmain\n", {"-pi:inc/"},
+       {{"a.h", "A\n"}, {"inc/", ""}, {"inc/b.h", "B\n"}}},
+      {"quoted falls back to the include path", "#include \"b.h\"\n", "\nB\n", {"-pi:none/", "-pi:inc/"},
+       {{"inc/", ""}, {"inc/b.h", "B\n"}}},
+      {"relative to the including file", "#include \"sub/x.h\"\n", "\n\nY\n", {},
+       {{"sub/", ""}, {"sub/x.h", "#include \"y.h\"\n"}, {"sub/y.h", "Y\n"}, {"y.h", "wrong\n"}}},
+      {"angle names are not looked up beside the file", "#include <a.h>\n", "", {}, {{"a.h", "A\n"}}, 2,
+       "t.c(1): エラー C.1130: インクルード ファイル a.h が見つかりません\n"},
+      {"file without a final line end", "#include \"a.h\"\n#define Z 1\nZ\n", "\nA\n1\n", {}, {{"a.h", "A"}}},
+      {"a directory cannot be opened", "#include \"d.h\"\n", "", {}, {{"d.h/", ""}}, 2,
+       "t.c(1): エラー C.1140: インクルード ファイル d.h を開けません\n"},
+      {"bad forms", "#include x.h\n#include \"a.h\nok\n", "\n\nok\n", {}, {}, 130,
+       "t.c(1): エラー C.2460: #include 文に \" \" または < > で囲まれたパラメータがありません\n"
+       "t.c(2): エラー C.2000: 構文エラーです ((改行記号))\n"},
+      {"nesting limit", "#include \"self.h\"\n", "", {"-errd"}, {{"self.h", "#include \"self.h\"\n"}}, 2,
+       "self.h(1): エラー C.1150: #include の入れ子が 200 段階を超えました\n\t#include が循環している可能性があります\n"},
+      {"include guard", "#include \"g.h\"\n#include \"g.h\"\nG\n", "\n\n\n\n\n\n\n\n\n\n1\n", {},
+       {{"g.h", "#ifndef G_H\n#define G_H\n#define G 1\n#endif\n"}}},
+  };
+  for (const PpCase& c : cases) check(c);
+}
+
+TEST(Preprocess, CharactersCommentsAndLiterals) {
+  const PpCase cases[] = {
+      {"trigraphs", "?\?=define X 1\nX ?\?( ?\?) ?\?! \"?\?=\"\n", "\n1 [ ] | \"?\?=\"\n"},
+      {"full-width folding", "ｉｎｔ　ｘ＝１；\n\"ａ\" 'Ｂ'\n", "int x=1;\n\"ａ\" 'Ｂ'\n", {}, {}, 128, "", true},
+      {"half-width kana", "ｶﾞｲｺｸ \"ｶﾞ\"\n", "ガイコク \"ｶﾞ\"\n", {}, {}, 128, "", true},
+      {"trail byte 5C in literals", "#define S(x) #x\n\"表\" S(\"表\")\n", "\n\"表\" \"\\\"表\\\"\"\n", {}, {}, 128, "",
+       true},
+      {"comments dropped", "a/**/b // c\n/* multi\nline */x\n", "a b  \n x\n\n"},
+      {"comments kept", "a/**/b // c\n/* multi\nline */x\n", "a/**/b // c\n/* multi\nline */x\n", {"-kcp"}},
+      // Two '/' written together would read back as a comment.
+      {"line comments off", "a//b\n", "a/ /b\n", {"-ansicom"}},
+      {"nested comments", "/* a /* b */ c */x\n", " x\n", {"-cn"}},
+      {"literals keep their form", "s = \"a\\n\" \"b\" L\"w\" 'c' L'd';\n", "s = \"a\\n\" \"b\" L\"w\" 'c' L'd';\n"},
+      {"pasted neighbours get a blank", "#define P +\n#define E\n+P -E- a E b x/**/y\n", "\n\n+ + - - a  b x y\n"},
+      {"pragmas", "#pragma asm  mov ax, 1 ; c\n#pragma segment code , _TEXT\n#pragma pack(1)\n#pragma echo x %d\nend\n",
+       "#pragma asm  mov ax, 1 ; c\n#pragma segment code , _TEXT\n\n\nend\n", {}, {}, 128, "x %d\n"},
+  };
+  for (const PpCase& c : cases) check(c);
+}
+
+TEST(Preprocess, CrLfAndLfGiveTheSameOutput) {
+  const std::string lf =
+      "#define A(x) x  /* c */\n#if 1\nA(1) \"s\" // c\n#else\nno\n#endif\n/* a\nb */ end\n";
+  std::string crlfSource = crlf(lf);
+  TempDir one, two;
+  std::string a = preprocess(one, lf);
+  std::string b = preprocess(two, crlfSource);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(one.read("t.i"), two.read("t.i"));
+  EXPECT_EQ(a, "\n\n1 \"s\"  \n\n\n\n  end\n\n");
+}
+
+TEST(Preprocess, PragmaEchoWritesToStandardOutput) {
+  TempDir dir;
+  dir.write("t.c", "#define W world\n#pragma echo  hello %d W /* c */\n#pragma echo\n");
+  RunResult r = kcc(dir, {"-fp:t.i", "t.c"});
+  EXPECT_EQ(r.exitCode, 128);
+  EXPECT_EQ(r.out, "hello %d world /* c */\n\n");
+  r = kcc(dir, {"t.c"});
+  EXPECT_EQ(r.out, "hello %d world /* c */\n\n") << "also in compile mode";
+}

@@ -1,0 +1,69 @@
+#include "tests/kcc/middle/middle_support.h"
+
+#include <gtest/gtest.h>
+#include <iconv.h>
+
+#include <regex>
+
+#include "tests/support/testsupport.h"
+
+namespace middle {
+
+std::string fromSjis(const std::string& bytes) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return bytes;
+  std::string out(bytes.size() * 3 + 4, '\0');
+  char* in = const_cast<char*>(bytes.data());
+  size_t inLeft = bytes.size();
+  char* o = out.data();
+  size_t outLeft = out.size();
+  size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
+  iconv_close(cd);
+  if (r == static_cast<size_t>(-1)) return bytes;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+Compiled compile(const std::string& source, const std::vector<std::string>& options, bool dump) {
+  testsupport::TempDir dir;
+  dir.write("t.c", testsupport::sjis(source));
+  std::vector<std::string> args;
+  if (dump) args.push_back("--dump");
+  args.push_back("t.c");
+  args.insert(args.end(), options.begin(), options.end());
+  testsupport::RunOptions run;
+  run.cwd = dir.path();
+  testsupport::RunResult r = testsupport::run(KCC_MIDDLE_BIN, args, run);
+  Compiled c;
+  c.exitCode = r.exitCode;
+  std::string out = fromSjis(r.out);
+  const std::string marker = "--- program ---\n";
+  size_t at = out.find(marker);
+  if (at == std::string::npos) {
+    c.messages = out;
+  } else {
+    c.messages = out.substr(0, at);
+    c.program = out.substr(at + marker.size());
+  }
+  return c;
+}
+
+std::string messagesOf(const std::string& source, const std::vector<std::string>& options) {
+  return compile(source, options).messages;
+}
+
+long long valueOf(const std::string& expression, const std::string& declarations,
+                  const std::vector<std::string>& options) {
+  std::string source = declarations + "\nvoid probe(long k) { switch (k) { case " + expression + ": case " +
+                       expression + ": ; } }\n";
+  std::string messages = messagesOf(source, options);
+  std::smatch m;
+  static const std::regex duplicate("C\\.2290: 値 (-?[0-9]+) の case");
+  if (!std::regex_search(messages, m, duplicate)) {
+    ADD_FAILURE() << "no value for " << expression << "\n" << messages;
+    return -999999;
+  }
+  return std::stoll(m[1]);
+}
+
+}  // namespace middle
