@@ -35,8 +35,11 @@ struct DataContext {
   Symbol* fieldStruct = nullptr;  // a structure variable's field type
 };
 
-void putLE(std::string& out, uint64_t v, unsigned n) {
-  for (unsigned i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+// Little-endian bytes of v; bytes past the eighth are fill (FFh for a
+// negative value).
+void putLE(std::string& out, uint64_t v, unsigned n, bool negative = false) {
+  for (unsigned i = 0; i < n; ++i)
+    out.push_back(static_cast<char>(i < 8 ? (v >> (8 * i)) & 0xFF : (negative ? 0xFF : 0)));
 }
 
 // Big integer literal for DQ and DT ("read with 80-bit precision").
@@ -195,9 +198,7 @@ void encodeValue(DataContext& ctx, Value v, Item& item) {
     default:
       break;
   }
-  uint64_t bits = static_cast<uint64_t>(n);
-  if (n < 0) bits = static_cast<uint64_t>(n);  // sign extension fills FFh
-  putLE(out, bits, size);
+  putLE(out, static_cast<uint64_t>(n), size, n < 0);
 }
 
 std::vector<Item> parseList(DataContext& ctx, int dupDepth, bool insideDup);

@@ -139,9 +139,13 @@ void report(int code, std::string_view argument) {
   }
   bool isError = number < 3000;
   bool isAbort = number < 2000;
-  if (A->lineSeverity == 2) return;
-  if (A->lineSeverity == 1 && !isError) return;
-  if (!allowedInPass(cls)) return;
+  // An abort error always ends the run, even on a line that already
+  // reported an error (its caller cannot go on).
+  if (!isAbort) {
+    if (A->lineSeverity == 2) return;
+    if (A->lineSeverity == 1 && !isError) return;
+    if (!allowedInPass(cls)) return;
+  }
   if (!isError) {
     if (A->opt.warningLevel == 0) return;
     if (A->opt.warningLevel == 1 && number >= 4000) return;
@@ -152,7 +156,7 @@ void report(int code, std::string_view argument) {
   if (number > 1005) line += positionText();
   line += uiText(isAbort ? "abortWord" : isError ? "errorWord" : "warningWord");
   line += "A." + std::to_string(number);
-  if (!A->leadingWord.empty() && number > 1005) line += " : (" + A->leadingWord + ")";
+  if (!A->leadingWord.empty()) line += " : (" + A->leadingWord + ")";
   line += "\n\t\t";
   const char* msg = messageText(number);
   if (msg) line += fillArgument(msg, argument);

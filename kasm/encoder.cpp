@@ -13,8 +13,7 @@ namespace {
 std::vector<Operand> readOperands() {
   std::vector<Operand> ops;
   ops.reserve(3);
-  Token t = A->lex.peek();
-  if (t.kind == TokKind::End) return ops;
+  if (A->lex.atLineEnd()) return ops;
   for (;;) {
     Value v = evaluate(0);
     ops.push_back(classify(v));

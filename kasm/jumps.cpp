@@ -221,7 +221,9 @@ unsigned pushArgument(const Value& v) {
   return size < 2 ? 2 : size;
 }
 
-void invokeArguments(const Value& target, std::vector<Value>& args, Language lang, bool langWritten) {
+// Pushes the arguments of CALL/INVOKE; returns the bytes the caller removes
+// after the call (0 when the callee does).
+unsigned invokeArguments(const Value& target, std::vector<Value>& args, Language lang, bool langWritten) {
   Symbol* s = target.sym;
   ProtoInfo* proto = s ? s->proto.get() : nullptr;
   if (!langWritten && s && s->langSet) lang = s->lang;
@@ -235,7 +237,33 @@ void invokeArguments(const Value& target, std::vector<Value>& args, Language lan
     for (const Value& a : args) total += pushArgument(a);
   else
     for (auto it = args.rbegin(); it != args.rend(); ++it) total += pushArgument(*it);
-  (void)total;
+  bool calleePops = reversed || lang == Language::Stdcall;
+  return calleePops ? 0 : total;
+}
+
+// ADD SP, n after a call whose arguments the caller removes.
+void removeArguments(unsigned n) {
+  if (!n) return;
+  Insn in;
+  writeOperandSizePrefix(in, A->wordSize32 ? 4 : 2);
+  if (n <= 127) {
+    in.byte(0x83);
+    in.byte(0xC4);
+    in.byte(n);
+  } else {
+    in.byte(0x81);
+    in.byte(0xC4);
+    in.value(n, A->wordSize32 ? 4 : 2);
+  }
+  emitInsn(in);
+}
+
+void encodeCall(int sub, const Value& v) {
+  bool far = (v.flags & kVType) ? isFarType(v.type)
+                                : (v.sym && (v.sym->kind == SymKind::Label || v.sym->kind == SymKind::External) &&
+                                   isFarType(v.sym->type) && !A->opt.callNear);
+  if (far) encodeFar(sub, v);
+  else encodeNear(sub, v);
 }
 
 }  // namespace
@@ -272,8 +300,9 @@ void encodeJump(int sub) {
   }
   if (!labelTarget) {
     if (o.kind == OpKind::Reg || o.kind == OpKind::Mem) {
-      if (!args.empty()) invokeArguments(v, args, lang, langWritten);
+      unsigned cleanup = args.empty() ? 0 : invokeArguments(v, args, lang, langWritten);
       encodeIndirect(sub, o);
+      removeArguments(cleanup);
       return;
     }
     if (o.v.hasIndex()) {
@@ -284,7 +313,13 @@ void encodeJump(int sub) {
     return;
   }
   if (v.segReg >= 0) report(13009);
-  if (!args.empty()) invokeArguments(v, args, lang, langWritten);
+  unsigned cleanup = args.empty() ? 0 : invokeArguments(v, args, lang, langWritten);
+  if (cleanup) {
+    // A call with arguments: encoded as below, then the arguments removed.
+    encodeCall(sub, v);
+    removeArguments(cleanup);
+    return;
+  }
   // The size: explicit (SHORT, NEAR PTR, FAR PTR) or by default.
   bool explicitSize = (v.flags & (kVShort | kVType)) != 0;
   Size size;

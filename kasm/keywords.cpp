@@ -10,6 +10,12 @@ namespace kasm {
 
 namespace {
 
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return s;
+}
+
 struct ExprEntry {
   const char* name;
   ExprKeyword kw;
@@ -39,7 +45,11 @@ ExprKeyword regKw(RegClass c, int n) {
 NameTable<ExprEntry>& exprTable() {
   static NameTable<ExprEntry> table = [] {
     NameTable<ExprEntry> t;
-    auto add = [&](const std::string& n, ExprKeyword k, unsigned mask = 0x0001) { t.put(n, ExprEntry{nullptr, k, mask}); };
+    // Keys in lower case, as sources mostly write them: the comparison
+    // then usually succeeds on the first byte-for-byte test.
+    auto add = [&](const std::string& n, ExprKeyword k, unsigned mask = 0x0001) {
+      t.put(lower(n), ExprEntry{nullptr, k, mask});
+    };
     const std::pair<const char*, Op> ops[] = {
         {"SHORT", Op::Short}, {".TYPE", Op::DotType}, {"ADDR16", Op::Addr16}, {"ADDR32", Op::Addr32},
         {"NOSBIT", Op::NoSbit}, {"OR", Op::Or}, {"XOR", Op::Xor}, {"AND", Op::And}, {"NOT", Op::Not},
@@ -91,7 +101,8 @@ struct StmtEntry {
 NameTable<StmtEntry>& stmtTable() {
   static NameTable<StmtEntry> table = [] {
     NameTable<StmtEntry> t;
-    auto slot = [&](const std::string& n) -> StmtEntry& {
+    auto slot = [&](const std::string& name) -> StmtEntry& {
+      std::string n = lower(name);
       StmtEntry* e = t.find(n);
       return e ? *e : t.put(n, StmtEntry{});
     };

@@ -45,6 +45,13 @@ class Lexer {
   size_t position() const { return hasPushed_ ? pushed_.start : pos_; }
   void setPosition(size_t p) { pos_ = p; hasPushed_ = false; }
   bool atEnd();
+  // True when only blanks or a comment are left (cheaper than peeking).
+  bool atLineEnd() {
+    if (hasPushed_) return pushed_.kind == TokKind::End;
+    skipBlanks();
+    return pos_ >= line_.size() || line_[pos_] == ';' ||
+           (line_[pos_] == '/' && pos_ + 1 < line_.size() && line_[pos_ + 1] == '/');
+  }
   void setTextLookup(TextLookup f) { lookup_ = f; }
   // Skips the rest of the line.
   void skipToEnd() { pos_ = line_.size(); hasPushed_ = false; }

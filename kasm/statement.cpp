@@ -23,6 +23,8 @@ std::string predefinedText;
 // usually follows for the same token reuses it.
 std::string_view lastLookupName;
 Symbol* lastLookupSymbol = nullptr;
+// Whether the current line holds a ';' (then ";-" comment forms are looked for).
+bool lineHasSemicolon = true;
 
 // Text substitution for the tokenizer: text equates and predefined symbols.
 const std::string* textLookup(std::string_view name) {
@@ -118,6 +120,42 @@ bool readPhysical(InputLevel& in, std::string& out) {
   return in.file->readLine(out);
 }
 
+// What one scan of a line found: the characters that call for the slower
+// paths (block comments, ";-" comments, continuation lines).
+struct LineMarks {
+  bool slash = false;      // a '/' (a "/*" comment may start)
+  bool semicolon = false;  // a ';' (";-" comment forms)
+  bool complex = false;    // quotes or double-byte characters
+  char last = 0;           // the last non-blank character
+};
+
+LineMarks markLine(const std::string& line) {
+  LineMarks m;
+  for (char ch : line) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '/': m.slash = true; break;
+      case ';': m.semicolon = true; break;
+      case '"': case '\'': m.complex = true; break;
+      default:
+        if (c >= 0x80) m.complex = true;
+        break;
+    }
+    if (charClass(c) != kBlank) m.last = ch;
+  }
+  return m;
+}
+
+// Whether the line continues on the next one, using the marks for the common
+// lines without quotes or comments.
+bool continues(std::string& line, const LineMarks& m) {
+  if (!m.slash && !m.semicolon && !m.complex) {
+    if (m.last == ',') return true;
+    if (m.last != '\\') return false;
+  }
+  return continuesOnNextLine(line);
+}
+
 // Next logical line of the input stack; false at the end of the main source.
 bool nextLine(std::string& out) {
   for (;;) {
@@ -140,15 +178,21 @@ bool nextLine(std::string& out) {
     }
     ++in.line;
     ++A->linesThisPass;
-    if (A->commentDepth > 0 || out.find("/*") != std::string::npos) stripBlockComments(out);
-    while (continuesOnNextLine(out)) {
+    LineMarks m = markLine(out);
+    if (A->commentDepth > 0 || m.slash) {
+      stripBlockComments(out);
+      m = markLine(out);
+    }
+    while (continues(out, m)) {
       std::string more;
       if (!readPhysical(in, more)) break;
       ++in.line;
-      if (A->commentDepth > 0 || more.find("/*") != std::string::npos) stripBlockComments(more);
+      if (A->commentDepth > 0 || more.find('/') != std::string::npos) stripBlockComments(more);
       out.push_back(' ');
       out += more;
+      m = markLine(out);
     }
+    lineHasSemicolon = m.semicolon;
     return true;
   }
 }
@@ -330,7 +374,7 @@ void assembleStatement(int depth) {
 void assembleLine(std::string& line) {
   A->lineSeverity = 0;
   A->leadingWord.clear();
-  if (line.find(";-") != std::string::npos && specialComment(line)) return;
+  if (lineHasSemicolon && line.find(";-") != std::string::npos && specialComment(line)) return;
   A->lex.setLine(std::move(line));
   Token t = A->lex.peek(false);
   if (t.kind == TokKind::End) return;

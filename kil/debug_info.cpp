@@ -6,7 +6,7 @@ namespace kil {
 
 namespace {
 
-rtl::BufferedFile& dbg() { return *state().debug; }
+OutputFile& dbg() { return *state().debug; }
 
 void counted(std::string_view s) {
   size_t n = s.size() > 255 ? 255 : s.size();
@@ -18,7 +18,7 @@ void counted(std::string_view s) {
 
 void createDebugFile() {
   LinkState& st = state();
-  st.debug = rtl::BufferedFile::create(st.debugName, rtl::FileMode::Write, 8192);
+  st.debug = std::make_unique<OutputFile>(st.debugName);
   const uint8_t header[4] = {0x4B, 0x44, 0x00, static_cast<uint8_t>(st.debugInterrupt)};
   dbg().write(header, 4);
 }

@@ -8,12 +8,14 @@
 // pool strings, and segment, class and group names are interned so that equal
 // names share one string.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "kil/output_file.h"
 #include "rtl/buffered_file.h"
 
 namespace kil {
@@ -215,14 +217,14 @@ struct LinkState {
   bool linked = false;  // the output was written
 
   // Files.
-  std::unique_ptr<rtl::BufferedFile> map;
-  std::unique_ptr<rtl::BufferedFile> debug;
-  std::unique_ptr<rtl::BufferedFile> output;
+  std::unique_ptr<OutputFile> map;
+  std::unique_ptr<OutputFile> debug;
+  std::unique_ptr<OutputFile> output;
   std::unique_ptr<rtl::BufferedFile> image;
   std::unique_ptr<rtl::BufferedFile> object;  // the module being read
   std::string objectPath;                     // its path
   size_t objectBufferSize = 12000;
-  size_t keptBytes = 0;                       // object files kept in memory for pass two
+  std::deque<std::string> keptFiles;          // object files kept in memory for pass two
   size_t imageBufferSize = 64000;
 };
 

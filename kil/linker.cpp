@@ -3,6 +3,7 @@
 #include "kil/diagnostics.h"
 #include "kil/link.h"
 #include "kil/map_file.h"
+#include "kil/output_file.h"
 #include "kil/options.h"
 #include "kil/output_writers.h"
 #include "kil/pass_one.h"
@@ -53,7 +54,7 @@ void keepImage() {
   if (!ok || !platform::renameFile(unique, kImageName)) platform::removeFile(unique);
 }
 
-void closeAll(bool discardOutputs) {
+void closeInputs() {
   LinkState& st = state();
   if (st.image) {
     if (st.settings.keepItr) keepImage();
@@ -61,12 +62,6 @@ void closeAll(bool discardOutputs) {
     st.image.reset();
   }
   st.object.reset();
-  for (auto* f : {&st.output, &st.map, &st.debug}) {
-    if (!*f) continue;
-    if (discardOutputs) (*f)->closeAndDelete();
-    else (*f)->close();
-    f->reset();
-  }
 }
 
 void printResults() {
@@ -78,23 +73,33 @@ void printResults() {
   if (st.debug && !hex) printLine(std::string(text("resultDebug")) + st.debugName + tail);
 }
 
+// The outputs in the order they are written to disk.
+std::vector<OutputFile*> outputs() {
+  LinkState& st = state();
+  std::vector<OutputFile*> list;
+  for (auto* f : {&st.output, &st.map, &st.debug}) {
+    if (*f) list.push_back(f->get());
+  }
+  return list;
+}
+
+// The finish step: the map's last section, then the outputs go to disk when
+// no error was recorded; after an error nothing this run wrote is left.
 void finish() {
   LinkState& st = state();
   try {
-    if (!errorRecorded() && st.map) mapGapsAndClose();
-    bool failed = errorRecorded();
-    if (!failed && st.linked && !st.settings.noLogo) printResults();
-    if (!failed && st.debug && st.settings.outputKind() == OutputKind::Hex) {
-      st.debug->closeAndDelete();
-      st.debug.reset();
+    closeInputs();
+    if (!errorRecorded()) {
+      if (st.map) mapGapsAndEnd();
+      if (st.debug && st.settings.outputKind() == OutputKind::Hex) st.debug.reset();
+      for (OutputFile* f : outputs()) f->commit();
+      if (st.linked && !st.settings.noLogo) printResults();
     }
-    closeAll(failed);
   } catch (LinkStopped&) {
-    // A failure while finishing: leave at once, without the outputs.
-    try {
-      closeAll(true);
-    } catch (LinkStopped&) {
-    }
+    // A failure while finishing: leave without the outputs.
+  }
+  if (errorRecorded()) {
+    for (OutputFile* f : outputs()) f->discard();
   }
 }
 

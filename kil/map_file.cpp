@@ -64,7 +64,7 @@ std::string nameField(std::string_view name) {
 
 void createMap() {
   LinkState& st = state();
-  st.map = rtl::BufferedFile::create(st.mapName, rtl::FileMode::Write, 8192);
+  st.map = std::make_unique<OutputFile>(st.mapName);
   put(std::string(text("banner")) + "     map file of " + st.outputName + "\r\n");
 }
 
@@ -161,7 +161,7 @@ void mapBpLabel(std::string_view name, int16_t displacement, int type) {
   put("        LABEL " + nameField(name) + bp + " " + typeText(type) + "\r\n");
 }
 
-void mapGapsAndClose() {
+void mapGapsAndEnd() {
   LinkState& st = state();
   std::string h(text("mapGaps"));
   if (st.placementColumn) h += text("mapGapsPlacement");

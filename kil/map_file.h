@@ -26,6 +26,6 @@ void mapSource(std::string_view name);
 void mapLine(unsigned line, const SegmentRecord* s, uint32_t offset);
 void mapLabel(std::string_view name, const SegmentRecord* s, uint32_t offset, int type);
 void mapBpLabel(std::string_view name, int16_t displacement, int type);
-void mapGapsAndClose();
+void mapGapsAndEnd();
 
 }  // namespace kil

@@ -299,12 +299,10 @@ ObjectModuleEntry* appendModule(std::string_view displayName, std::string_view f
   return m;
 }
 
-void readModuleDefinitions(ObjectModuleEntry* m, rtl::BufferedFile& file) {
+void readModuleDefinitions(ObjectModuleEntry* m, ObjectReader& r) {
   static ModuleTables t;
   t.clear();
   setCurrentFile(m->displayName);
-  file.seek(m->fileOffset);
-  ObjectReader r(file);
   r.expectHeader();
   for (;;) {
     pollBreak();
@@ -328,6 +326,12 @@ void readModuleDefinitions(ObjectModuleEntry* m, rtl::BufferedFile& file) {
       default: break;
     }
   }
+}
+
+void readModuleDefinitions(ObjectModuleEntry* m, rtl::BufferedFile& file) {
+  file.seek(m->fileOffset);
+  ObjectReader r(file);
+  readModuleDefinitions(m, r);
 }
 
 void noteOutputFiles() {
@@ -358,19 +362,22 @@ std::unique_ptr<rtl::BufferedFile> openInput(std::string_view path) {
   return f;
 }
 
-// Keeps a small object file's bytes for pass two, which then reads them
-// again without opening the file.
-void keepForPassTwo(ObjectModuleEntry* m, rtl::BufferedFile& file) {
-  constexpr uint64_t kMaxFile = 1 << 20;
-  constexpr size_t kMaxTotal = 64u << 20;
+// Object files up to this size are read whole and kept in memory for pass
+// two; larger ones are read through the object-file buffer in both passes.
+constexpr uint64_t kMaxKeptFile = 16u << 20;
+
+// Reads a command-line object file whole when it is small enough; empty
+// when it is read through a buffered file instead.
+std::string_view keepWholeFile(std::string_view path) {
   LinkState& st = state();
-  uint64_t size = file.dataEnd();
-  if (size > kMaxFile || st.keptBytes + size > kMaxTotal) return;
-  char* copy = static_cast<char*>(rtl::poolAllocate(static_cast<size_t>(size)));
-  file.rewind();
-  if (file.read(copy, static_cast<size_t>(size)) != size) return;
-  m->bytes = std::string_view(copy, static_cast<size_t>(size));
-  st.keptBytes += static_cast<size_t>(size);
+  if (isOutputFile(path)) fatal(1005, path);
+  platform::File f = platform::File::open(path, platform::OpenMode::Read);
+  if (!f.isOpen()) fatal(1005, path);
+  int64_t size = f.size();
+  if (size <= 0 || static_cast<uint64_t>(size) > kMaxKeptFile) return {};
+  std::string& data = st.keptFiles.emplace_back(static_cast<size_t>(size), '\0');
+  if (f.read(data.data(), data.size()) != size) fatal(1007);
+  return data;
 }
 
 void passOne() {
@@ -378,15 +385,20 @@ void passOne() {
   noteOutputFiles();
   for (const std::string& name : st.settings.objects) {
     ObjectModuleEntry* m = appendModule(name, name, 0);
-    st.object = openInput(name);
-    readModuleDefinitions(m, *st.object);
-    keepForPassTwo(m, *st.object);
-    st.object.reset();
+    m->bytes = keepWholeFile(name);
+    if (!m->bytes.empty()) {
+      ObjectReader r(m->bytes);
+      readModuleDefinitions(m, r);
+    } else {
+      st.object = openInput(name);
+      readModuleDefinitions(m, *st.object);
+      st.object.reset();
+    }
   }
   if (st.unresolvedCount != 0) searchLibraries();
   placeEverything();
   if (st.debugInterrupt != 0) createDebugFile();
-  st.output = rtl::BufferedFile::create(st.outputName, rtl::FileMode::Write, 8192);
+  st.output = std::make_unique<OutputFile>(st.outputName);
 }
 
 }  // namespace kil

@@ -32,6 +32,14 @@ struct Resolved {
   std::string_view name;
 };
 
+// The frame and the target of a fixup or of the start address, as read from
+// the fix-data byte and its data; the displacement is already in the target.
+struct FrameAndTarget {
+  Resolved frame;
+  Resolved target;
+  int64_t displacement = 0;
+};
+
 class PassTwo {
  public:
   PassTwo() : st_(state()), hex_(st_.settings.outputKind() == OutputKind::Hex) {}
@@ -51,9 +59,9 @@ class PassTwo {
   SegmentRecord* segmentAt(ObjectReader& r) {
     return segs_[static_cast<size_t>(r.index(1, static_cast<unsigned>(segs_.size())))];
   }
-  Resolved frame(ObjectReader& r, int method, int targetMethod, uint64_t at, bool forStart);
+  FrameAndTarget frameAndTarget(ObjectReader& r, uint64_t at, bool forStart, bool wideDisplacement);
+  Resolved frame(ObjectReader& r, int method, uint64_t at, bool forStart);
   Resolved fromDatum(int method, int datum, bool asFrame);
-  Resolved target(int method, int datum);
   int datum(ObjectReader& r, int method);
   void overflow(int locationType, bool segmentRelative, bool start, uint32_t offsetInSegment, const Resolved& t,
                 int64_t displacement, const Resolved& f, int64_t value);
@@ -351,7 +359,7 @@ Resolved PassTwo::fromDatum(int method, int d, bool asFrame) {
     case 1: {
       GroupRecord* g = groups_[static_cast<size_t>(d)];
       x.name = g->name;
-      x.value = g->base;
+      x.value = g->base & ~15u;  // a group is addressed at its paragraph, as frame and as target
       x.relocatable = !g->absoluteBase;
       break;
     }
@@ -380,8 +388,6 @@ Resolved PassTwo::fromDatum(int method, int d, bool asFrame) {
   return x;
 }
 
-Resolved PassTwo::target(int method, int d) { return fromDatum(method, d, false); }
-
 void PassTwo::overflow(int locationType, bool segmentRelative, bool start, uint32_t offsetInSegment,
                        const Resolved& t, int64_t displacement, const Resolved& f, int64_t value) {
   report(2001);
@@ -404,7 +410,9 @@ void PassTwo::overflow(int locationType, bool segmentRelative, bool start, uint3
   print(s + "\n");
 }
 
-Resolved PassTwo::frame(ObjectReader& r, int method, int targetMethod, uint64_t at, bool forStart) {
+// Frame methods 0 to 2 name their datum; 4 (the location's segment) carries
+// none, nor does 5 (the frame of the target), which the caller resolves.
+Resolved PassTwo::frame(ObjectReader& r, int method, uint64_t at, bool forStart) {
   switch (method) {
     case 0: case 1: case 2: return fromDatum(method, datum(r, method), true);
     case 4: {
@@ -415,14 +423,30 @@ Resolved PassTwo::frame(ObjectReader& r, int method, int targetMethod, uint64_t 
       x.relocatable = dataSeg_->state != SegmentState::Absolute;
       return x;
     }
-    case 5: {
-      Resolved x;
-      x.relocatable = false;
-      x.value = -1 - targetMethod;  // marks "frame of the target", resolved by the caller
-      return x;
-    }
+    case 5: return Resolved();
     default: rejectModule("FIXDAT", at);
   }
+}
+
+// Reads the fix-data byte and what follows it. The displacement is signed
+// (a word or a dword as written), so that "name-2" stays two bytes below the
+// name instead of becoming 64 KB minus two above it.
+FrameAndTarget PassTwo::frameAndTarget(ObjectReader& r, uint64_t at, bool forStart, bool wideDisplacement) {
+  uint8_t fixData = r.byte();
+  int frameMethod = (fixData >> 4) & 7;
+  int targetMethod = fixData & 3;
+  if (targetMethod == 3) rejectModule("FIXDAT", at);
+  FrameAndTarget ft;
+  ft.frame = frame(r, frameMethod, at, forStart);
+  int targetDatum = datum(r, targetMethod);
+  if (!(fixData & 4)) {
+    ft.displacement = wideDisplacement ? static_cast<int32_t>(r.dword()) : static_cast<int16_t>(r.word());
+  }
+  ft.target = fromDatum(targetMethod, targetDatum, false);
+  if (frameMethod == 5) ft.frame = fromDatum(targetMethod, targetDatum, true);
+  ft.target.value += ft.displacement;
+  ft.frame.value &= ~static_cast<int64_t>(15);
+  return ft;
 }
 
 void PassTwo::fixups(ObjectReader& r) {
@@ -441,25 +465,20 @@ void PassTwo::fixup(ObjectReader& r) {
   bool segmentRelative = (locat & 0x40) != 0;
   int loc = (locat >> 2) & 7;
   uint32_t o = static_cast<uint32_t>((locat & 3) << 8 | r.byte());
-  uint8_t fixData = r.byte();
-  int frameMethod = (fixData >> 4) & 7;
-  int targetMethod = fixData & 3;
-  bool noDisplacement = (fixData & 4) != 0;
-  if (targetMethod == 3) rejectModule("FIXDAT", at);
-  Resolved f = frame(r, frameMethod, targetMethod, at, false);
-  int targetDatum = datum(r, targetMethod);
-  int64_t displacement = 0;
   bool is32 = r.type() == 0x9D;
-  if (!noDisplacement) displacement = is32 ? static_cast<int64_t>(r.dword()) : static_cast<int64_t>(r.word());
-  Resolved t = target(targetMethod, targetDatum);
-  if (frameMethod == 5) f = fromDatum(targetMethod, targetDatum, true);
-  t.value += displacement;
+  FrameAndTarget ft = frameAndTarget(r, at, false, is32);
+  Resolved& f = ft.frame;
+  Resolved& t = ft.target;
+  int64_t displacement = ft.displacement;
   bool unresolved = f.unresolved || t.unresolved;
-  f.value &= ~static_cast<int64_t>(15);
 
+  // Offsets and pointers are 32-bit in FIXUPP32, and in FIXUPP when bit 5 of
+  // the location marks the 32-bit forms (other writers put a 32-bit offset
+  // of 16-bit code there).
+  bool wide = is32 || (locat & 0x20) != 0;
   static const int widths16[8] = {1, 2, 2, 4, 0, 0, 0, 0};
   static const int widths32[8] = {1, 4, 2, 6, 0, 0, 0, 0};
-  int width = (is32 ? widths32 : widths16)[loc];
+  int width = (wide ? widths32 : widths16)[loc];
   if (o + static_cast<uint32_t>(width) > dataLength_) rejectModule("FIXUPP", at);
   int64_t L = static_cast<int64_t>(dataSeg_->start) + dataOffset_ + o;
   uint64_t pos = dataPos_ + o;
@@ -481,7 +500,7 @@ void PassTwo::fixup(ObjectReader& r) {
   uint8_t old[6] = {};
   readImage(pos, old, static_cast<size_t>(width));
   uint32_t offsetInSegment = dataOffset_ + o;
-  if (!unresolved && loc == 1 && !is32 && (v < -0x10000 || v > 0xFFFF))
+  if (!unresolved && (loc == 1 || loc == 3) && !wide && (v < -0x10000 || v > 0xFFFF))
     overflow(loc, segmentRelative, false, offsetInSegment, t, displacement, f, v);
   uint8_t out[6] = {};
   if (unresolved) std::memset(old, 0, sizeof old);  // an unresolved fixup stores zero, whatever was there
@@ -560,18 +579,10 @@ void PassTwo::startAddress(ObjectReader& r) {
   uint8_t moduleType = r.byte();
   if (!(moduleType & 0x40)) return;
   uint64_t at = r.position();
-  uint8_t fixData = r.byte();
-  int frameMethod = (fixData >> 4) & 7;
-  int targetMethod = fixData & 3;
-  if (targetMethod == 3) rejectModule("FIXDAT", at);
-  Resolved f = frame(r, frameMethod, targetMethod, at, true);
-  int targetDatum = datum(r, targetMethod);
-  int64_t displacement = 0;
-  if (!(fixData & 4)) displacement = r.type() == 0x8B ? static_cast<int64_t>(r.dword()) : r.word();
-  Resolved t = target(targetMethod, targetDatum);
-  if (frameMethod == 5) f = fromDatum(targetMethod, targetDatum, true);
-  t.value += displacement;
-  f.value &= ~static_cast<int64_t>(15);
+  FrameAndTarget ft = frameAndTarget(r, at, true, r.type() == 0x8B);
+  const Resolved& f = ft.frame;
+  const Resolved& t = ft.target;
+  int64_t displacement = ft.displacement;
   if (st_.entrySet) report(3003);
   st_.entrySet = true;
   if (f.unresolved || t.unresolved) {

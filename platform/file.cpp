@@ -45,13 +45,8 @@ File File::open(std::string_view name, OpenMode mode) {
     case OpenMode::Create: flags |= O_WRONLY | O_CREAT | O_TRUNC; break;
     case OpenMode::CreateRW: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
   }
-  if (mode == OpenMode::Read || mode == OpenMode::ReadWrite) {
-    struct stat st;
-    if (::stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      lastErrno = EISDIR;
-      return File();
-    }
-  }
+  // A directory opens read-only on Linux; the fstat below refuses it, and the
+  // write modes fail on it with EISDIR by themselves.
   int fd = remember(::open(host.c_str(), flags, 0666));
   if (fd < 0) return File();
   struct stat st;

@@ -278,9 +278,12 @@ void BufferedFile::closeAndDelete() {
   if (closed_) return;
   closed_ = true;
   file_.close();
-  if (onDisk_ && mode_ != FileMode::Read) {
+  // A write file is deleted also when this run never created it, so that no
+  // older file of that name survives as if it were the output.
+  if (mode_ == FileMode::Write) platform::removeFile(name_);
+  if (onDisk_ && mode_ == FileMode::Temporary) {
     platform::removeFile(name_);
-    if (mode_ == FileMode::Temporary) unregisterTemporary(name_);
+    unregisterTemporary(name_);
   }
 }
 

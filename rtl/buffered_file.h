@@ -122,7 +122,9 @@ class BufferedFile {
   // Writes back the pages holding data (writable modes), closes the handle,
   // and deletes the file in temporary mode.
   void close();
-  // Closes without writing back and deletes the file (an output after errors).
+  // Closes without writing back and deletes the file (an output after
+  // errors); a write file of that name is removed even when this object
+  // never created it.
   void closeAndDelete();
   bool isClosed() const { return closed_; }
 

@@ -43,7 +43,10 @@ void* poolAllocate(size_t n) {
       if (size < config.blockStep) break;
       size -= config.blockStep;
     }
-    if (!block || size < n) raiseAbort(AbortKind::OutOfMemory, farFailureText());
+    if (!block || size < n) {
+      std::free(block);
+      raiseAbort(AbortKind::OutOfMemory, farFailureText());
+    }
     std::memset(block, 0, size);
     blocks().push_back(block);
     farBytes += static_cast<long>(size);

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,11 @@ size_t lineCount(const std::string& s) {
 
 int main(int argc, char** argv) {
   std::string kasm = argc > 1 ? argv[1] : "kasm";
+  // The program runs in the benchmark's directory: make a relative path absolute.
+  if (kasm.find('/') != std::string::npos) {
+    char resolved[4096];
+    if (realpath(kasm.c_str(), resolved)) kasm = resolved;
+  }
   long lines = argc > 2 ? std::atol(argv[2]) : 300000;
   char tmpl[] = "/tmp/kasm-bench-XXXXXX";
   if (!mkdtemp(tmpl)) return 2;

@@ -36,6 +36,12 @@ void runCompilePhases() {
   pp.close();
 }
 
+namespace {
+// Token kinds whose text can hold a line feed.
+constexpr uint32_t kMayHoldLineFeeds = kLineEnd | kComment | kString | kWideString | kCharacter | kWideCharacter |
+                                       kPragma | kPunctuator;
+}  // namespace
+
 void runPreprocessOnly() {
   const CompilerOptions& o = options();
   Preprocessor pp;
@@ -52,8 +58,13 @@ void runPreprocessOnly() {
       stream.put("L", 1);
       previous = 'L';
     }
-    // Every LF not already preceded by CR gets one.
     std::string_view text = token.text.view();
+    if ((token.kind & kMayHoldLineFeeds) == 0) {
+      stream.put(text.data(), text.size());
+      if (!text.empty()) previous = static_cast<unsigned char>(text.back());
+      continue;
+    }
+    // Every LF not already preceded by CR gets one.
     size_t start = 0;
     while (true) {
       size_t lf = text.find('\n', start);

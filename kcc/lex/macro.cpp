@@ -5,76 +5,71 @@
 
 namespace kcc {
 
-struct MacroTable::Entry {
-  Entry* next;
-  uint32_t hash;
-  std::unique_ptr<Macro> macro;
-};
-
-MacroTable::MacroTable() : buckets_(100, nullptr) {}
+MacroTable::MacroTable() : slots_(256) {}
 
 MacroTable::~MacroTable() {
-  for (Entry* head : buckets_) {
-    while (head) {
-      Entry* next = head->next;
-      delete head;
-      head = next;
-    }
-  }
+  for (Slot& s : slots_) delete s.macro;
 }
 
 const Macro* MacroTable::find(std::string_view name) const { return find(name, stringHash(name)); }
 
-const Macro* MacroTable::findInChain(std::string_view name, uint32_t h) const {
-  for (const Entry* e = buckets_[h % buckets_.size()]; e; e = e->next) {
-    if (e->hash == h && e->macro->name == name) return e->macro.get();
-  }
-  return nullptr;
-}
-
 std::unique_ptr<Macro> MacroTable::define(std::unique_ptr<Macro> macro) {
   uint32_t h = stringHash(macro->name);
-  for (Entry* e = buckets_[h % buckets_.size()]; e; e = e->next) {
-    if (e->hash == h && e->macro->name == macro->name) {
-      std::swap(e->macro, macro);
-      return macro;
+  size_t mask = slots_.size() - 1;
+  Slot* freeSlot = nullptr;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    Slot& s = slots_[i];
+    if (!s.macro) {
+      if (!freeSlot) freeSlot = &s;
+      if (!s.removed) break;
+    } else if (s.hash == h && s.macro->name == macro->name) {
+      std::unique_ptr<Macro> old(s.macro);
+      s.macro = macro.release();
+      return old;
     }
   }
-  filter_[(h >> 6) % kFilterWords] |= uint64_t{1} << (h & 63);
-  if (count_ >= buckets_.size() * 2) grow();
-  size_t b = h % buckets_.size();
-  buckets_[b] = new Entry{buckets_[b], h, std::move(macro)};
+  if (!freeSlot->removed) ++used_;
+  freeSlot->hash = h;
+  freeSlot->removed = false;
+  freeSlot->macro = macro.release();
   ++count_;
+  if (used_ * 2 > slots_.size()) grow();
   return nullptr;
 }
 
 bool MacroTable::undefine(std::string_view name) {
   uint32_t h = stringHash(name);
-  Entry** link = &buckets_[h % buckets_.size()];
-  while (Entry* e = *link) {
-    if (e->hash == h && e->macro->name == name) {
-      *link = e->next;
-      delete e;
+  size_t mask = slots_.size() - 1;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    Slot& s = slots_[i];
+    if (!s.macro) {
+      if (!s.removed) return false;
+    } else if (s.hash == h && s.macro->name == name) {
+      delete s.macro;
+      s.macro = nullptr;
+      s.removed = true;
       --count_;
       return true;
     }
-    link = &e->next;
   }
-  return false;
 }
 
 void MacroTable::grow() {
-  std::vector<Entry*> fresh(buckets_.size() * 4, nullptr);
-  for (Entry* head : buckets_) {
-    while (head) {
-      Entry* next = head->next;
-      size_t b = head->hash % fresh.size();
-      head->next = fresh[b];
-      fresh[b] = head;
-      head = next;
-    }
+  std::vector<Slot> old;
+  old.swap(slots_);
+  // Twice the room the macros need, so that removed slots do not pile up.
+  size_t size = 256;
+  while (size < count_ * 4) size *= 2;
+  slots_.assign(size, Slot{});
+  size_t mask = size - 1;
+  for (const Slot& s : old) {
+    if (!s.macro) continue;
+    size_t i = s.hash & mask;
+    while (slots_[i].macro) i = (i + 1) & mask;
+    slots_[i].hash = s.hash;
+    slots_[i].macro = s.macro;
   }
-  buckets_.swap(fresh);
+  used_ = count_;
 }
 
 MacroTable& macroTable() {

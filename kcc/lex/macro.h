@@ -54,17 +54,28 @@ struct Macro {
 };
 
 // Name -> macro. A name has at most one definition; defining it again
-// replaces the old one. The table grows with the number of names, so lookups
-// stay fast in sources with many macros.
+// replaces the old one. The table is a flat array of (hash, macro) slots,
+// probed in order and grown to stay at most half full, so that a lookup costs
+// about one cache line however many macros a source defines.
 class MacroTable {
  public:
   MacroTable();
   ~MacroTable();
+  MacroTable(const MacroTable&) = delete;
+  MacroTable& operator=(const MacroTable&) = delete;
+
   const Macro* find(std::string_view name) const;
   // The same with the name's stringHash() already computed.
   const Macro* find(std::string_view name, uint32_t hash) const {
-    if (!(filter_[(hash >> 6) % kFilterWords] & (uint64_t{1} << (hash & 63)))) return nullptr;
-    return findInChain(name, hash);
+    size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (!s.macro) {
+        if (!s.removed) return nullptr;
+      } else if (s.hash == hash && s.macro->name == name) {
+        return s.macro;
+      }
+    }
   }
   // Enters the macro; returns the definition it replaced (or null).
   std::unique_ptr<Macro> define(std::unique_ptr<Macro> macro);
@@ -73,15 +84,15 @@ class MacroTable {
   size_t size() const { return count_; }
 
  private:
-  struct Entry;
+  struct Slot {
+    uint32_t hash = 0;
+    bool removed = false;  // a macro was here: probing goes on past it
+    Macro* macro = nullptr;
+  };
   void grow();
-  const Macro* findInChain(std::string_view name, uint32_t hash) const;
-  // One bit per hash value (modulo the size) of every name ever defined: most
-  // identifiers are no macro, and one test tells so.
-  static constexpr size_t kFilterWords = 1024;
-  uint64_t filter_[kFilterWords] = {};
-  std::vector<Entry*> buckets_;
+  std::vector<Slot> slots_;
   size_t count_ = 0;
+  size_t used_ = 0;  // slots holding a macro or marked removed
 };
 
 MacroTable& macroTable();

@@ -28,15 +28,29 @@ void trim(std::string& s) {
 }
 
 // The argument as a string literal: a backslash (but not the trail byte of a
-// Shift-JIS character) or a double quote gets a backslash in front.
+// Shift-JIS character) or a double quote gets a backslash in front. The
+// no-expand marks of an expansion text are left out (outside literals).
 std::string stringize(std::string_view text) {
   std::string out = "\"";
+  char quote = 0;  // inside a string or character literal
   for (size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (platform::isSjisLead(c) && i + 1 < text.size()) {
       out += text[i];
       out += text[++i];
       continue;
+    }
+    if (quote == 0 && c == static_cast<unsigned char>(kNoExpandMark)) continue;
+    if (quote != 0 && c == '\\' && i + 1 < text.size()) {
+      out += "\\\\";
+      unsigned char e = static_cast<unsigned char>(text[++i]);
+      if (e == '\\' || e == '"') out += '\\';
+      out += static_cast<char>(e);
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      if (quote == 0) quote = static_cast<char>(c);
+      else if (quote == static_cast<char>(c)) quote = 0;
     }
     if (c == '\\' || c == '"') out += '\\';
     out += static_cast<char>(c);
@@ -75,7 +89,9 @@ std::string quoteFileName(std::string_view name) {
 
 struct Argument {
   std::string text;
-  bool namesMacro = false;  // it holds an identifier that names a macro
+  bool namesMacro = false;    // it holds an identifier that names a macro
+  bool haveExpanded = false;  // `expanded` is made (on first use)
+  std::string expanded;       // the text macro-expanded on its own
 };
 
 }  // namespace
@@ -160,8 +176,11 @@ bool Preprocessor::expandMacro(const Macro& macro, const Token& name, const Scop
             continue;
           }
         }
-        if (t.kind == kIdentifier && macroTable().find(t.text.view())) args.back().namesMacro = true;
-        args.back().text += sourceText(t);
+        if (t.kind == kIdentifier && !args.back().namesMacro && macroTable().find(t.text.view())) {
+          args.back().namesMacro = true;
+        }
+        if (t.kind == kWideString) args.back().text += 'L';
+        args.back().text.append(t.text.view());
       }
       for (Argument& a : args) trim(a.text);
       if (macro.paramCount == 0 && args.size() == 1 && args[0].text.empty()) args.clear();
@@ -175,8 +194,6 @@ bool Preprocessor::expandMacro(const Macro& macro, const Token& name, const Scop
   // The expansion text. Arguments are macro-expanded on their own first
   // (except next to "##" and for "#"); a blank is put between a substituted
   // argument and its neighbour where they would otherwise run together.
-  std::vector<std::string> expanded(args.size());
-  std::vector<bool> haveExpanded(args.size(), false);
   std::string text;
   bool previousWasArgument = false;
   for (const MacroPiece& p : macro.replacement) {
@@ -194,17 +211,19 @@ bool Preprocessor::expandMacro(const Macro& macro, const Token& name, const Scop
         if (p.rawArgument || !args[i].namesMacro || argumentExpansionDepth_ >= kMaxArgumentExpansion) {
           piece = args[i].text;
         } else {
-          if (!haveExpanded[i]) {
-            expanded[i] = expandArgumentText(args[i].text, scope);
-            haveExpanded[i] = true;
+          if (!args[i].haveExpanded) {
+            args[i].expanded = expandArgumentText(args[i].text, scope);
+            args[i].haveExpanded = true;
           }
-          piece = expanded[i];
+          piece = args[i].expanded;
         }
         break;
       }
       case MacroPiece::Kind::Stringize: {
+        // A reference beyond the arguments given contributes nothing.
         size_t i = static_cast<size_t>(p.parameter);
-        made = stringize(i < args.size() ? std::string_view(args[i].text) : std::string_view());
+        if (i >= args.size()) break;
+        made = stringize(args[i].text);
         piece = made;
         break;
       }
@@ -244,6 +263,7 @@ std::string Preprocessor::expandArgumentText(const std::string& text, const Scop
       continue;
     }
     if (lastKind != 0 && wouldPasteTokens(lastKind, lastByte, lastIsL, t)) out += ' ';
+    if ((t.kind & (kIdentifier | kKeyword)) && lastBlocked_) out += kNoExpandMark;
     std::string s = sourceText(t);
     out += s;
     lastKind = t.kind;

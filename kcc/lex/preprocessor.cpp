@@ -156,11 +156,20 @@ void Preprocessor::produce(Token& token, const Scope& scope) {
       continue;
     }
     atLineStart_ = false;
+    if (token.kind == kPunctuator && token.text.size() == 1 && token.text[0] == kNoExpandMark &&
+        !sources_.back()->isFile()) {
+      markedNext_ = true;
+      continue;
+    }
+    bool marked = markedNext_;
+    markedNext_ = false;
     if (token.kind != kIdentifier) return;
     uint32_t hash = stringHash(token.text.view());
-    if (!noExpand_) {
+    lastBlocked_ = marked;
+    if (!noExpand_ && !marked) {
       const Macro* m = macroTable().find(token.text.view(), hash);
-      if (m && !isExpanding(m)) {
+      if (m && isExpanding(m)) lastBlocked_ = true;
+      if (m && !lastBlocked_) {
         if (m->builtin != BuiltinMacro::None) {
           builtinToken(*m, token);
           if (token.kind == kEmpty) continue;

@@ -130,6 +130,12 @@ class Preprocessor {
   bool havePragma_ = false;
   // Arguments being expanded on their own, one inside the other.
   int argumentExpansionDepth_ = 0;
+  // The next identifier of a macro expansion was marked as one that may not
+  // be expanded (kNoExpandMark), and whether the last identifier produce()
+  // returned was one that could not be expanded for that reason or because
+  // its macro was being expanded.
+  bool markedNext_ = false;
+  bool lastBlocked_ = false;
   // expect(): the text of the previous failed expectation.
   bool expectFailed_ = false;
   std::string lastExpectText_;
@@ -139,5 +145,12 @@ class Preprocessor {
 
 // The text a token had in the source (a wide string gets its L back).
 std::string sourceText(const Token& token);
+
+// In the text of a macro expansion, this byte right before an identifier
+// says that the identifier may not be expanded: it was left alone while an
+// argument was expanded because its own macro was being expanded, and it
+// keeps that state when the expansion is read again. (A control byte, which
+// the tokenizer gives as a punctuator of its own and no C source needs.)
+inline constexpr char kNoExpandMark = '\x01';
 
 }  // namespace kcc

@@ -88,11 +88,8 @@ std::string generateName(GeneratedKind kind) {
 const SegmentRecord* currentSegment() { return state().current; }
 
 void setCurrentSegment(const std::string& text) {
+  // "name,class"; the pragma may leave out the class, or both.
   size_t comma = text.find(',');
-  if (comma == std::string::npos) {
-    report(1000, 3203);
-    return;
-  }
   std::string name = text.substr(0, comma);
   if (name.empty()) {
     state().current = nullptr;
@@ -100,7 +97,7 @@ void setCurrentSegment(const std::string& text) {
   }
   auto record = std::make_unique<SegmentRecord>();
   record->name = name;
-  record->className = text.substr(comma + 1);
+  if (comma != std::string::npos) record->className = text.substr(comma + 1);
   state().current = record.get();
   state().segments.push_back(std::move(record));
 }

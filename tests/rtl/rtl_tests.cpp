@@ -130,6 +130,12 @@ TEST_F(RtlTest, CloseAndDeleteRemovesAWrittenFile) {
   EXPECT_TRUE(dir.exists("bad.obj"));
   f->closeAndDelete();
   EXPECT_FALSE(dir.exists("bad.obj"));
+  // An older file of the name goes too, even when nothing reached the disk.
+  dir.write("old.obj", "stale");
+  auto g = rtl::BufferedFile::create(dir.file("old.obj"), rtl::FileMode::Write, 64);
+  g->writeString("x");
+  g->closeAndDelete();
+  EXPECT_FALSE(dir.exists("old.obj"));
 }
 
 TEST_F(RtlTest, CreatingInAMissingDirectoryAbortsWithTheName) {

@@ -35,11 +35,9 @@ TEST_F(IcodeModel, LabelNumbers) {
 TEST_F(IcodeModel, BytesStopAfterTwentyOne) {
   const Type* twenty = newArrayType(basicType(basic::SChar), 20);
   BytesOperand b20(twenty, std::string(20, 'A'));
-  EXPECT_EQ(b20.render(), "(signed char[20])" + std::string(20 * 3, ' ').replace(0, 60, [] {
-    std::string s;
-    for (int i = 0; i < 20; ++i) s += " 41";
-    return s;
-  }()));
+  std::string twentyText = "(signed char[20])";
+  for (int i = 0; i < 20; ++i) twentyText += " 41";
+  EXPECT_EQ(b20.render(), twentyText);
   const Type* more = newArrayType(basicType(basic::SChar), 21);
   BytesOperand b21(more, std::string(21, 'A'));
   std::string expected = "(signed char[21])";
