@@ -95,9 +95,13 @@ void emitIterated(const std::vector<IterBlock>& blocks, const std::string& expan
     emitBytes(reinterpret_cast<const uint8_t*>(expanded.data()), expanded.size(), fixups);
     return;
   }
+  if (expanded.empty()) return;  // "0 DUP (...)": no bytes, no chunk
   closeChunk();
+  size_t before = A->chunks.size();
   emitBytes(reinterpret_cast<const uint8_t*>(expanded.data()), expanded.size(), fixups);
-  if (!A->chunks.empty()) A->chunks.back().iterated = blocks;
+  // The bytes went to a chunk of their own, which the writer turns into
+  // one iterated-data record.
+  if (A->chunks.size() == before + 1) A->chunks.back().iterated = blocks;
   closeChunk();
 }
 

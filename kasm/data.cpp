@@ -15,8 +15,6 @@ namespace kasm {
 
 namespace {
 
-bool wordIs(const Token& t, const char* w) { return t.kind == TokKind::Name && rtl::namesEqual(t.text, w); }
-
 // One element of an initialiser list.
 struct Item {
   enum Kind { Undefined, Bytes, Dup } kind = Bytes;
@@ -44,27 +42,14 @@ void putLE(std::string& out, uint64_t v, unsigned n, bool negative = false) {
 
 // Big integer literal for DQ and DT ("read with 80-bit precision").
 bool parseBigNumber(std::string_view text, unsigned __int128& value, bool& decimalNoSuffix) {
-  char last = static_cast<char>(std::tolower(static_cast<unsigned char>(text.back())));
-  int base = A->radix;
-  std::string_view digits = text;
-  decimalNoSuffix = false;
-  if (std::isdigit(static_cast<unsigned char>(last)) || A->radix > 10) {
-    decimalNoSuffix = base == 10 && std::isdigit(static_cast<unsigned char>(last));
-  } else {
-    switch (last) {
-      case 'b': case 'y': base = 2; break;
-      case 'd': base = 10; break;
-      case 'h': case 'r': base = 16; break;
-      case 'o': case 'q': base = 8; break;
-      default: return false;
-    }
-    digits = text.substr(0, text.size() - 1);
-  }
-  if (digits.empty()) return false;
+  std::string_view digits;
+  int base;
+  if (!splitNumber(text, A->radix, digits, base)) return false;
+  decimalNoSuffix = base == 10 && digits.size() == text.size();
   unsigned __int128 v = 0;
   for (char c : digits) {
-    int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
-    if (d < 0 || d >= base) return false;
+    int d = digitValue(c);
+    if (d >= base) return false;
     v = v * static_cast<unsigned>(base) + static_cast<unsigned>(d);
     if (v >> 100) return false;
   }
@@ -151,6 +136,12 @@ void encodeValue(DataContext& ctx, Value v, Item& item) {
     Symbol* s = v.sym;
     bool segBase = v.reloc == Reloc::SegBase;
     bool use32 = A->curSeg && A->curSeg->segInfo->use32;
+    if (segBase && size == 1) {
+      // A frame number does not fit a byte.
+      report(32142);
+      putLE(out, 0, size);
+      return;
+    }
     if (segBase) {
       f.location = 0xC8;
       f.target = s;
@@ -280,7 +271,7 @@ bool parseItem(DataContext& ctx, Item& item, int dupDepth, bool insideDup) {
   }
   Value v = evaluate(0);
   Token d = A->lex.peek();
-  if (wordIs(d, "DUP")) {
+  if (isWord(d, "DUP")) {
     A->lex.next();
     if ((!v.isConst() && !(v.flags & kVUndef)) || v.num < 0) report(32107);
     if (dupDepth >= 30) report(1019, "30");
@@ -584,7 +575,7 @@ void doStructVariable(std::string_view name, Symbol* type) {
   if (!t.is('<')) {
     Value n = evaluate(0);
     Token d = A->lex.next();
-    if (!wordIs(d, "DUP") || !n.isConst()) {
+    if (!isWord(d, "DUP") || !n.isConst()) {
       report(32107);
       A->lex.skipToEnd();
       return;
@@ -746,12 +737,12 @@ void doIncludebin() {
     int64_t start = 0, endPos = -1, length = -1;
     for (;;) {
       Token k = A->lex.peek(false);
-      if (wordIs(k, "START") || wordIs(k, "END") || wordIs(k, "LENGTH")) {
+      if (isWord(k, "START") || isWord(k, "END") || isWord(k, "LENGTH")) {
         A->lex.next(false);
         Value v = evaluate(0);
         int64_t n = v.isConst() ? v.num : 0;
-        if (wordIs(k, "START")) start = n;
-        else if (wordIs(k, "END")) endPos = n;
+        if (isWord(k, "START")) start = n;
+        else if (isWord(k, "END")) endPos = n;
         else length = n;
         continue;
       }

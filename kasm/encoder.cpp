@@ -51,6 +51,20 @@ bool need(size_t n, const std::vector<Operand>& ops) {
 
 unsigned wbit(unsigned size) { return size == 1 ? 0 : 1; }
 
+// The second operand of a two-operand r/m instruction: a register or memory,
+// and not memory on both sides.
+bool rmPair(const Operand& a, const Operand& b) {
+  if (!isRM(b)) {
+    report(32153);
+    return false;
+  }
+  if (a.kind == OpKind::Mem && b.kind == OpKind::Mem) {
+    report(32156);
+    return false;
+  }
+  return true;
+}
+
 // --- Family 1 and 2: no operands --------------------------------------
 void family1(int sub) {
   static const uint8_t op[] = {0, 0x37, 0x3F, 0xF8, 0xFC, 0xFA, 0xF5, 0x27, 0x2F, 0xF4, 0xCE, 0x9F, 0x90,
@@ -123,14 +137,7 @@ void family3(int sub, const std::vector<Operand>& ops) {
     emitInsn(in);
     return;
   }
-  if (!isRM(b)) {
-    report(32153);
-    return;
-  }
-  if (a.kind == OpKind::Mem && b.kind == OpKind::Mem) {
-    report(32156);
-    return;
-  }
+  if (!rmPair(a, b)) return;
   unsigned size = operandSize(a, b, true);
   if (test) {
     const Operand& reg = a.kind == OpKind::Reg ? (b.kind == OpKind::Reg ? b : a) : b;
@@ -307,8 +314,7 @@ void family10(int sub, const std::vector<Operand>& ops) {
   }
   if (size == 4 && !has386()) size = 2;
   writeOperandSizePrefix(in, size);
-  static const uint8_t segBytes[] = {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65};
-  if (segOverride >= 0) in.byte(segBytes[segOverride]);
+  if (segOverride >= 0) in.byte(segmentOverrideByte(segOverride));
   in.byte(base[kind] | wbit(size));
   emitInsn(in);
 }
@@ -399,14 +405,7 @@ void family12(const std::vector<Operand>& ops) {
     emitInsn(in);
     return;
   }
-  if (!isRM(b)) {
-    report(32153);
-    return;
-  }
-  if (a.kind == OpKind::Mem && b.kind == OpKind::Mem) {
-    report(32156);
-    return;
-  }
+  if (!rmPair(a, b)) return;
   unsigned size = operandSize(a, b, true);
   // Accumulator with a direct address: A0h-A3h.
   const Operand& mem = a.kind == OpKind::Mem ? a : b;
@@ -436,16 +435,15 @@ void family12(const std::vector<Operand>& ops) {
 // --- Family 13: XLAT ----------------------------------------------------
 void family13(const std::vector<Operand>& ops) {
   Insn in;
-  if (!ops.empty() && ops[0].v.segReg >= 0 && ops[0].v.segReg != 3) {
-    static const uint8_t segBytes[] = {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65};
-    in.byte(segBytes[ops[0].v.segReg]);
-  }
+  if (!ops.empty() && ops[0].v.segReg >= 0 && ops[0].v.segReg != 3) in.byte(segmentOverrideByte(ops[0].v.segReg));
   in.byte(0xD7);
   emitInsn(in);
 }
 
+}  // namespace
+
 // --- Family 14: PUSH POP --------------------------------------------------
-void pushPop(int sub, const Operand& o) {
+void encodePushPop(int sub, const Operand& o) {
   bool pop = sub == 1 || sub == 5 || sub == 6;
   unsigned forced = (sub == 3 || sub == 5) ? 2 : (sub == 4 || sub == 6) ? 4 : 0;
   Insn in;
@@ -454,21 +452,14 @@ void pushPop(int sub, const Operand& o) {
       report(32007);
       return;
     }
-    writeOperandSizePrefix(in, o.size);
-    in.byte((pop ? 0x58 : 0x50) + static_cast<unsigned>(o.reg));
+    writePushPopRegister(in, o.reg, o.size, pop);
   } else if (o.kind == OpKind::SegReg) {
     if (pop && o.reg == 1) {
       report(32141);
       return;
     }
     if (forced) writeOperandSizePrefix(in, forced);
-    static const uint8_t pushSeg[] = {0x06, 0x0E, 0x16, 0x1E};
-    static const uint8_t popSeg[] = {0x07, 0x0F, 0x17, 0x1F};
-    if (o.reg < 4) in.byte(pop ? popSeg[o.reg] : pushSeg[o.reg]);
-    else {
-      in.byte(0x0F);
-      in.byte((o.reg == 4 ? 0xA0 : 0xA8) + (pop ? 1 : 0));
-    }
+    writePushPopSegment(in, o.reg, pop);
   } else if (o.kind == OpKind::Mem) {
     unsigned size = forced ? forced : o.size;
     if (size == 1 || size == 0) {
@@ -497,6 +488,8 @@ void pushPop(int sub, const Operand& o) {
   }
   emitInsn(in);
 }
+
+namespace {
 
 // --- Family 15: shifts and rotates ----------------------------------------
 void family15(int sub, const std::vector<Operand>& ops) {
@@ -1030,7 +1023,7 @@ void doInstruction(int family, int sub, std::string_view mnemonic) {
     case 13: family13(ops); break;
     case 14:
       if (ops.empty()) report(32006);
-      for (const Operand& o : ops) pushPop(sub, o);
+      for (const Operand& o : ops) encodePushPop(sub, o);
       break;
     case 15: family15(sub, ops); break;
     case 16: family16(sub, ops); break;

@@ -95,6 +95,17 @@ inline bool has186() { return A->cpuMask & 0x0002; }
 unsigned operandSize(const Operand& a, const Operand& b, bool needSize);
 unsigned singleSize(const Operand& a);
 
+// Segment override prefix bytes (ES CS SS DS FS GS).
+uint8_t segmentOverrideByte(int reg);
+// PUSH or POP of a general register (size 2 or 4) or a segment register.
+void writePushPopRegister(Insn& in, int reg, unsigned size, bool pop);
+void writePushPopSegment(Insn& in, int reg, bool pop);
+// ADD SP, delta (SP or ESP by wide).
+void writeAddSp(Insn& in, int64_t delta, bool wide);
+
+// PUSH, POP and their sized forms (family 14 sub-codes) of one operand.
+void encodePushPop(int sub, const Operand& o);
+
 // Jumps and calls (jumps.cpp).
 void encodeJump(int sub);
 

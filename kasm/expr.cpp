@@ -371,13 +371,6 @@ Value readBracket() {
     A->lex.pushBack(t);
   }
   v.flags |= kVMem;
-  if (v.flags & kVReg) {
-    // A lone register in brackets was already turned into a base.
-  }
-  if (v.sym && (v.sym->kind == SymKind::Label) && !v.hasIndex() && bracketDepth == 0 && v.reloc == Reloc::None &&
-      false) {
-    report(23020);
-  }
   return v;
 }
 
@@ -569,7 +562,7 @@ Value symbolValue(Symbol* s, std::string_view name) {
       return v;
     case SymKind::ProcArg:
       v.flags = kVMem | kVConst | kVArg;
-      v.base = A->stack32 ? 5 : 5;  // BP or EBP
+      v.base = 5;  // BP or EBP
       v.baseSize = A->stack32 ? 4 : 2;
       v.num = s->frameOffset;
       v.type = s->type;
@@ -919,6 +912,32 @@ Value evaluate(int minPrec) {
   return left;
 }
 
+int digitValue(char c) {
+  c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  return 99;
+}
+
+bool splitNumber(std::string_view text, int radix, std::string_view& digits, int& base) {
+  digits = text;
+  base = radix;
+  if (text.empty()) return false;
+  char last = static_cast<char>(std::tolower(static_cast<unsigned char>(text.back())));
+  if (digitValue(last) >= radix) {
+    // The last character is a radix suffix, also in radix 16 ("0FFh").
+    switch (last) {
+      case 'b': case 'y': base = 2; break;
+      case 'd': base = 10; break;
+      case 'h': case 'r': base = 16; break;
+      case 'o': case 'q': base = 8; break;
+      default: return !digits.empty();  // not a digit: reported by the caller
+    }
+    digits = text.substr(0, text.size() - 1);
+  }
+  return !digits.empty();
+}
+
 bool parseNumber(std::string_view text, int radix, int64_t& value, bool& overflow, bool& real) {
   overflow = false;
   real = false;
@@ -927,29 +946,9 @@ bool parseNumber(std::string_view text, int radix, int64_t& value, bool& overflo
     real = true;
     return true;
   }
-  char last = static_cast<char>(std::tolower(static_cast<unsigned char>(text.back())));
-  int base = radix;
-  std::string_view digits = text;
-  auto digitValue = [](char c) -> int {
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-    return 99;
-  };
-  bool isDigitOfRadix = digitValue(last) < radix;
-  if (!isDigitOfRadix) {
-    switch (last) {
-      case 'b': case 'y': base = 2; break;
-      case 'd': base = 10; break;
-      case 'h': case 'r': base = 16; break;
-      case 'o': case 'q': base = 8; break;
-      default: base = radix; break;
-    }
-    if (base != radix || last == 'd' || last == 'h' || last == 'b' || last == 'o' || last == 'q' || last == 'y' ||
-        last == 'r')
-      digits = text.substr(0, text.size() - 1);
-  }
-  if (digits.empty()) {
+  std::string_view digits;
+  int base;
+  if (!splitNumber(text, radix, digits, base)) {
     report(32049, text);
     return false;
   }

@@ -18,6 +18,12 @@ Value evaluate(int minPrec = 0);
 // ("1.5", "1.0E-5"), whose value is then not set.
 bool parseNumber(std::string_view text, int radix, int64_t& value, bool& overflow, bool& real);
 
+// Splits a number token into its digits and base (the radix suffix, or the
+// current radix); false when there are no digits.
+bool splitNumber(std::string_view text, int radix, std::string_view& digits, int& base);
+// The value of a digit character (99 for a non-digit).
+int digitValue(char c);
+
 // The value of a string token used as a number (at most 4 characters).
 int64_t characterConstant(std::string_view quoted, bool& tooLong);
 // The bytes of a quoted string token (quotes removed, doubled quotes single).

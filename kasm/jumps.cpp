@@ -57,9 +57,9 @@ bool inReachNear(const Value& v) {
   Symbol* seg = targetSegment(v);
   if (v.sym && v.sym->kind == SymKind::External && !seg) return !isFarType(v.sym->type);
   if (!seg) return false;
-  Symbol* cs = A->assume[1];
-  if (frameReaches(cs, seg)) return true;
-  return !frameReaches(cs, seg) && seg == A->curSeg && (!cs || !frameReaches(cs, A->curSeg) || true);
+  // The frame assumed for CS reaches the target, or none does and the
+  // target is in the current segment.
+  return frameReaches(A->assume[1], seg) || seg == A->curSeg;
 }
 
 // The frame a jump's fixup uses: the CS assumption when it reaches the
@@ -171,54 +171,21 @@ void encodeIndirect(int sub, const Operand& o) {
   emitInsn(in);
 }
 
-// Pushes one INVOKE argument; returns the bytes pushed.
+// Pushes one INVOKE argument as PUSH would; returns the bytes pushed.
 unsigned pushArgument(const Value& v) {
   Operand o = classify(v);
-  Insn in;
-  unsigned size = A->wordSize32 ? 4 : 2;
-  if (o.kind == OpKind::Reg) {
-    size = o.size < 2 ? 2 : o.size;
-    writeOperandSizePrefix(in, size);
-    in.byte(0x50 + static_cast<unsigned>(o.reg));
-  } else if (o.kind == OpKind::SegReg) {
-    static const uint8_t pushSeg[] = {0x06, 0x0E, 0x16, 0x1E};
-    if (o.reg < 4) in.byte(pushSeg[o.reg]);
-    else {
-      in.byte(0x0F);
-      in.byte(o.reg == 4 ? 0xA0 : 0xA8);
-    }
-  } else if (o.kind == OpKind::Mem) {
-    size = o.size >= 4 && !A->wordSize32 ? 4 : (A->wordSize32 ? 4 : 2);
-    if (o.size == 4 && !A->wordSize32) {
-      // A doubleword in 16-bit code: high word first.
-      Operand hi = o;
-      hi.v.num += 2;
-      MemEnc m = prepareMemory(hi);
-      writePrefixes(in, &m, 0);
-      in.byte(0xFF);
-      writeModRM(in, 6, m);
-      emitInsn(in);
-      in = Insn();
-    }
-    MemEnc m = prepareMemory(o);
-    writePrefixes(in, &m, 0);
-    in.byte(0xFF);
-    writeModRM(in, 6, m);
-  } else {
-    if (!has186()) {
-      report(32172);
-      return 2;
-    }
-    if (fitsSignedByte(o, size)) {
-      in.byte(0x6A);
-      in.byte(static_cast<unsigned>(o.v.num & 0xFF));
-    } else {
-      in.byte(0x68);
-      writeImmediate(in, o, size);
-    }
+  unsigned word = A->wordSize32 ? 4 : 2;
+  if (o.kind == OpKind::Mem && o.size == 4 && !A->wordSize32 && !has386()) {
+    // A doubleword in 16-bit code without 386 pushes: high word first.
+    Operand hi = o;
+    hi.v.num += 2;
+    encodePushPop(3, hi);
+    encodePushPop(3, o);
+    return 4;
   }
-  emitInsn(in);
-  return size < 2 ? 2 : size;
+  encodePushPop(2, o);
+  if (o.kind == OpKind::Reg || o.kind == OpKind::Mem) return o.size > word ? o.size : word;
+  return word;
 }
 
 // Pushes the arguments of CALL/INVOKE; returns the bytes the caller removes
@@ -245,16 +212,7 @@ unsigned invokeArguments(const Value& target, std::vector<Value>& args, Language
 void removeArguments(unsigned n) {
   if (!n) return;
   Insn in;
-  writeOperandSizePrefix(in, A->wordSize32 ? 4 : 2);
-  if (n <= 127) {
-    in.byte(0x83);
-    in.byte(0xC4);
-    in.byte(n);
-  } else {
-    in.byte(0x81);
-    in.byte(0xC4);
-    in.value(n, A->wordSize32 ? 4 : 2);
-  }
+  writeAddSp(in, n, A->wordSize32);
   emitInsn(in);
 }
 
@@ -344,6 +302,9 @@ void encodeJump(int sub) {
   bool reach = inReachNear(v);
   Symbol* seg = targetSegment(v);
   bool undefinedTarget = (v.flags & kVUndef) != 0;
+  // A NEAR or SHORT jump to a label that CS cannot reach.
+  if (!reach && size != Size::Far && seg && seg != A->curSeg && !(of && !isLoop(sub) && !isCall(sub)))
+    report(A->assume[1] ? 23010 : 23037);
   bool known = undefinedTarget || (seg == A->curSeg && v.sym->kind == SymKind::Label);
   uint32_t loc = currentLoc();
   bool prefix67 = false;

@@ -36,6 +36,7 @@ void Lexer::setLine(std::string line) {
   active_.clear();
   expansions_ = 0;
   loopName.clear();
+  tokenTooLong = false;
 }
 
 void Lexer::skipBlanks() {
@@ -153,6 +154,7 @@ Token Lexer::scan() {
     t.kind = TokKind::Special;
   }
   t.text = std::string_view(line_).substr(s, pos_ - s);
+  if (t.text.size() > 252 && t.kind != TokKind::String) tokenTooLong = true;
   return t;
 }
 
@@ -166,7 +168,8 @@ Token Lexer::next(bool expand) {
     while (!active_.empty() && pos_ >= active_.back().end) active_.pop_back();
     Token t = scan();
     if (!expand || t.kind != TokKind::Name || !lookup_) return t;
-    const std::string* text = lookup_(t.text);
+    size_t extra = 0;
+    const std::string* text = lookup_(t.text, std::string_view(line_).substr(pos_), extra);
     if (!text) return t;
     std::string name(t.text);
     for (const Active& a : active_)
@@ -178,7 +181,7 @@ Token Lexer::next(bool expand) {
       loopName = name;
       return t;
     }
-    size_t len = t.text.size();
+    size_t len = t.text.size() + extra;
     std::string replacement = *text;
     line_.replace(t.start, len, replacement);
     long delta = static_cast<long>(replacement.size()) - static_cast<long>(len);

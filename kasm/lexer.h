@@ -20,9 +20,11 @@ struct Token {
 enum CharClass : uint8_t { kBlank, kSpecial, kDot, kDigit, kAmp, kNameChar, kLead };
 CharClass charClass(unsigned char c);
 
-// Text substitution hook: given a name token, returns the replacement text
-// when the name is a text equate (or macro parameter), else nullptr.
-using TextLookup = const std::string* (*)(std::string_view name);
+// Text substitution hook: given a name token and the text after it, returns
+// the replacement text when the name is a text equate (or macro parameter or
+// predefined symbol), else nullptr. extra receives how many bytes after the
+// name the replacement also covers (the arguments of @SizeStr and @CatStr).
+using TextLookup = const std::string* (*)(std::string_view name, std::string_view rest, size_t& extra);
 
 class Lexer {
  public:
@@ -58,6 +60,9 @@ class Lexer {
   // Name of a text equate found to expand into itself, set when an expansion
   // loop was cut.
   std::string loopName;
+  // Set when a name or number longer than 252 bytes was read (strings for
+  // DB may be of any length).
+  bool tokenTooLong = false;
 
  private:
   Token scan();

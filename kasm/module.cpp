@@ -120,11 +120,13 @@ void doRadix() {
 
 void doTitle() {
   std::string t = A->lex.restOfLine();
+  if (t.size() > 256) report(1009);
   if (A->pass == 0) A->title = t;
 }
 
 void doEcho() {
   std::string t = A->lex.restOfLine(false);
+  if (t.size() > 256) report(1009);
   rtl::consoleWrite(t + "\n");
 }
 

@@ -107,9 +107,9 @@ Datum datumOf(const Symbol* s) {
 
 bool is32Location(uint8_t loc) { return loc & 0x20; }
 
-void fixupSubrecord(Record& r, const Fixup& f, uint32_t offsetInRecord, bool wide) {
-  r.byte(f.location | ((offsetInRecord >> 8) & 3));
-  r.byte(offsetInRecord & 0xFF);
+// The fix data of a fixup or of MODEND's start address: the fix-data byte,
+// frame and target indices, and the displacement unless it is zero.
+void fixData(Record& r, const Fixup& f, bool wide) {
   Datum frame = datumOf(f.frame ? f.frame : f.target);
   Datum target = datumOf(f.target);
   bool noDisp = f.disp == 0;
@@ -117,6 +117,12 @@ void fixupSubrecord(Record& r, const Fixup& f, uint32_t offsetInRecord, bool wid
   r.index(frame.index);
   r.index(target.index);
   if (!noDisp) r.offset(static_cast<uint32_t>(f.disp), wide);
+}
+
+void fixupSubrecord(Record& r, const Fixup& f, uint32_t offsetInRecord, bool wide) {
+  r.byte(f.location | ((offsetInRecord >> 8) & 3));
+  r.byte(offsetInRecord & 0xFF);
+  fixData(r, f, wide);
 }
 
 void writeFixups(const std::vector<const Fixup*>& list, uint32_t recordStart) {
@@ -458,13 +464,7 @@ void writeObjectModule() {
     bool wide = seg && seg->segInfo->use32;
     Record r(wide ? 0x8B : 0x8A);
     r.byte(0xC1);
-    Datum frame = datumOf(f.frame ? f.frame : f.target);
-    Datum target = datumOf(f.target);
-    bool noDisp = f.disp == 0;
-    r.byte((frame.method << 4) | target.method | (noDisp ? 4 : 0));
-    r.index(frame.index);
-    r.index(target.index);
-    if (!noDisp) r.offset(static_cast<uint32_t>(f.disp), wide);
+    fixData(r, f, wide);
     r.write();
   } else {
     Record r(0x8A);

@@ -164,7 +164,6 @@ MemEnc prepareMemory(const Operand& op) {
   if (seg == defaultSeg && v.segReg < 0) seg = -1;
   // An override that equals the default register is not written.
   if (seg == defaultSeg) seg = -1;
-  if (seg >= 4 && !has386()) seg = seg;  // FS/GS are only found with .386
   m.segPrefix = seg;
   if (sym) {
     m.hasFixup = true;
@@ -250,11 +249,9 @@ void writeOperandSizePrefix(Insn& in, unsigned opSize) {
 }
 
 void writePrefixes(Insn& in, const MemEnc* mem, unsigned opSize) {
-  if (mem && has386() && mem->addr32 != A->wordSize32) in.byte(0x67);
-  else if (mem && !has386() && mem->addr32 != A->wordSize32) in.byte(0x67);
+  if (mem && mem->addr32 != A->wordSize32) in.byte(0x67);
   writeOperandSizePrefix(in, opSize);
-  static const uint8_t segBytes[] = {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65};
-  if (mem && mem->segPrefix >= 0) in.byte(segBytes[mem->segPrefix]);
+  if (mem && mem->segPrefix >= 0) in.byte(segmentOverrideByte(mem->segPrefix));
 }
 
 void writeModRM(Insn& in, int regField, const MemEnc& mem) {
@@ -281,7 +278,6 @@ void writeImmediate(Insn& in, const Operand& op, unsigned size) {
       default: f.location = size == 4 ? 0xE4 : size == 1 ? 0xC0 : 0xC4; break;
     }
     if (size == 1 && v.reloc != Reloc::Low) report(32008);
-    if (v.reloc == Reloc::SegBase && size != 2) size = size;  // the frame number is a word
     f.offset = static_cast<uint32_t>(in.n);
     if (fixupsWanted()) in.fix.push_back(f);
     in.value(0, size);
@@ -293,6 +289,40 @@ void writeImmediate(Insn& in, const Operand& op, unsigned size) {
     if (size == 2 && (x < -65536 || x > 65535)) report(32052, decArg(static_cast<long>(x)));
   }
   in.value(x, size);
+}
+
+uint8_t segmentOverrideByte(int reg) {
+  static const uint8_t bytes[] = {0x26, 0x2E, 0x36, 0x3E, 0x64, 0x65};
+  return bytes[reg];
+}
+
+void writePushPopRegister(Insn& in, int reg, unsigned size, bool pop) {
+  writeOperandSizePrefix(in, size);
+  in.byte((pop ? 0x58 : 0x50) + static_cast<unsigned>(reg));
+}
+
+void writePushPopSegment(Insn& in, int reg, bool pop) {
+  static const uint8_t pushSeg[] = {0x06, 0x0E, 0x16, 0x1E};
+  static const uint8_t popSeg[] = {0x07, 0x0F, 0x17, 0x1F};
+  if (reg < 4) {
+    in.byte(pop ? popSeg[reg] : pushSeg[reg]);
+    return;
+  }
+  in.byte(0x0F);
+  in.byte((reg == 4 ? 0xA0 : 0xA8) + (pop ? 1 : 0));
+}
+
+void writeAddSp(Insn& in, int64_t delta, bool wide) {
+  writeOperandSizePrefix(in, wide ? 4 : 2);
+  if (delta >= -128 && delta <= 127) {
+    in.byte(0x83);
+    in.byte(0xC4);
+    in.byte(static_cast<unsigned>(delta & 0xFF));
+  } else {
+    in.byte(0x81);
+    in.byte(0xC4);
+    in.value(delta, wide ? 4 : 2);
+  }
 }
 
 void emitInsn(const Insn& in) { emitBytes(in.b, static_cast<size_t>(in.n), in.fix); }

@@ -58,11 +58,8 @@ bool refusedInSource(const std::string& text) {
   // Options that name files, define symbols, size buffers or end the run
   // cannot take effect once the source is being read.
   switch (t[0]) {
-    case 'a': case 'd': case 'e': case 'l': case 'y': case '?': case 'i': return true;
+    case 'a': case 'd': case 'e': case 'l': case 'y': case '?': return true;
     case 'f': return t.rfind("fo", 0) == 0;
-    case 's': return t == "s";
-    case 'v': return true;
-    case 'z': return true;
     default: return false;
   }
 }

@@ -4,6 +4,7 @@
 #include "kasm/assembler.h"
 #include "kasm/codestream.h"
 #include "kasm/diagnostics.h"
+#include "kasm/encoding.h"
 #include "kasm/expr.h"
 #include "kasm/handlers.h"
 #include "kasm/statement.h"
@@ -13,21 +14,6 @@
 namespace kasm {
 
 namespace {
-
-bool wordIs(const Token& t, const char* w) { return t.kind == TokKind::Name && rtl::namesEqual(t.text, w); }
-
-bool languageWord(const Token& t, Language& lang) {
-  static const std::pair<const char*, Language> words[] = {
-      {"C", Language::C},           {"SYSCALL", Language::Syscall}, {"STDCALL", Language::Stdcall},
-      {"BASIC", Language::Basic},   {"FORTRAN", Language::Fortran}, {"PASCAL", Language::Pascal},
-  };
-  for (auto& [w, l] : words)
-    if (wordIs(t, w)) {
-      lang = l;
-      return true;
-    }
-  return false;
-}
 
 bool reversedArgs(Language l) { return l == Language::Basic || l == Language::Fortran || l == Language::Pascal; }
 
@@ -49,21 +35,17 @@ void emit(std::initializer_list<uint8_t> bytes) {
 
 // Operand-size prefix for a register of the other size than the segment's.
 void sizePrefix(bool wide) {
-  bool seg32 = A->wordSize32;
-  if (wide != seg32) emit({0x66});
+  Insn in;
+  writeOperandSizePrefix(in, wide ? 4 : 2);
+  if (in.n) emitInsn(in);
 }
 
+// Register codes: 0-7 16-bit, 8-15 32-bit, 16-21 segment registers.
 void pushReg(int code, bool pop) {
-  if (code < 16) {
-    sizePrefix(code >= 8);
-    emit({static_cast<uint8_t>((pop ? 0x58 : 0x50) + (code & 7))});
-    return;
-  }
-  static const uint8_t pushSeg[] = {0x06, 0x0E, 0x16, 0x1E};
-  static const uint8_t popSeg[] = {0x07, 0x0F, 0x17, 0x1F};
-  int s = code - 16;
-  if (s < 4) emit({pop ? popSeg[s] : pushSeg[s]});
-  else emit({0x0F, static_cast<uint8_t>((s == 4 ? 0xA0 : 0xA8) + (pop ? 1 : 0))});
+  Insn in;
+  if (code < 16) writePushPopRegister(in, code & 7, code >= 8 ? 4 : 2, pop);
+  else writePushPopSegment(in, code - 16, pop);
+  emitInsn(in);
 }
 
 void emitPrologue(ProcFrame& f) {
@@ -76,12 +58,9 @@ void emitPrologue(ProcFrame& f) {
 }
 
 void emitAddSp(int32_t delta) {
-  sizePrefix(A->stack32);
-  if (delta >= -128 && delta <= 127) emit({0x83, 0xC4, static_cast<uint8_t>(delta)});
-  else if (!A->stack32) emit({0x81, 0xC4, static_cast<uint8_t>(delta), static_cast<uint8_t>(delta >> 8)});
-  else
-    emit({0x81, 0xC4, static_cast<uint8_t>(delta), static_cast<uint8_t>(delta >> 8), static_cast<uint8_t>(delta >> 16),
-          static_cast<uint8_t>(delta >> 24)});
+  Insn in;
+  writeAddSp(in, delta, A->stack32);
+  emitInsn(in);
 }
 
 struct ArgSpec {
@@ -215,19 +194,19 @@ void doProc(std::string_view name) {
   for (;;) {
     Token t = A->lex.next();
     if (t.kind == TokKind::End) break;
-    if (wordIs(t, "NEAR") || wordIs(t, "NEAR16") || wordIs(t, "NEAR32")) {
+    if (isWord(t, "NEAR") || isWord(t, "NEAR16") || isWord(t, "NEAR32")) {
       far = false;
       distanceGiven = true;
-    } else if (wordIs(t, "FAR") || wordIs(t, "FAR16") || wordIs(t, "FAR32")) {
+    } else if (isWord(t, "FAR") || isWord(t, "FAR16") || isWord(t, "FAR32")) {
       far = true;
       distanceGiven = true;
     } else if (languageWord(t, lang)) {
       langGiven = true;
-    } else if (wordIs(t, "PUBLIC")) {
+    } else if (isWord(t, "PUBLIC")) {
       visibility = 1;
-    } else if (wordIs(t, "PRIVATE")) {
+    } else if (isWord(t, "PRIVATE")) {
       visibility = 2;
-    } else if (wordIs(t, "USES")) {
+    } else if (isWord(t, "USES")) {
       for (;;) {
         Token r = A->lex.peek();
         int code = usesCode(r);
@@ -353,11 +332,11 @@ void doProto(std::string_view name) {
     Token t = A->lex.next();
     if (t.kind == TokKind::End) break;
     Language l;
-    if (wordIs(t, "NEAR")) p.distance = kTypeNear;
-    else if (wordIs(t, "FAR")) p.distance = kTypeFar;
+    if (isWord(t, "NEAR")) p.distance = kTypeNear;
+    else if (isWord(t, "FAR")) p.distance = kTypeFar;
     else if (languageWord(t, l)) p.lang = l;
-    else if (wordIs(t, "PUBLIC")) p.visibility = 1;
-    else if (wordIs(t, "PRIVATE")) p.visibility = 2;
+    else if (isWord(t, "PUBLIC")) p.visibility = 1;
+    else if (isWord(t, "PRIVATE")) p.visibility = 2;
     else if (t.is(',')) continue;
     else {
       A->lex.pushBack(t);

@@ -13,26 +13,31 @@ namespace kasm {
 
 namespace {
 
-bool wordIs(const Token& t, const char* w) { return t.kind == TokKind::Name && rtl::namesEqual(t.text, w); }
-
 bool optionalLanguage(Language& lang) {
-  static const std::pair<const char*, Language> words[] = {
-      {"C", Language::C},         {"SYSCALL", Language::Syscall}, {"STDCALL", Language::Stdcall},
-      {"BASIC", Language::Basic}, {"FORTRAN", Language::Fortran}, {"PASCAL", Language::Pascal},
-  };
   Token t = A->lex.peek(false);
-  for (auto& [w, l] : words)
-    if (wordIs(t, w)) {
-      // "C" is a language only when a name follows.
-      A->lex.next(false);
-      Token n = A->lex.peek(false);
-      if (n.kind == TokKind::Name) {
-        lang = l;
-        return true;
-      }
-      A->lex.pushBack(t);
-      return false;
-    }
+  Language l;
+  if (!languageWord(t, l)) return false;
+  // "C" is a language only when a name follows.
+  A->lex.next(false);
+  Token n = A->lex.peek(false);
+  if (n.kind == TokKind::Name) {
+    lang = l;
+    return true;
+  }
+  A->lex.pushBack(t);
+  return false;
+}
+
+// The start of each item of PUBLIC, EXTRN and COMM: an optional language
+// and the name (error 2005 and the rest of the line dropped without one).
+bool declaredName(Language& lang, bool& langGiven, Token& name) {
+  lang = Language::None;
+  langGiven = optionalLanguage(lang);
+  name = A->lex.next(false);
+  if (name.kind == TokKind::Name) return true;
+  setCurrentToken(name.text, name.kind == TokKind::End);
+  report(32005);
+  A->lex.skipToEnd();
   return false;
 }
 
@@ -47,22 +52,38 @@ void addUnique(std::vector<Symbol*>& list, Symbol* s) {
   if (std::find(list.begin(), list.end(), s) == list.end()) list.push_back(s);
 }
 
+// The symbol an EXTRN or COMM declares, made external in this pass; nullptr
+// (after the error) when the name is defined as something else.
+Symbol* declareExternal(const std::string& name, uint32_t type, bool langGiven, Language lang) {
+  Symbol* s = A->symbols.find(name);
+  if (!s) s = A->symbols.create(name);
+  if (s->kind != SymKind::External && s->kind != SymKind::Forward) {
+    report(s->pass == A->pass ? 32003 : 32036, name);
+    return nullptr;
+  }
+  s->kind = SymKind::External;
+  s->pass = A->pass;
+  s->type = type;
+  s->seg = A->curSeg;
+  s->extFrame = A->curSeg;
+  if (langGiven) {
+    s->lang = lang;
+    s->langSet = true;
+  }
+  return s;
+}
+
 }  // namespace
 
 void doPublic() {
   for (;;) {
-    Language lang = Language::None;
-    bool langGiven = optionalLanguage(lang);
-    Token t = A->lex.next(false);
-    if (t.kind != TokKind::Name) {
-      setCurrentToken(t.text, t.kind == TokKind::End);
-      report(32005);
-      A->lex.skipToEnd();
-      return;
-    }
+    Language lang;
+    bool langGiven;
+    Token t;
+    if (!declaredName(lang, langGiven, t)) return;
     std::string alias;
     Token as = A->lex.peek(false);
-    if (wordIs(as, "AS")) {
+    if (isWord(as, "AS")) {
       A->lex.next(false);
       Token a = A->lex.next(false);
       alias = std::string(a.text);
@@ -100,15 +121,10 @@ void doPublic() {
 
 void doExtrn(int sub) {
   for (;;) {
-    Language lang = Language::None;
-    bool langGiven = optionalLanguage(lang);
-    Token t = A->lex.next(false);
-    if (t.kind != TokKind::Name) {
-      setCurrentToken(t.text, t.kind == TokKind::End);
-      report(32005);
-      A->lex.skipToEnd();
-      return;
-    }
+    Language lang;
+    bool langGiven;
+    Token t;
+    if (!declaredName(lang, langGiven, t)) return;
     std::string name(t.text);
     if (findStmtKeyword(name, A->cpuMask, A->no87)) report(13011, name);
     if (!expect(':')) {
@@ -119,11 +135,11 @@ void doExtrn(int sub) {
     bool abs = false;
     Symbol* structType = nullptr;
     Token ty = A->lex.peek(false);
-    if (wordIs(ty, "ABS")) {
+    if (isWord(ty, "ABS")) {
       A->lex.next(false);
       abs = true;
       type = kTypeWord;
-    } else if (wordIs(ty, "PROC")) {
+    } else if (isWord(ty, "PROC")) {
       A->lex.next(false);
       type = kTypeNear;
     } else {
@@ -136,7 +152,7 @@ void doExtrn(int sub) {
       }
     }
     std::string alias;
-    if (wordIs(A->lex.peek(false), "AS")) {
+    if (isWord(A->lex.peek(false), "AS")) {
       A->lex.next(false);
       alias = std::string(A->lex.next(false).text);
     }
@@ -147,26 +163,12 @@ void doExtrn(int sub) {
       if (s->kind == SymKind::Label && typeValue(s->type) != typeValue(type)) report(23008);
       s->isPublic = true;
       if (A->pass >= 1) addUnique(A->publics, s);
-    } else {
-      if (!s) s = A->symbols.create(name);
-      if (s->kind != SymKind::External && s->kind != SymKind::Forward) {
-        report(s->pass == A->pass ? 32003 : 32036, name);
-      } else {
-        s->kind = SymKind::External;
-        s->pass = A->pass;
-        s->type = type;
-        s->structType = structType;
-        s->absExternal = abs;
-        s->externDef = sub == 1;
-        s->seg = A->curSeg;
-        s->extFrame = A->curSeg ? A->curSeg : nullptr;
-        if (langGiven) {
-          s->lang = lang;
-          s->langSet = true;
-        }
-        if (!alias.empty()) s->alias = alias;
-        addUnique(A->externals, s);
-      }
+    } else if ((s = declareExternal(name, type, langGiven, lang))) {
+      s->structType = structType;
+      s->absExternal = abs;
+      s->externDef = sub == 1;
+      if (!alias.empty()) s->alias = alias;
+      addUnique(A->externals, s);
     }
     if (!moreItems()) break;
   }
@@ -174,20 +176,16 @@ void doExtrn(int sub) {
 
 void doComm() {
   for (;;) {
-    Language lang = Language::None;
-    bool langGiven = optionalLanguage(lang);
+    Language lang;
+    bool langGiven;
+    Token t;
     bool far = false;
-    Token t = A->lex.next(false);
-    if (wordIs(t, "NEAR") || wordIs(t, "FAR")) {
-      far = wordIs(t, "FAR");
-      t = A->lex.next(false);
+    Token d = A->lex.peek(false);
+    if (isWord(d, "NEAR") || isWord(d, "FAR")) {
+      far = isWord(d, "FAR");
+      A->lex.next(false);
     }
-    if (t.kind != TokKind::Name) {
-      setCurrentToken(t.text, t.kind == TokKind::End);
-      report(32005);
-      A->lex.skipToEnd();
-      return;
-    }
+    if (!declaredName(lang, langGiven, t)) return;
     std::string name(t.text);
     if (!expect(':')) {
       A->lex.skipToEnd();
@@ -215,24 +213,11 @@ void doComm() {
       A->lex.pushBack(c);
     }
     if (!far && static_cast<uint64_t>(elem) * count > 65535) report(23016, name);
-    Symbol* s = A->symbols.find(name);
-    if (!s) s = A->symbols.create(name);
-    if (s->kind != SymKind::External && s->kind != SymKind::Forward) {
-      report(s->pass == A->pass ? 32003 : 32036, name);
-    } else {
-      s->kind = SymKind::External;
-      s->pass = A->pass;
+    if (Symbol* s = declareExternal(name, type, langGiven, lang)) {
       s->isComm = true;
       s->commFar = far;
       s->commSize = elem;
       s->commCount = count;
-      s->type = type;
-      s->seg = A->curSeg;
-      s->extFrame = A->curSeg;
-      if (langGiven) {
-        s->lang = lang;
-        s->langSet = true;
-      }
       addUnique(A->communals, s);
     }
     if (!moreItems()) break;

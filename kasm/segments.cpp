@@ -11,8 +11,6 @@ namespace kasm {
 
 namespace {
 
-bool wordIs(const Token& t, const char* w) { return t.kind == TokKind::Name && rtl::namesEqual(t.text, w); }
-
 struct SegAttrs {
   int align = -1, combine = -1, use = -1;
   bool at = false;
@@ -51,7 +49,7 @@ void parseAttributes(SegAttrs& a) {
     };
     bool done = false;
     for (const W& w : words) {
-      if (!wordIs(t, w.w)) continue;
+      if (!isWord(t, w.w)) continue;
       done = true;
       if (w.kind == 0) {
         if (a.combine >= 0) report(32114, t.text);
@@ -67,7 +65,7 @@ void parseAttributes(SegAttrs& a) {
       break;
     }
     if (done) continue;
-    if (wordIs(t, "AT")) {
+    if (isWord(t, "AT")) {
       if (a.combine >= 0) report(32114, t.text);
       a.combine = 0;
       a.at = true;
@@ -76,9 +74,9 @@ void parseAttributes(SegAttrs& a) {
       else a.atFrame = static_cast<uint16_t>(v.num);
       continue;
     }
-    if (wordIs(t, "PLACE_AT")) {
+    if (isWord(t, "PLACE_AT")) {
       Token n = A->lex.peek();
-      if (wordIs(n, "NO")) {
+      if (isWord(n, "NO")) {
         A->lex.next();
         a.placeAt = true;
         a.placeAddress = 0xFFFFFFFFu;
@@ -90,7 +88,7 @@ void parseAttributes(SegAttrs& a) {
       a.placeAddress = static_cast<uint32_t>(v.num);
       continue;
     }
-    if (wordIs(t, "READONLY")) {
+    if (isWord(t, "READONLY")) {
       report(13024, t.text);
       continue;
     }

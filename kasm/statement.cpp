@@ -26,8 +26,47 @@ Symbol* lastLookupSymbol = nullptr;
 // Whether the current line holds a ';' (then ";-" comment forms are looked for).
 bool lineHasSemicolon = true;
 
+// The arguments of @SizeStr and @CatStr: "(" strings separated by ","
+// ")". Returns false when the text does not have that form.
+bool stringArguments(std::string_view rest, std::vector<std::string>& args, size_t& used) {
+  size_t p = 0;
+  auto blanks = [&] {
+    while (p < rest.size() && charClass(static_cast<unsigned char>(rest[p])) == kBlank) ++p;
+  };
+  blanks();
+  if (p >= rest.size() || rest[p] != '(') return false;
+  ++p;
+  for (;;) {
+    blanks();
+    if (p >= rest.size()) return false;
+    char q = rest[p];
+    std::string arg;
+    if (q == '\'' || q == '"' || q == '<') {
+      char close = q == '<' ? '>' : q;
+      size_t e = p + 1;
+      while (e < rest.size() && rest[e] != close) ++e;
+      if (e >= rest.size()) return false;
+      arg = std::string(rest.substr(p + 1, e - p - 1));
+      p = e + 1;
+    } else {
+      return false;
+    }
+    args.push_back(arg);
+    blanks();
+    if (p < rest.size() && rest[p] == ',') {
+      ++p;
+      continue;
+    }
+    if (p < rest.size() && rest[p] == ')') {
+      used = p + 1;
+      return true;
+    }
+    return false;
+  }
+}
+
 // Text substitution for the tokenizer: text equates and predefined symbols.
-const std::string* textLookup(std::string_view name) {
+const std::string* textLookup(std::string_view name, std::string_view rest, size_t& extra) {
   if (name.empty()) return nullptr;
   if (name[0] == '@' && name.size() > 1) {
     std::string up(name);
@@ -54,6 +93,24 @@ const std::string* textLookup(std::string_view name) {
     if (up == "@KASMVERSION") return num(21471);
     if (up == "@LINE") return num(A->curLine());
     if (up == "@CODESIZE" || up == "@DATASIZE") return num(0);
+    if (up == "@SIZESTR" || up == "@CATSTR") {
+      std::vector<std::string> args;
+      size_t used = 0;
+      if (!stringArguments(rest, args, used) || (up == "@SIZESTR" && args.size() != 1)) {
+        report(32173, name);
+        return nullptr;
+      }
+      extra = used;
+      if (up == "@SIZESTR") return num(static_cast<long>(args[0].size()));
+      std::string joined;
+      for (const std::string& a : args) joined += a;
+      if (joined.size() > 255) {
+        report(32004, "@CatStr(...)");
+        joined.resize(255);
+      }
+      predefinedText = "'" + joined + "'";
+      return &predefinedText;
+    }
   }
   Symbol* s = A->symbols.find(name);
   lastLookupName = name;
@@ -391,6 +448,7 @@ void assembleLine(std::string& line) {
   }
   assembleStatement(0);
   if (!A->lex.loopName.empty()) report(1024, A->lex.loopName);
+  if (A->lex.tokenTooLong) report(1009);
 }
 
 }  // namespace
@@ -595,8 +653,8 @@ void defineLabelAt(Symbol* s, uint32_t type, bool generated) {
       rtl::consoleWrite(t);
     }
   }
-  if (s->kind == SymKind::Forward && s->pass < 0 && A->pass == 0) A->labels.push_back(s);
-  else if (s->kind == SymKind::Forward && A->pass == 0) A->labels.push_back(s);
+  // The label list (debug records) is built in the first pass.
+  if (s->kind == SymKind::Forward && A->pass == 0) A->labels.push_back(s);
   s->kind = SymKind::Label;
   s->pass = A->pass;
   s->seg = seg;
@@ -687,6 +745,21 @@ void dispatch(const StmtKeyword& kw, std::string_view name) {
 }  // namespace kasm
 
 namespace kasm {
+
+bool isWord(const Token& t, const char* word) { return t.kind == TokKind::Name && rtl::namesEqual(t.text, word); }
+
+bool languageWord(const Token& t, Language& lang) {
+  static const std::pair<const char*, Language> words[] = {
+      {"C", Language::C},         {"SYSCALL", Language::Syscall}, {"STDCALL", Language::Stdcall},
+      {"BASIC", Language::Basic}, {"FORTRAN", Language::Fortran}, {"PASCAL", Language::Pascal},
+  };
+  for (auto& [w, l] : words)
+    if (isWord(t, w)) {
+      lang = l;
+      return true;
+    }
+  return false;
+}
 
 bool readRawLine(std::string& out) {
   if (A->inputs.empty()) return false;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "kasm/keywords.h"
+#include "kasm/lexer.h"
 #include "kasm/symbols.h"
 #include "kasm/value.h"
 
@@ -36,6 +37,11 @@ void defineLabelAt(Symbol* s, uint32_t type, bool generated = false);
 
 // The name under which a label defined now is stored (/pl locals).
 std::string labelStorageName(std::string_view name);
+
+// True when the token is the given word (without regard to case).
+bool isWord(const Token& t, const char* word);
+// A language type word (C, SYSCALL, STDCALL, BASIC, FORTRAN, PASCAL).
+bool languageWord(const Token& t, Language& lang);
 
 // Checks the end of the statement: warning 3003 for extra text.
 void expectEnd();

@@ -116,7 +116,7 @@ int tryFile(const std::string& path) {
 
 int scanDirectory(const std::string& dir) {
   std::string pattern = dir;
-  if (pattern.empty() || pattern.back() != '\\') pattern += '\\';
+  if (pattern.empty() || !platform::isSeparatorAt(pattern, pattern.size() - 1)) pattern += '\\';
   pattern += "*.*";
   int linked = 0;
   rtl::FileSearch search;

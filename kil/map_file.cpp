@@ -85,14 +85,25 @@ void mapSegmentLine(const SegmentRecord* s, uint32_t end) {
   put(line + "\r\n");
 }
 
+namespace {
+
+// The heading of a section that lists entries: its title, then the "none"
+// mark when there are none, else the column heads. True when entries follow.
+bool listHeading(std::string_view titleKey, bool any, std::string_view columnsKey) {
+  put(text(titleKey));
+  if (!any) {
+    put(text("mapNone"));
+    return false;
+  }
+  put(std::string(text("mapNameHead")) + std::string(text(columnsKey)));
+  return true;
+}
+
+}  // namespace
+
 void mapGroups() {
   LinkState& st = state();
-  put(text("mapGroups"));
-  if (!st.groups) {
-    put(text("mapNone"));
-    return;
-  }
-  put(std::string(text("mapNameHead")) + std::string(text("mapGroupsHead")));
+  if (!listHeading("mapGroups", st.groups != nullptr, "mapGroupsHead")) return;
   for (GroupRecord* g = st.groups; g; g = g->next) {
     std::string line = "     " + nameField(g->name) + segOff(g->base, 0) + " ";
     for (SegmentNode* n = g->members; n; n = n->next) line += " " + std::string(n->segment->name);
@@ -102,12 +113,7 @@ void mapGroups() {
 
 void mapPublics() {
   LinkState& st = state();
-  put(text("mapPublics"));
-  if (!st.publics) {
-    put(text("mapNone"));
-    return;
-  }
-  put(std::string(text("mapNameHead")) + std::string(text("mapPublicsHead")));
+  if (!listHeading("mapPublics", st.publics != nullptr, "mapPublicsHead")) return;
   for (SymbolEntry* e = st.publics; e; e = e->nextPublic) {
     std::string line = "     " + nameField(e->name);
     if (e->segment) {

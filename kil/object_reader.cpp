@@ -16,7 +16,7 @@ int ObjectReader::getByte() {
 size_t ObjectReader::readBytes(void* data, size_t n) {
   if (file_) return file_->read(data, n);
   size_t k = std::min(n, memory_.size() - memoryPos_);
-  std::memcpy(data, memory_.data() + memoryPos_, k);
+  if (k) std::memcpy(data, memory_.data() + memoryPos_, k);
   memoryPos_ += k;
   return k;
 }

@@ -299,7 +299,9 @@ ObjectModuleEntry* appendModule(std::string_view displayName, std::string_view f
   return m;
 }
 
-void readModuleDefinitions(ObjectModuleEntry* m, ObjectReader& r) {
+namespace {
+
+void readDefinitions(ObjectModuleEntry* m, ObjectReader& r) {
   static ModuleTables t;
   t.clear();
   setCurrentFile(m->displayName);
@@ -328,10 +330,12 @@ void readModuleDefinitions(ObjectModuleEntry* m, ObjectReader& r) {
   }
 }
 
+}  // namespace
+
 void readModuleDefinitions(ObjectModuleEntry* m, rtl::BufferedFile& file) {
   file.seek(m->fileOffset);
   ObjectReader r(file);
-  readModuleDefinitions(m, r);
+  readDefinitions(m, r);
 }
 
 void noteOutputFiles() {
@@ -388,7 +392,7 @@ void passOne() {
     m->bytes = keepWholeFile(name);
     if (!m->bytes.empty()) {
       ObjectReader r(m->bytes);
-      readModuleDefinitions(m, r);
+      readDefinitions(m, r);
     } else {
       st.object = openInput(name);
       readModuleDefinitions(m, *st.object);

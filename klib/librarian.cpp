@@ -1,5 +1,7 @@
 #include "klib/librarian.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <map>
 
@@ -67,7 +69,7 @@ class Librarian {
   }
 
   void argument(const std::string& a, int depth) {
-    if (depth > 10) report(1002, a);
+    if (depth > 10) report(1017);
     if (!a.empty() && a[0] == '@') {
       auto data = platform::readWholeFile(a.substr(1));
       if (!data) report(1005, a.substr(1));
@@ -121,13 +123,25 @@ class Librarian {
     return m;
   }
 
-  // Writes bytes to path through a unique temporary name and a rename.
+  // A member is extracted into the current directory under its own name;
+  // a name from a library is outside input, so one that would name a file
+  // elsewhere (a directory part, "." or "..") is refused.
+  static bool usableFileName(std::string_view name) {
+    return !name.empty() && platform::fileNamePart(name) == name && name != "." && name != "..";
+  }
+
+  // Writes bytes to path through a unique temporary name and a rename. The
+  // file gets the permissions a newly created file has (the unique name is
+  // created private).
   void writeFileSafely(const std::string& path, const std::string& bytes) {
     std::string dir(std::string_view(path).substr(0, platform::directoryPartLength(path)));
     std::string unique;
     platform::File f = platform::File::createUnique(dir, ".klib", &unique);
     if (!f.isOpen()) report(1005, path);
-    bool ok = f.writeAll(bytes.data(), bytes.size());
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    bool ok = ::fchmod(f.descriptor(), 0666 & ~mask) == 0;
+    ok = f.writeAll(bytes.data(), bytes.size()) && ok;
     ok = f.close() && ok;
     if (!ok || !platform::renameFile(unique, path)) {
       platform::removeFile(unique);
@@ -177,8 +191,13 @@ class Librarian {
         }
         case Action::Extract: {
           Member* m = find(s.operand);
-          if (!m) report(2040, s.operand);
-          else extracted.emplace_back(m->name, m->module);
+          if (!m) {
+            report(2040, s.operand);
+          } else if (!usableFileName(m->name)) {
+            report(2042, m->name);
+          } else {
+            extracted.emplace_back(m->name, m->module);
+          }
           break;
         }
       }

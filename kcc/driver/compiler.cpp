@@ -1,6 +1,8 @@
 #include "kcc/driver/compiler.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -68,6 +70,11 @@ int exitStatus() {
 
 void startUp(int argc, char** argv) {
   installExitCleanup();
+  // Memory exhaustion anywhere ends the run as the framework's allocator does.
+  std::set_new_handler([] {
+    ErrorReporter::instance().report(Severity::Error, "memory overflow");
+    std::exit(8);
+  });
   // Framework reports are collected, not printed, and carry no prefix.
   ErrorReporter::setSeverityPrefix(false);
   options();

@@ -5,6 +5,7 @@
 #include "driverTextTable.h"
 #include "kcc/driver/diagnostics.h"
 #include "kcc/driver/driver_texts.h"
+#include "kcc/framework/text_table.h"
 #include "messageTable.h"
 
 namespace kcc {
@@ -59,23 +60,19 @@ const char* MessageCatalog::text(int number) {
 bool MessageCatalog::contains(int number) { return catalog().find(number) != nullptr; }
 
 const char* detailText(Detail which) {
-  size_t i = static_cast<size_t>(which);
-  return i < texts::detailTextTable_count ? texts::detailTextTable[i].f[1] : "";
+  return tableField(texts::detailTextTable, texts::detailTextTable_count, static_cast<size_t>(which), 1);
 }
 
 const char* detailKey(Detail which) {
-  size_t i = static_cast<size_t>(which);
-  return i < texts::detailTextTable_count ? texts::detailTextTable[i].f[0] : "";
+  return tableField(texts::detailTextTable, texts::detailTextTable_count, static_cast<size_t>(which), 0);
 }
 
 const char* driverText(DriverText which) {
-  size_t i = static_cast<size_t>(which);
-  return i < texts::driverTextTable_count ? texts::driverTextTable[i].f[1] : "";
+  return tableField(texts::driverTextTable, texts::driverTextTable_count, static_cast<size_t>(which), 1);
 }
 
 const char* driverTextKey(DriverText which) {
-  size_t i = static_cast<size_t>(which);
-  return i < texts::driverTextTable_count ? texts::driverTextTable[i].f[0] : "";
+  return tableField(texts::driverTextTable, texts::driverTextTable_count, static_cast<size_t>(which), 0);
 }
 
 }  // namespace kcc

@@ -37,9 +37,40 @@ void runCompilePhases() {
 }
 
 namespace {
+
 // Token kinds whose text can hold a line feed.
 constexpr uint32_t kMayHoldLineFeeds = kLineEnd | kComment | kString | kWideString | kCharacter | kWideCharacter |
                                        kPragma | kPunctuator;
+
+// Writes a token of the preprocessed source: its source text with a CR put
+// before every LF not already preceded by one. `previous` is the byte
+// written last (-1 for none).
+void writeToken(BufferedTextStream& out, const Token& token, int& previous) {
+  if (token.kind == kWideString) {
+    out.put("L", 1);
+    previous = 'L';
+  }
+  std::string_view text = token.text.view();
+  if (text.empty()) return;
+  // Whitespace holds a line feed only as a continued line, "\\\n".
+  bool mayHoldLineFeeds = (token.kind & kMayHoldLineFeeds) != 0 || (token.kind == kWhitespace && text.back() == '\n');
+  size_t start = 0;
+  while (mayHoldLineFeeds) {
+    size_t lf = text.find('\n', start);
+    if (lf == std::string_view::npos) break;
+    int before = lf > 0 ? static_cast<unsigned char>(text[lf - 1]) : previous;
+    out.put(text.data() + start, lf - start);
+    if (before == '\r') {
+      out.put("\n", 1);
+    } else {
+      out.put("\r\n", 2);
+    }
+    start = lf + 1;
+  }
+  out.put(text.data() + start, text.size() - start);
+  previous = static_cast<unsigned char>(text.back());
+}
+
 }  // namespace
 
 void runPreprocessOnly() {
@@ -47,35 +78,13 @@ void runPreprocessOnly() {
   Preprocessor pp;
   pp.open(o.sourceFile, o.keepComments ? Preprocessor::kOutputWithComments : Preprocessor::kOutput);
   OutputFile out(o.preprocessOutput);
-  BufferedTextStream& stream = out.stream();
   Token token;
   int previous = -1;
   while (true) {
     pp.next(token);
     if (token.kind == kEndOfFile) break;
     if (token.kind == kLineEnd) newReportLine();
-    if (token.kind == kWideString) {
-      stream.put("L", 1);
-      previous = 'L';
-    }
-    std::string_view text = token.text.view();
-    if ((token.kind & kMayHoldLineFeeds) == 0) {
-      stream.put(text.data(), text.size());
-      if (!text.empty()) previous = static_cast<unsigned char>(text.back());
-      continue;
-    }
-    // Every LF not already preceded by CR gets one.
-    size_t start = 0;
-    while (true) {
-      size_t lf = text.find('\n', start);
-      if (lf == std::string_view::npos) break;
-      int before = lf > 0 ? static_cast<unsigned char>(text[lf - 1]) : previous;
-      stream.put(text.data() + start, lf - start);
-      stream.put(before == '\r' ? "\n" : "\r\n", before == '\r' ? 1 : 2);
-      start = lf + 1;
-    }
-    stream.put(text.data() + start, text.size() - start);
-    if (!text.empty()) previous = static_cast<unsigned char>(text.back());
+    writeToken(out.stream(), token, previous);
   }
   out.finish();
   pp.close();

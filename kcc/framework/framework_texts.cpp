@@ -1,19 +1,16 @@
 #include "kcc/framework/framework_texts.h"
 
 #include "frameworkTextTable.h"
+#include "kcc/framework/text_table.h"
 
 namespace kcc {
 
-static_assert(static_cast<int>(FrameworkText::Count) > 0);
-
 const char* frameworkText(FrameworkText which) {
-  size_t i = static_cast<size_t>(which);
-  return i < texts::frameworkTextTable_count ? texts::frameworkTextTable[i].f[1] : "";
+  return tableField(texts::frameworkTextTable, texts::frameworkTextTable_count, static_cast<size_t>(which), 1);
 }
 
 const char* frameworkTextKey(FrameworkText which) {
-  size_t i = static_cast<size_t>(which);
-  return i < texts::frameworkTextTable_count ? texts::frameworkTextTable[i].f[0] : "";
+  return tableField(texts::frameworkTextTable, texts::frameworkTextTable_count, static_cast<size_t>(which), 0);
 }
 
 }  // namespace kcc

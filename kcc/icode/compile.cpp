@@ -19,4 +19,9 @@ std::unique_ptr<IcodeList> compileTranslationUnit(Preprocessor& preprocessor, Pr
   return program;
 }
 
+void releaseTranslationUnit() {
+  destroyAllSymbols();
+  resetTypes();
+}
+
 }  // namespace kcc

@@ -139,6 +139,7 @@ const Type* IcodeGenerator::applyDeclarator(const ExpressionNode* node, const Ty
   }
   uint16_t q = node->qualifierBits();
   if (node->is(NodeKind::Unary) && node->operatorId() == punct::Star) {
+    if (uint16_t t = as<UnaryExpression>(node)->targetQualifiers) type = type->withQualifiers(type->qualifiers() | t);
     return applyDeclarator(node->first(), pointerTo(type, q), record);
   }
   if (node->is(NodeKind::Subscript)) {

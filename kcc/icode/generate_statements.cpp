@@ -148,7 +148,12 @@ void IcodeGenerator::generateFullExpression(const ExpressionNode* node) {
   if (isAbsent(node)) return;
   bool saved = deferPostfix_;
   deferPostfix_ = (options().optimizeFlags & 0x100) != 0 && !hasInternalSequencePoint(node);
-  generateExpression(node);
+  OperandPtr value = generateExpression(node);
+  // Reading a volatile object is a side effect of its own.
+  if (value->isVar() && value->level >= 0 && value->type->isVolatile() && value->type->isScalar()) {
+    OperandPtr read = makeTemporary(value->type);
+    emitExpr(op::Assign, read.get(), value.get());
+  }
   deferPostfix_ = saved;
   flushDeferred();
 }
@@ -396,10 +401,8 @@ void IcodeGenerator::generateSwitch(const SwitchStatement& s) {
 
   auto accumulator = std::make_unique<RegOperand>(selectorType, regclass::Accumulator);
   emitExpr(op::Assign, accumulator.get(), selector.get());
-  if (low != 0) {
-    IntConst lowValue(selectorType, low);
-    emitExpr(op::Sub, accumulator.get(), accumulator.get(), &lowValue);
-  }
+  IntConst lowValue(selectorType, low);
+  emitExpr(op::Sub, accumulator.get(), accumulator.get(), &lowValue);
 
   IcodeLabel* end = newLabel("end");
   IcodeLabel* dflt = defaultNode ? newLabel("dft", 1) : nullptr;

@@ -24,8 +24,6 @@ namespace kcc {
 struct SemanticState {
   ScopeSet scopes;
   int staticInitDepth = 0;   // raised while a static initial value is generated
-  int decaySuppressed = 0;   // above 0: array operands keep their array type
-  int sizeofDepth = 0;       // above 0: inside the operand of sizeof
   int32_t icodeCounter = 0;  // 3 per statement, 1 per infix expression and materialised condition
   // Module-wide switches for the optimizer.
   bool usesStatementLabels = false;

@@ -12,13 +12,24 @@ namespace kcc {
 
 namespace {
 
-OperandPtr zeroBytes(int32_t count) {
+OperandPtr filledBytes(int32_t count, char fill) {
   const Type* type = newArrayType(basicType(basic::UChar), count);
-  return std::make_unique<BytesOperand>(type, std::string(static_cast<size_t>(std::max(count, 0)), '\0'));
+  return std::make_unique<BytesOperand>(type, std::string(static_cast<size_t>(std::max(count, 0)), fill));
 }
 
-bool isCharacterArray(const Type* type) {
-  return type->isArray() && type->target()->isInteger() && type->target()->size() <= 2 && !type->target()->isEnum();
+// Elements and members without an initializer are zero.
+OperandPtr zeroBytes(int32_t count) { return filledBytes(count, '\0'); }
+
+// Alignment gaps between members take the "pad" byte.
+OperandPtr padBytes(int32_t count) { return filledBytes(count, static_cast<char>(options().padByte)); }
+
+// An array that a string literal can initialize: of one-byte integers for a
+// plain literal, of two-byte ones for a wide literal.
+bool takesString(const Type* type, const ExpressionNode* item) {
+  if (!item->is(NodeKind::String) || !type->isArray()) return false;
+  const Type* element = type->target();
+  int32_t size = as<StringExpression>(item)->wide ? 2 : 1;
+  return element->isInteger() && !element->isEnum() && element->size() == size;
 }
 
 // A value that the assembly writer can write as data.
@@ -95,7 +106,7 @@ OperandPtr IcodeGenerator::generateInitializer(const ExpressionNode* item, const
     }
     return generateInitializer(list->items[0].get(), type);
   }
-  if (item->is(NodeKind::String) && isCharacterArray(type)) return stringForArray(*as<StringExpression>(item), type);
+  if (takesString(type, item)) return stringForArray(*as<StringExpression>(item), type);
   if (type->isArray()) {
     // An array initialized from anything but a string or a list.
     OperandPtr value = generateExpression(item);
@@ -118,7 +129,7 @@ OperandPtr IcodeGenerator::buildArray(const InitializerList& list, const Type* t
   int32_t elementSize = std::max(element->size(), 0);
   size_t n = list.items.size();
   // char s[] = { "abc" }: the braced string is the whole array.
-  if (isCharacterArray(type) && position < n && list.items[position]->is(NodeKind::String) && position + 1 == n) {
+  if (position + 1 == n && takesString(type, list.items[position].get())) {
     return stringForArray(*as<StringExpression>(list.items[position++].get()), type);
   }
   auto value = std::make_unique<ListOperand>(initListType());
@@ -130,7 +141,7 @@ OperandPtr IcodeGenerator::buildArray(const InitializerList& list, const Type* t
     }
     const ExpressionNode* item = list.items[position].get();
     OperandPtr v;
-    if (item->is(NodeKind::InitializerList) || (item->is(NodeKind::String) && isCharacterArray(element))) {
+    if (item->is(NodeKind::InitializerList) || takesString(element, item)) {
       v = generateInitializer(item, element);
       ++position;
     } else {
@@ -157,7 +168,7 @@ OperandPtr IcodeGenerator::buildStruct(const InitializerList& list, const Type* 
       continue;
     }
     if (member.offset > offset) {
-      value->items.push_back(zeroBytes(member.offset - offset));
+      value->items.push_back(padBytes(member.offset - offset));
       offset = member.offset;
     }
     OperandPtr v;
@@ -165,7 +176,7 @@ OperandPtr IcodeGenerator::buildStruct(const InitializerList& list, const Type* 
       v = packBitFields(list, members, m, position);
     } else {
       const ExpressionNode* item = list.items[position].get();
-      if (item->is(NodeKind::InitializerList) || (item->is(NodeKind::String) && isCharacterArray(member.type))) {
+      if (item->is(NodeKind::InitializerList) || takesString(member.type, item)) {
         v = generateInitializer(item, member.type);
         ++position;
       } else {
@@ -272,7 +283,7 @@ void IcodeGenerator::initAutomatic(const DeclaratorRecord& record, Symbol* symbo
   auto target = std::make_unique<VarOperand>(symbol);
   OperandPtr value;
   if (type->isArray() || type->isStruct()) {
-    if (init->is(NodeKind::String) && isCharacterArray(type)) {
+    if (takesString(type, init)) {
       OperandPtr bytes = stringForArray(*as<StringExpression>(init), type);
       fitArrayToData(symbol, bytes.get());
       bytes->type = symbol->type;

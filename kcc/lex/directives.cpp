@@ -233,7 +233,7 @@ void Preprocessor::defineDirective(Token& token) {
       t = std::move(operand);
       continue;
     }
-    p.text = sourceText(t);
+    p.text = t.kind == kWhitespace && t.text.view().find('\n') != std::string_view::npos ? " " : sourceText(t);
     addPiece(std::move(p), isBlank(t));
     directiveRaw(t);
   }

@@ -2,18 +2,17 @@
 
 #include <cstddef>
 
+#include "kcc/framework/text_table.h"
 #include "lexTextTable.h"
 
 namespace kcc {
 
 const char* lexText(LexText which) {
-  size_t i = static_cast<size_t>(which);
-  return i < texts::lexTextTable_count ? texts::lexTextTable[i].f[1] : "";
+  return tableField(texts::lexTextTable, texts::lexTextTable_count, static_cast<size_t>(which), 1);
 }
 
 const char* lexTextKey(LexText which) {
-  size_t i = static_cast<size_t>(which);
-  return i < texts::lexTextTable_count ? texts::lexTextTable[i].f[0] : "";
+  return tableField(texts::lexTextTable, texts::lexTextTable_count, static_cast<size_t>(which), 0);
 }
 
 }  // namespace kcc

@@ -180,6 +180,11 @@ bool Preprocessor::expandMacro(const Macro& macro, const Token& name, const Scop
           args.back().namesMacro = true;
         }
         if (t.kind == kWideString) args.back().text += 'L';
+        if (t.kind == kWhitespace && t.text.view().find('\n') != std::string_view::npos) {
+          args.back().text += ' ';  // a continued line
+          if (outputLines) skippedLines_ += '\n';
+          continue;
+        }
         args.back().text.append(t.text.view());
       }
       for (Argument& a : args) trim(a.text);
@@ -228,6 +233,8 @@ bool Preprocessor::expandMacro(const Macro& macro, const Token& name, const Scop
         break;
       }
     }
+    // Joined by "##": the result is a new token, free to be expanded.
+    if (p.joinedBefore && !piece.empty() && piece.front() == kNoExpandMark) piece.remove_prefix(1);
     if (!p.joinedBefore && (isArgument || previousWasArgument) && !text.empty() && !piece.empty() &&
         wouldPasteBytes(static_cast<unsigned char>(text.back()), static_cast<unsigned char>(piece.front()))) {
       text += ' ';

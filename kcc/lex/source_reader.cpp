@@ -56,12 +56,14 @@ void SourceReader::countLine() {
   if (tracking_) sourcePosition().line = lines_ + lineBase_;
 }
 
+int SourceReader::takePushed() {
+  int c = pushed_;
+  pushed_ = kNone;
+  return c;
+}
+
 int SourceReader::readChar() {
-  if (pushed_ != kNone) {
-    int c = pushed_;
-    pushed_ = kNone;
-    return c;
-  }
+  if (pushed_ != kNone) return takePushed();
   int b = in_.readByte();
   if (b >= 0 && b < 0x80 && b != '?' && b != '\r') return b;
   return readCharSlow(b);
@@ -106,11 +108,7 @@ int SourceReader::readCharSlow(int b) {
 }
 
 int SourceReader::readRawChar() {
-  if (pushed_ != kNone) {
-    int c = pushed_;
-    pushed_ = kNone;
-    return c;
-  }
+  if (pushed_ != kNone) return takePushed();
   int b = in_.readByte();
   if (b < 0) return -1;
   if (b == '\r' && in_.peekByte() == '\n') {
@@ -184,6 +182,18 @@ void SourceReader::nextToken(Token& token) {
     return readIdentifier(token, c);
   }
   if (isIdentifierStart(c)) return readIdentifier(token, c);
+  if (c == '\\') {
+    // A backslash right before a line end continues the line: the two
+    // come out as whitespace, so that a #define goes on on the next line.
+    int next = readChar();
+    if (next == '\n') {
+      token.kind = kWhitespace;
+      token.text.append("\\\n");
+      countLine();
+      return;
+    }
+    unreadChar(next);
+  }
   readPunctuator(token, c);
 }
 

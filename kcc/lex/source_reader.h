@@ -55,6 +55,7 @@ class SourceReader {
 
  private:
   int readCharSlow(int byte);
+  int takePushed();
   void countLine();
   void readWhitespace(Token& token, int first);
   void readNumber(Token& token, int first);

@@ -648,6 +648,15 @@ ExprPtr Parser::parseParenthesized(uint32_t context) {
   bool declaring = context & kDeclaring;
   const Token& next = peek();
   if (declaring) {
+    // Qualifiers before a '*': "(far *fp)" points to a far object.
+    if (next.kind == kKeyword && isQualifierKeyword(next.id)) {
+      uint16_t qualifiers = parsePointerQualifiers();
+      ExprPtr inner = parseExpression(0, context & (kDeclaring | kTypedefName | kNoAssign));
+      expectId(kIdRightParen);
+      if (inner->is(NodeKind::Unary) && inner->operatorId() == punct::Star)
+        as<UnaryExpression>(inner.get())->targetQualifiers |= qualifiers;
+      return inner;
+    }
     // An abstract function declarator: "(int)" or "()".
     if (startsTypeName(next) || (next.kind == kPunctuator && next.id == kIdRightParen)) {
       auto call = std::make_unique<CallExpression>();

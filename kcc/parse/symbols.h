@@ -130,7 +130,6 @@ class ScopedTable {
   void declareOutermost(const std::string& name, T* object) {
     auto [it, inserted] = names_.try_emplace(name);
     it->second.insert(it->second.begin(), Entry{object, 1});
-    outermost_.push_back(object);
   }
   // The entry of the name in the outermost scope, or none.
   T* lookupOutermost(const std::string& name) const {
@@ -148,7 +147,6 @@ class ScopedTable {
  private:
   std::unordered_map<std::string, std::vector<Entry>> names_;
   std::vector<const std::string*> stack_;  // nullptr marks a scope start
-  std::vector<T*> outermost_;
   int level_ = 0;
 };
 

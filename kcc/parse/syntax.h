@@ -222,6 +222,9 @@ class UnaryExpression final : public OperatorExpression {
   int operatorId() const override { return op; }
   int op;
   bool postfix;
+  // For a '*' of a declarator: qualifiers written before it inside
+  // parentheses, as in "int (far *fp)(void)"; they qualify the pointed-to type.
+  uint16_t targetQualifiers = 0;
 };
 
 class SubscriptExpression final : public OperatorExpression {

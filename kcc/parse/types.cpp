@@ -50,6 +50,8 @@ struct TypeTable {
   std::vector<std::unique_ptr<EnumTag>> enumTags;
   std::map<std::tuple<uint32_t, uint16_t, uint8_t>, const BasicType*> basics;
   std::map<std::pair<const Type*, uint16_t>, const PointerType*> pointers;
+  // Structure, union and enumeration types by tag record and qualifiers.
+  std::map<std::pair<const void*, uint16_t>, const Type*> tagged;
   const InitListType* initList = nullptr;
 };
 
@@ -265,13 +267,24 @@ const ArrayType* arrayOf(const Type* element, int32_t count, uint16_t qualifiers
   return newArrayType(element, count, qualifiers);
 }
 
-const StructType* structType(StructTag* tag, uint16_t qualifiers) {
-  return keep(std::make_unique<StructType>(tag, qualifiers));
+namespace {
+
+// Structure, union and enumeration types are interned by tag and qualifiers.
+template <typename T, typename Tag>
+const T* internTagged(Tag* tag, uint16_t qualifiers) {
+  auto key = std::make_pair(static_cast<const void*>(tag), qualifiers);
+  auto& tagged = table().tagged;
+  if (auto it = tagged.find(key); it != tagged.end()) return static_cast<const T*>(it->second);
+  const T* type = keep(std::make_unique<T>(tag, qualifiers));
+  tagged.emplace(key, type);
+  return type;
 }
 
-const EnumType* enumType(EnumTag* tag, uint16_t qualifiers) {
-  return keep(std::make_unique<EnumType>(tag, qualifiers));
-}
+}  // namespace
+
+const StructType* structType(StructTag* tag, uint16_t qualifiers) { return internTagged<StructType>(tag, qualifiers); }
+
+const EnumType* enumType(EnumTag* tag, uint16_t qualifiers) { return internTagged<EnumType>(tag, qualifiers); }
 
 const InitListType* initListType() {
   if (!table().initList) table().initList = keep(std::make_unique<InitListType>());
@@ -448,6 +461,7 @@ void resetTypes() {
   TypeTable& t = table();
   t.basics.clear();
   t.pointers.clear();
+  t.tagged.clear();
   t.initList = nullptr;
   t.all.clear();
   t.structTags.clear();

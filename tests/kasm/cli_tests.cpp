@@ -237,6 +237,9 @@ TEST(KasmCli, OptionDirective) {
     assemble(dir, std::string("OPTION ") + o + "\nend\n", {}, &r);
     EXPECT_TRUE(contains(r.out, "A.2161")) << o;
   }
+  // Options that can still take effect are accepted.
+  assemble(dir, "OPTION /or /i. /zi /s\nend\n", {}, &r);
+  EXPECT_EQ(r.exitCode, 0) << kasmtest::utf8(r.out);
   // OFFSET:GROUP: the offset of a group member is measured from the group.
   std::string obj = assemble(dir,
                              "OPTION OFFSET:GROUP\ng group d\nd segment\nx dw 0\nd ends\n"

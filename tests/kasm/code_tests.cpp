@@ -79,6 +79,8 @@ TEST(Jumps, FarTargetsAndTheOfOption) {
       "c2 ends\nend\n";
   Built plain = build(src);
   ASSERT_EQ(plain.exit, 0) << kasmtest::utf8(plain.out);
+  // NEAR jumps to a segment CS cannot reach are warned about.
+  EXPECT_TRUE(has(plain.out, "A.3010"));
   EXPECT_EQ(hexBytes(plain.data[2]), "E9 00 00 E8 00 00 E2 FE EA 00 00 00 00");
   Built of = build(src, {"/of"});
   ASSERT_EQ(of.exit, 0);
@@ -258,6 +260,40 @@ TEST(Directives, ProcessorSelection) {
   Built untyped = build("c segment\n inc [bx]\nc ends\nend\n");
   EXPECT_TRUE(has(untyped.out, "A.3000"));
   EXPECT_EQ(hexBytes(untyped.data[1]), "FF 07");
+}
+
+TEST(Directives, SymbolKinds) {
+  // TYPEDEF, ENUM, LABEL, THIS, EXTERNDEF defined here (a public) and not
+  // (an external), /zp publics.
+  Built b = build(
+      "wt typedef word\nenum red, green = 5, blue\n"
+      "externdef here:near, there:near\n"
+      "c segment\nassume cs:c, ds:c\n"
+      "bytes label byte\nwords dw 1234h\n"
+      "here: mov al, bytes+1\n mov ax, wt ptr words\n mov bx, blue\n"
+      "t equ this word\n mov t, 1\n call there\n"
+      "c ends\nend\n",
+      {"/zp"});
+  ASSERT_EQ(b.exit, 0) << kasmtest::utf8(b.out);
+  EXPECT_EQ(hexBytes(b.data[1]), "34 12 A0 00 00 A1 00 00 BB 06 00 C7 06 00 00 01 00 E8 00 00");
+  std::string pub, ext;
+  for (const omf::Record& r : kasmtest::records(b.object)) {
+    if (r.type == 0x90) pub += std::string(r.body.begin(), r.body.end());
+    if (r.type == 0x8C) ext += std::string(r.body.begin(), r.body.end());
+  }
+  EXPECT_NE(pub.find("\x04HERE"), std::string::npos);
+  EXPECT_NE(pub.find("\x05" "BYTES"), std::string::npos);  // /zp
+  EXPECT_NE(ext.find("\x05THERE"), std::string::npos);
+  EXPECT_EQ(ext.find("\x04HERE"), std::string::npos);
+}
+
+TEST(Directives, ProcedureLocalLabels) {
+  // With /pl the same label name in two procedures is two labels.
+  std::string src = "c segment\nassume cs:c\np1 proc\nl: jmp short l\np1 endp\np2 proc\nl: jmp short l\np2 endp\nc ends\nend\n";
+  EXPECT_TRUE(has(build(src).out, "A.2003"));
+  Built pl = build(src, {"/pl"});
+  EXPECT_EQ(pl.exit, 0) << kasmtest::utf8(pl.out);
+  EXPECT_EQ(hexBytes(pl.data[1]), "EB FE EB FE");
 }
 
 TEST(Directives, SimplifiedSourceAndCodeComments) {

@@ -72,6 +72,8 @@ TEST(Expressions, DataDirectiveForms) {
   // only "?" writes no data (the next data starts further on).
   EXPECT_EQ(hexBytes(dataOf(dir, "db 1, ?, 2\ndb 3 dup (?)\ndb 7\n")), "01 00 02 00 00 00 07");
   EXPECT_EQ(hexBytes(dataOf(dir, "dw 2 dup (1, 2 dup (3))\n")), "01 00 03 00 03 00 01 00 03 00 03 00");
+  // "0 DUP" writes nothing and leaves the data before it alone.
+  EXPECT_EQ(hexBytes(dataOf(dir, "db 1\ndb 0 dup (5)\ndb 2\n")), "01 02");
   EXPECT_EQ(hexBytes(dataOf(dir, "dd 0FFFFh, -1\ndf 1\n")), "FF FF 00 00 FF FF FF FF 01 00 00 00 00 00");
 }
 
@@ -93,6 +95,16 @@ struct ErrorCase {
   const char* lines;  // inside a data segment
   const char* message;
 };
+
+TEST(Expressions, NameLengthLimit) {
+  TempDir dir;
+  testsupport::RunResult r;
+  dataOf(dir, std::string(252, 'n') + " db 1\n", "", &r);
+  EXPECT_EQ(r.exitCode, 0);
+  dataOf(dir, std::string(253, 'n') + " db 1\n", "", &r);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.out.find("A.1009"), std::string::npos);
+}
 
 TEST(Expressions, Errors) {
   const ErrorCase cases[] = {
@@ -117,6 +129,8 @@ TEST(Expressions, Errors) {
       {"r4 record f:33\n", "A.2122"},
       {"r5 record f:20, g:20\n", "A.2123"},
       {"s6 struc\ns6f dw 1\ns6 ends\nv6 s6 <1, 2>\n", "A.2120"},
+      {"db @SizeStr(5)\n", "A.2173"},
+      {"db d\n", "A.2142"},
   };
   for (const ErrorCase& c : cases) {
     TempDir dir;
@@ -125,6 +139,19 @@ TEST(Expressions, Errors) {
     EXPECT_EQ(r.exitCode, 2) << c.lines;
     EXPECT_NE(r.out.find(c.message), std::string::npos) << c.lines << kasmtest::utf8(r.out);
   }
+}
+
+TEST(Expressions, PredefinedSymbols) {
+  TempDir dir;
+  testsupport::RunResult r;
+  // @FileName is the base name as a string, @Line the current line; inside
+  // quotes nothing is replaced.
+  std::string d = dataOf(dir,
+                         "dw @WordSize, @KasmVersion, @Line\n db @FileName\n db '@CurSeg'\n"
+                         " dw @SizeStr('abcd'), @SizeStr(<xy>)\n db @CatStr('ab', <cd>, \"e\")\n",
+                         "", &r);
+  EXPECT_EQ(r.exitCode, 0) << kasmtest::utf8(r.out);
+  EXPECT_EQ(hexBytes(d), "02 00 DF 53 02 00 74 40 43 75 72 53 65 67 04 00 02 00 61 62 63 64 65");
 }
 
 TEST(Expressions, LabelDifferencesAndSegments) {

@@ -62,7 +62,7 @@ TEST(InstructionTable, AgreesWithNasmOrWithTheStatedBytes) {
   std::map<unsigned, std::string> kdata = kasmtest::segmentData(obj);
 
   dir.write("n.asm", nsrc);
-  testsupport::RunResult nr = testsupport::run("/usr/bin/nasm", {"-f", "obj", "-o", dir.file("n.obj"), dir.file("n.asm")});
+  testsupport::RunResult nr = testsupport::run(kasmtest::nasmPath(), {"-f", "obj", "-o", dir.file("n.obj"), dir.file("n.asm")});
   ASSERT_EQ(nr.exitCode, 0) << nr.err;
   std::map<unsigned, std::string> ndata = kasmtest::segmentData(dir.read("n.obj"));
   std::vector<std::string> want(rows.size());

@@ -1,6 +1,9 @@
 #include "tests/kasm/kasm_test_util.h"
 
 #include <iconv.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <sstream>
 
@@ -54,6 +57,20 @@ std::map<unsigned, std::string> segmentData(const std::string& object) {
     s.replace(off, data.size(), data);
   }
   return out;
+}
+
+std::string nasmPath() {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "";
+  size_t s = 0;
+  while (s <= dirs.size()) {
+    size_t e = dirs.find(':', s);
+    if (e == std::string::npos) e = dirs.size();
+    std::string candidate = dirs.substr(s, e - s) + "/nasm";
+    if (e > s && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    s = e + 1;
+  }
+  return "/usr/bin/nasm";
 }
 
 std::string bytes(const std::string& hex) {

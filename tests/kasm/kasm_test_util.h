@@ -25,6 +25,9 @@ std::map<unsigned, std::string> segmentData(const std::string& object);
 // The records of a module.
 std::vector<omf::Record> records(const std::string& object);
 
+// The NASM program: the first "nasm" on PATH, else /usr/bin/nasm.
+std::string nasmPath();
+
 // Bytes as a string from "B8 01 00".
 std::string bytes(const std::string& hex);
 

@@ -2,6 +2,8 @@
 // response files, file naming, exit codes, and the files a run leaves behind.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <thread>
 
 #include "tests/kil/support/kiltest.h"
@@ -57,6 +59,13 @@ TEST(CommandLine, SecondHelpScreenWithoutBanner) {
   EXPECT_FALSE(dir.exists("a.exe"));
 }
 
+// 51 library path entries, one more than the list holds.
+std::vector<std::string> tooManyLibraryPaths() {
+  std::vector<std::string> args = {"a"};
+  for (int i = 0; i < 51; ++i) args.push_back("/llib" + std::to_string(i));
+  return args;
+}
+
 TEST(CommandLine, InvalidOptionsAreFatal) {
   struct Case {
     std::vector<std::string> args;
@@ -80,6 +89,8 @@ TEST(CommandLine, InvalidOptionsAreFatal) {
       {{"/sX=:12G"}, "中断エラー L.1023 : オプションが不正です.\n"},
       {{"a", "/c", "/hex", "/nologo"}, "中断エラー L.1021 : オプションの組み合わせが不正です.\n"},
       {{"a", "/b", "/hex", "/nologo"}, "中断エラー L.1021 : オプションの組み合わせが不正です.\n"},
+      {{"a", "/e" + std::string(257, 'n'), "/nologo"}, "中断エラー L.1003 : ファイル名が長すぎます.\n"},
+      {tooManyLibraryPaths(), "中断エラー L.1020 : ライブラリパス名の数が多すぎます.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -137,6 +148,7 @@ TEST(CommandLine, FileNamesFromTheStem) {
 
   ASSERT_EQ(kil(dir, {"a", "/ex.com", "/nologo"}).exitCode, 0);
   EXPECT_EQ(dir.read("x.com").substr(0, 2), "MZ");  // an EXE image without /c
+  EXPECT_EQ(runFast(dir.file("x.com")).exitCode, 1);
   ASSERT_EQ(kil(dir, {"a", "/esub.d/y", "/m", "/nologo"}).exitCode != 0, true);  // no such folder
   EXPECT_FALSE(dir.exists("y.map"));
 }
@@ -148,8 +160,8 @@ TEST(CommandLine, OptionGivenTwiceWarns) {
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, sjis("警告   L.3006 : ２回以上指定されたオプションがあります.\n"
                         "警告   L.3006 : ２回以上指定されたオプションがあります.\n"));
-  EXPECT_TRUE(dir.exists("p.exe"));
   EXPECT_TRUE(dir.exists("p.map"));
+  EXPECT_EQ(runFast(dir.file("p.exe")).exitCode, 1);
 }
 
 TEST(CommandLine, MemoryReportLines) {
@@ -191,6 +203,18 @@ TEST(Failures, FilesThisRunDidNotWriteAreLeftAlone) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(dir.read("keep.map"), "someone's map");
   EXPECT_EQ(dir.read("a.exe"), "an older program");
+  // An error in pass two, when the outputs have been opened, and a program
+  // that cannot be created (a folder of its name) leave them alone too.
+  dir.write("use.obj", module("use", {extdef({"missing"})}));
+  r = kil(dir, {"a", "use", "/mkeep.map", "/nologo"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(dir.read("keep.map"), "someone's map");
+  EXPECT_EQ(dir.read("a.exe"), "an older program");
+  ::mkdir(dir.file("b.exe").c_str(), 0700);
+  r = kil(dir, {"a", "/eb.exe", "/mkeep.map", "/nologo"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, sjis("中断エラー L.1005 : ファイル「b.exe」をオープンできません.\n"));
+  EXPECT_EQ(dir.read("keep.map"), "someone's map");
 }
 
 TEST(Failures, NoOutputMayBeAnInput) {

@@ -168,3 +168,44 @@ TEST(Fixups, StartAddressAndTheSecondEntryPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Fixups, DisplacementsAreSigned) {
+  // E is a public at 10h of D, which lies 20h into group G. A word holding
+  // E - 2 through G is 2Eh; read unsigned, the displacement FFFEh would put
+  // the value 64 KB up and report an overflow.
+  TempDir dir;
+  std::string bin = linkBin(dir, {lnames({"", "S", "CODE", "D", "G"}), segdef(0x28, 0x20, 2, 3), segdef(0x28, 0x12, 4, 3),
+                                  grpdef(5, {1, 2}), pubdef(0, 2, {{"E", 0x10}}), extdef({"E"}),
+                                  ledata(1, 0, std::string(2, '\0')), fixupp({fixup(true, 1, 0, 0x12, 1, 1, 0xFFFE)})});
+  ASSERT_EQ(bin.size(), 2u);
+  EXPECT_EQ(word(bin, 0), 0x2Eu);
+
+  // A negative displacement shows with its sign in the overflow report.
+  dir.write("t.obj", module("t", {lnames({"", "S", "CODE"}), segdef(0x28, 4, 2, 3), ledata(1, 0, std::string(1, '\0')),
+                                  fixupp({fixup(true, 0, 0, 0x00, 1, 1, 0xFF38)})}));
+  auto r = kil(dir, {"t", "/b", "/nologo"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, sjis("エラー L.2001 : t.obj : フィックスアップオーバーフローです.\n"
+                        "\tタイプ = 自己相対下位バイト\n"
+                        "\t位置 = S:0h(0)\n"
+                        "\tターゲット = S:-C8h(-200)  フレーム = S\n"
+                        "\tフィックスアップ値 = -C8h(-200)\n"));
+}
+
+TEST(Fixups, AGroupIsAddressedAtItsParagraph) {
+  // G holds only B, which starts at 13h after the 13h bytes of A: G's base
+  // is 13h, and as a target it is the paragraph 10h, like its frame.
+  TempDir dir;
+  std::string bin = linkBin(dir, {lnames({"", "A", "B", "CODE", "G"}), segdef(0x28, 0x13, 2, 4), segdef(0x28, 6, 3, 4),
+                                  grpdef(5, {2}), ledata(2, 0, std::string(6, '\0')),
+                                  fixupp({fixup(true, 1, 0, 0x15, 1, 1), fixup(true, 1, 2, 0x10, 1, 2),
+                                          fixup(false, 1, 4, 0x00, 1, 1, 0x40)})});
+  ASSERT_EQ(bin.size(), 0x19u);
+  EXPECT_EQ(word(bin, 0x13), 0u);  // G relative to G
+  EXPECT_EQ(word(bin, 0x15), 3u);  // B relative to G: 13h - 10h
+  EXPECT_EQ(word(bin, 0x17), 0x40u - 0x19);  // self-relative to A + 40h from 19h
+}
+
+}  // namespace

@@ -23,7 +23,7 @@ TEST(KasmObjects, TwoModuleProgramRuns) {
   if (!assemble(dir, "hello") || !assemble(dir, "helper")) GTEST_SKIP() << "kasm cannot assemble the fixtures yet";
   auto r = kil(dir, {"hello", "helper", "/nologo", "/m"});
   ASSERT_EQ(r.exitCode, 0) << r.out;
-  dosrun::RunOutcome o = runFast(dir.file("hello.exe"));
+  dosrun::RunOutcome o = runBoth(dir.file("hello.exe"));
   ASSERT_TRUE(o.completed) << o.error;
   EXPECT_EQ(o.exitCode, 42);
   EXPECT_EQ(o.out, "Hello from kasm\r\n");

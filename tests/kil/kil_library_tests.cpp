@@ -5,6 +5,8 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include "tests/kil/support/kiltest.h"
 
 namespace {
@@ -174,6 +176,42 @@ TEST(LibrarySearch, FilesThatAreNoLibrariesContributeNothing) {
   dir.write("b.klb", badName.str());
   auto r = kil(dir, {"main", "/lb.klb", "/nologo"});
   EXPECT_EQ(r.out, sjis("中断エラー L.1009 : オブジェクトファイルではありません.\n"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Librarian, WrittenFilesAndMemberNamesFromOutside) {
+  TempDir dir;
+  dir.write("a.obj", member("a", {"fa"}, {}));
+  ASSERT_EQ(klib(dir, {"lib", "a", "/nologo"}).exitCode, 0);
+  // The library gets the permissions of any new file, not the private ones
+  // of the temporary name it is written under.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("lib.klb").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+
+  // A member whose name is a path is never extracted outside the current
+  // directory.
+  std::string m = member("m", {"x"}, {});
+  for (const char* name : {"../evil.obj", "sub/evil.obj", ".."}) {
+    SCOPED_TRACE(name);
+    Bytes lib;
+    lib.b('k').b('1').d(static_cast<uint32_t>(std::strlen(name) + 1 + m.size())).raw(name).b(0).raw(m).d(0);
+    dir.write("odd.klb", lib.str());
+    auto r = klib(dir, {"odd", std::string("/x") + name, "/nologo"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, sjis(std::string("エラー B.2042 : メンバ名「") + name + "」はファイル名に使えません.\n"));
+  }
+  EXPECT_EQ(dir.list(), (std::vector<std::string>{"a.obj", "lib.klb", "odd.klb"}));
+
+  dir.write("loop.rsp", "@loop.rsp");
+  auto r = klib(dir, {"lib", "@loop.rsp"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, sjis("中断エラー B.1017 : 式などの表現の入れ子が深すぎます.\n"));
 }
 
 }  // namespace

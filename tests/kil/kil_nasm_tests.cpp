@@ -43,10 +43,28 @@ TEST(NasmObjects, ComFileRuns) {
   TempDir dir;
   Built b = build(dir, {"com"}, {"/c", "/nologo"});
   ASSERT_EQ(b.link.exitCode, 0) << b.link.out;
-  dosrun::RunOutcome o = runFast(dir.file("com.com"));
+  dosrun::RunOutcome o = runBoth(dir.file("com.com"));
   ASSERT_TRUE(o.completed) << o.error;
   EXPECT_EQ(o.exitCode, 0x11);
   EXPECT_EQ(o.out, "COM via kil\r\n");
+}
+
+// The same two sources assembled together by NASM into a COM file give the
+// bytes kil must produce from their two objects: 32-bit offsets and a 32-bit
+// self-relative call in 16-bit code, addends below a name, near calls and
+// jumps to an external.
+TEST(NasmObjects, FixupsAgreeWithNasmsOwnBinaryOutput) {
+  TempDir dir;
+  Built b = build(dir, {"wide_main", "wide_helper"}, {"/c", "/nologo"});
+  ASSERT_EQ(b.link.exitCode, 0) << b.link.out;
+  dir.write("all.asm", "org 100h\n%define BIN\n%include 'wide_main.asm'\n%include 'wide_helper.asm'\n");
+  auto r = testsupport::run("/usr/bin/nasm", {"-f", "bin", "-I", fixtureDir() + "/nasm/", "-o", dir.file("all.com"),
+                                              dir.file("all.asm")});
+  ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+  EXPECT_EQ(testsupport::hexBytes(dir.read("wide_main.com")), testsupport::hexBytes(dir.read("all.com")));
+  dosrun::RunOutcome o = runBoth(dir.file("wide_main.com"));
+  EXPECT_EQ(o.exitCode, 42);
+  EXPECT_EQ(o.out, "wide fixups\r\n");
 }
 
 TEST(NasmObjects, LibraryMembersLinkAndRunUnderDosbox) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "tests/kil/support/kiltest.h"
 
@@ -223,6 +224,110 @@ TEST(ObjectFormat, DebugInterruptNumbersMustAgree) {
   auto r = kil(dir, {"a", "b", "/nologo"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out, sjis("中断エラー L.1019 : b.obj : デバッグ用割り込み番号が不統一です.\n"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ObjectFormat, ObjectFilesLargerThanAPoolBlock) {
+  // 80 KB of code and data in one object file, read in pass one and kept for
+  // pass two.
+  TempDir dir;
+  nasm(dir, "big.obj",
+       "segment code public class=CODE\n..start:\n  mov ax, 4C2Ah\n  int 21h\n  times 40000 db 90h\n"
+       "segment data public class=DATA\n  times 40000 db 1\nsegment stack stack class=STACK\n  resb 256\n");
+  auto r = kil(dir, {"big", "/nologo"});
+  ASSERT_EQ(r.exitCode, 0) << r.out;
+  EXPECT_GT(dir.read("big.exe").size(), 512u + 80000u);
+  EXPECT_EQ(runFast(dir.file("big.exe")).exitCode, 42);
+}
+
+TEST(ObjectFormat, TableLimitsPerModuleAndPerLink) {
+  // Each limit holds n items and refuses one more.
+  auto names = [](int n) {
+    Bytes b;
+    for (int i = 0; i < n; ++i) b.name("N");
+    return record(0x96, b);
+  };
+  auto segments = [&](int n) {
+    std::string m = lnames({"", "S"});
+    for (int i = 0; i < n; ++i) m += segdef(0x28, 0, 2, 2);
+    return m;
+  };
+  auto groups = [](int n) {
+    Bytes b;
+    for (int i = 0; i < n; ++i) b.name("G" + std::to_string(i));
+    std::string m = record(0x96, b);
+    for (int i = 0; i < n; ++i) m += grpdef(static_cast<unsigned>(i + 1), {});
+    return m;
+  };
+  auto communals = [](int n) {
+    std::string m;
+    for (int done = 0; done < n;) {
+      Bytes b;
+      for (int k = 0; k < 1000 && done < n; ++k, ++done) b.name("c" + std::to_string(done)).b(0).b(0x62).b(1);
+      m += record(0xB0, b);
+    }
+    return m;
+  };
+  struct Case {
+    std::function<std::string(int)> records;
+    int limit;
+    const char* fatal;
+  };
+  const Case cases[] = {
+      {names, 10000, "中断エラー L.1011 : t.obj : セグメント／グループ名が多すぎます.\n"},
+      {segments, 10000, "中断エラー L.1012 : t.obj : セグメントが多すぎます.\n"},
+      {groups, 1000, "中断エラー L.1013 : t.obj : グループが多すぎます.\n"},
+      {communals, 10000, "中断エラー L.1014 : t.obj : 外部参照名が多すぎます.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fatal);
+    TempDir dir;
+    dir.write("t.obj", module("t", {c.records(c.limit)}));
+    auto r = kil(dir, {"t", "/nologo", "/h"});
+    EXPECT_EQ(r.exitCode, 0) << r.out;
+    dir.write("t.obj", module("t", {c.records(c.limit + 1)}));
+    r = kil(dir, {"t", "/nologo", "/h"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, sjis(c.fatal));
+  }
+}
+
+TEST(ObjectFormat, DefaultLibraryCommentsLengthAndNumber) {
+  // 29 names, then one with the given length field, then one more: the
+  // list holds 30 names, so the last one draws the warning only when the
+  // long comment was taken (length field 489; 490 is ignored).
+  auto mainWith = [](size_t lengthField) {
+    std::string m = record(0x80, Bytes().name("main"));
+    for (int i = 0; i < 29; ++i) m += coment(0x9F, "n" + std::to_string(i) + ".klb");
+    m += coment(0x9F, std::string(lengthField - 3, 'x'));
+    m += coment(0x9F, "last.klb");
+    return m + record(0x8A, Bytes{0});
+  };
+  const std::string warning = sjis("警告 : デフォルト ライブラリ名の数が多すぎます\n");
+  TempDir dir;
+  dir.write("t.obj", mainWith(489));
+  auto r = kil(dir, {"t", "/nologo"});
+  EXPECT_EQ(r.out.substr(0, warning.size()), warning) << r.out;
+  dir.write("t.obj", mainWith(490));
+  r = kil(dir, {"t", "/nologo"});
+  EXPECT_EQ(r.out.find(warning), std::string::npos) << r.out;
+}
+
+TEST(ObjectFormat, DataInAbsoluteSegments) {
+  // An absolute segment at paragraph B800h: its data are ignored with 3007
+  // in a program, and put at their address in a HEX file.
+  TempDir dir;
+  std::string m = module("t", {lnames({"", "SCREEN", ""}), record(0x98, Bytes().b(0x00).w(0xB800).b(0).w(2).index(2).index(3).index(1)),
+                               ledata(1, 0, "AB")});
+  dir.write("t.obj", m);
+  auto r = kil(dir, {"t", "/nologo", "/b"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, sjis("警告   L.3007 : t.obj : 絶対セグメント中のデータは無視します.\n"));
+  ASSERT_EQ(kil(dir, {"t", "/hex", "/nologo"}).exitCode, 0);
+  EXPECT_EQ(dir.read("t.hex"), ":02000002B80044\r\n:0200000041427B\r\n:00000001FF\r\n");
 }
 
 }  // namespace

@@ -73,6 +73,10 @@ TEST(Preprocess, Macros) {
       {"apply a macro name", "#define APPLY(m,v) m(v)\n#define NEG(v) -v\nAPPLY(NEG, 3)\n", "\n\n-3\n"},
       {"self-applied", "#define ID(x) x\nID(ID)(3) ID(ID(4))\n", "\nID(3) 4\n"},
       // Blanks around "##" stay, so the two '#' remain two tokens.
+      {"names blocked in an argument stay blocked", "#define foo foo+1\n#define ID(x) x\nID(foo) ID(ID(foo))\n",
+       "\n\nfoo+1 foo+1\n"},
+      {"continued lines", "#define M(a) do { \\\n  f(a); \\\n} while (0)\nM(1);\nint x = 1 + \\\n  2;\n",
+       "\n\n\ndo {    f(1);  } while (0);\nint x = 1 + \\\n  2;\n"},
       {"hash in object-like macro", "#define HASH #\n#define HH # ## #\nHASH HH\n", "\n\n# #  #\n"},
       {"redefinition and undef", "#define X 1\n#define X 2\n#undef X\n#undef X\nX\n", "\n\n\n\nX\n", {}, {}, 129,
        "t.c(2): 警告 C.5140: マクロ X が異なる値に再定義されました\n"},

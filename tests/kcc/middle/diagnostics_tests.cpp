@@ -38,6 +38,10 @@ INSTANTIATE_TEST_SUITE_P(Declarations, Messages, testing::Values(
     // Also when the first definition left the next value at 0.
     MessageCase{"EnumRedefinedNegative", "enum E { A = -1 };\nenum E { B };\n",
                 "t.c(2): エラー C.2250: 列挙型 E の定義が重複しています\n", 130},
+    MessageCase{"EnumeratorNotAName", "enum E { 1 };\n",
+                "t.c(1): エラー C.2330: 列挙 E の 1 番目の名前が正しく宣言されていません\n", 130},
+    MessageCase{"EnumeratorNotConstant", "int n;\nenum E { X = n };\n",
+                "t.c(2): エラー C.2620: 列挙名 X の値を整定数に評価できません\n", 130},
     MessageCase{"EnumeratorTwice", "enum { X, X };\n", "t.c(1): エラー C.2260: 列挙名 X の定義が重複しています\n", 130},
     MessageCase{"StructRedefined", "struct S { int a; };\nstruct S { int b; };\n",
                 "t.c(2): エラー C.2240: 構造体/共用体 S の定義が重複しています\n", 130},
@@ -61,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(Declarations, Messages, testing::Values(
     MessageCase{"ArrayAtLimit", "char c[65536];\n", "", 128},
     MessageCase{"ArrayBeyond32Bits", "char c[0x100000000];\n",
                 "t.c(1): エラー C.2020: 数値が大きすぎます (0x100000000)\n", 130},
+    MessageCase{"ArrayBytesBeyond32Bits", "long a[0x40000000];\n",
+                "t.c(1): エラー C.2870: 配列のサイズが大きすぎます (1073741824 × 4)\n", 130},
     MessageCase{"ArrayCountZero", "int a[0];\n",
                 "t.c(1): エラー C.2600: 配列のサイズを整数定数に評価できません\n", 130},
     MessageCase{"ArrayCountNegative", "int a[-2];\n",
@@ -127,6 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Initializers, Messages, testing::Values(
 
 INSTANTIATE_TEST_SUITE_P(Expressions, Messages, testing::Values(
     MessageCase{"VoidCasts", "void g(int x) { (void)x; (void)0; (void)g; }\n", "", 128},
+    MessageCase{"ScalarCasts", "void g(char *p) { char c = (char)p; long l = (long)p; p = (char *)l; }\n", "", 128},
     MessageCase{"DotOnPointer", "struct S { int m; } *s;\nvoid g(void) { s.m = 1; }\n",
                 "t.c(2): エラー C.2172: 「.」ではなく「->」を使用してください\n", 130},
     MessageCase{"ArrowOnStruct", "struct S { int m; } s;\nvoid g(void) { s->m = 1; }\n",

@@ -24,6 +24,9 @@ std::string fromSjis(const std::string& bytes) {
   return out;
 }
 
+// The program run: kcc-middle is kcc's own start-up followed by parsing and
+// generation (see kcc_middle_main.cpp), so messages and exit statuses are
+// those of kcc's compile mode up to the intermediate code.
 Compiled compile(const std::string& source, const std::vector<std::string>& options, bool dump) {
   testsupport::TempDir dir;
   dir.write("t.c", testsupport::sjis(source));

@@ -101,7 +101,10 @@ INSTANTIATE_TEST_SUITE_P(Arithmetic, Values, testing::Values(
     ValueCase{"'a'", "", {}, 97},
     ValueCase{"'\\xff'", "", {}, -1},
     ValueCase{"'\\xff'", "", {"-j"}, 255},
-    ValueCase{"sizeof('a')", "", {}, 2}));
+    ValueCase{"sizeof('a')", "", {}, 2},
+    ValueCase{"'ab'", "", {}, 0x6162},
+    ValueCase{"'あ'", "", {}, -32096},
+    ValueCase{"L'a'", "", {}, 97}));
 
 // Operand types after the promotions, by their sizes.
 INSTANTIATE_TEST_SUITE_P(Promotions, Values, testing::Values(

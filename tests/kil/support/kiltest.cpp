@@ -50,6 +50,20 @@ dosrun::RunOutcome runFast(const std::string& program, const std::string& stdinD
   return dosrun::runInEmulator(r);
 }
 
+dosrun::RunOutcome runBoth(const std::string& program) {
+  dosrun::RunOutcome fast = runFast(program);
+  EXPECT_TRUE(fast.completed) << fast.error;
+  if (dosrun::dosboxAvailable()) {
+    dosrun::RunRequest r;
+    r.program = program;
+    dosrun::RunOutcome ref = dosrun::runInDosbox(r);
+    EXPECT_TRUE(ref.completed) << ref.error;
+    EXPECT_EQ(ref.exitCode, fast.exitCode);
+    EXPECT_EQ(ref.out, fast.out);
+  }
+  return fast;
+}
+
 std::string record(int type, const Bytes& body) {
   std::string r;
   r += static_cast<char>(type);

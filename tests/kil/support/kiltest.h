@@ -31,6 +31,9 @@ testsupport::RunResult klib(const testsupport::TempDir& dir, const std::vector<s
 
 // Runs a DOS program file with the fast runner.
 dosrun::RunOutcome runFast(const std::string& program, const std::string& stdinData = {});
+// Runs it with the fast runner and, when DOSBox is installed, with DOSBox
+// too, and checks that both agree; returns the fast runner's outcome.
+dosrun::RunOutcome runBoth(const std::string& program);
 
 // Little OMF builder: bytes of a record with its length and checksum.
 class Bytes {
