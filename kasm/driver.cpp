@@ -247,6 +247,8 @@ int runAssembler(int argc, char** argv) {
     A->errorFile->writeString(uiText("errorFileHead"));
   }
   A->itr = rtl::BufferedFile::createTemporary(A->tempDir, "$$KASM.ITR.", 65536);
+  // The file buffers are the run's direct allocations.
+  rtl::countNear(static_cast<long>(sourceBuffer + 16384 + 65536 + (A->opt.errorFile ? 4096 : 0)));
   if (A->opt.memoryReport) rtl::printMemoryReport("initialized");
   if (!A->opt.silent) rtl::consoleWrite(A->sourceName + "\n");
   runPasses(source);

@@ -5,6 +5,7 @@
 #include "kasm/encoding.h"
 #include "kasm/expr.h"
 #include "kasm/statement.h"
+#include "kasm/lexer.h"
 
 namespace kasm {
 
@@ -229,6 +230,20 @@ void encodeCall(int sub, const Value& v) {
 void encodeJump(int sub) {
   Language lang = Language::None;
   bool langWritten = false;
+  if (isCall(sub)) {
+    // A language written before the target: "invoke pascal f, a, b".
+    Token t = A->lex.peek(false);
+    Language l;
+    if (languageWord(t, l)) {
+      A->lex.next(false);
+      if (A->lex.peek(false).kind == TokKind::Name) {
+        lang = l;
+        langWritten = true;
+      } else {
+        A->lex.pushBack(t);
+      }
+    }
+  }
   Value v = evaluate(0);
   std::vector<Value> args;
   if (isCall(sub)) {
@@ -271,6 +286,9 @@ void encodeJump(int sub) {
     return;
   }
   if (v.segReg >= 0) report(13009);
+  // With debug information a constant added to a code label may not land
+  // where the debugger expects.
+  if (A->opt.debugInterrupt && v.num != 0 && v.sym && v.sym->kind == SymKind::Label) report(23023);
   unsigned cleanup = args.empty() ? 0 : invokeArguments(v, args, lang, langWritten);
   if (cleanup) {
     // A call with arguments: encoded as below, then the arguments removed.

@@ -355,8 +355,13 @@ void writeObjectModule() {
       int64_t value = 0;
       if (s->kind == SymKind::Label && s->seg) {
         sg = static_cast<unsigned>(s->seg->segInfo->index);
-        if (s->seg->segInfo->group && s->seg->segInfo->group->groupInfo)
-          g = static_cast<unsigned>(s->seg->segInfo->group->groupInfo->index);
+        // The base group: the segment's group when it is also the frame
+        // assumed for the label (CS for code, DS for data), where the label
+        // was defined or at the end of the source.
+        Symbol* group = s->seg->segInfo->group;
+        Symbol* finalFrame = A->assume[isCodeType(s->type) ? 1 : 3];
+        if (group && group->groupInfo && (s->assumedFrame == group || finalFrame == group))
+          g = static_cast<unsigned>(group->groupInfo->index);
         value = s->offset;
       } else if (s->kind == SymKind::Constant) {
         value = s->value.num;

@@ -661,6 +661,7 @@ void defineLabelAt(Symbol* s, uint32_t type, bool generated) {
   s->offset = loc;
   s->type = type;
   s->generated = generated;
+  s->assumedFrame = A->assume[isCodeType(type) ? 1 : 3];
 }
 
 void expectEnd() {

@@ -105,6 +105,9 @@ struct Symbol {
   bool isData = false;
   Symbol* structType = nullptr;
   bool generated = false;
+  // The frame assumed for the label where it was defined: CS for code
+  // labels, DS for data labels (the base group of its PUBDEF entry).
+  Symbol* assumedFrame = nullptr;
 
   // Constants ("=", ENUM, record/struct fields hold values here too).
   Value value;

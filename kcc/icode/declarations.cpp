@@ -9,8 +9,13 @@ namespace kcc {
 
 namespace {
 
+// A declaration without declarators is still meaningful when it declares a
+// tag ("struct S { ... };", "struct S;") or the constants of an enumeration,
+// tagged or not ("enum { A, B };" is the usual way to name constants).
 bool declaresTagOnly(const Declaration& decl) {
-  if (!(decl.specifiers & spec::TagMask) || decl.tagName.empty()) return false;
+  if (!(decl.specifiers & spec::TagMask)) return false;
+  if ((decl.specifiers & spec::Enum) && decl.tagBody) return true;
+  if (decl.tagName.empty()) return false;
   return decl.tagBody || !(decl.specifiers & spec::Enum);
 }
 

@@ -370,7 +370,8 @@ void IcodeGenerator::generateSwitch(const SwitchStatement& s) {
       }
       continue;
     }
-    if (defaultNode) report(2730, 4210);
+    // A case after the default label is valid C: the order of the labels in
+    // the body does not matter to the dispatch, so it is not reported.
     int64_t value = 0;
     if (!evalIntegerConstant(label->expression.get(), value)) {
       report(2610, 4211, index);
@@ -397,7 +398,9 @@ void IcodeGenerator::generateSwitch(const SwitchStatement& s) {
       high = std::max(high, c.value);
     }
   }
-  if (high - low >= 0x10000) report(2751, 4213);
+  // A long selector may have cases 64K or more apart; such a switch takes
+  // the compare form (the table form needs a range below 64K), so it is valid
+  // and not reported.
 
   auto accumulator = std::make_unique<RegOperand>(selectorType, regclass::Accumulator);
   emitExpr(op::Assign, accumulator.get(), selector.get());

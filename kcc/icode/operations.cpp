@@ -477,6 +477,9 @@ OperandPtr IcodeGenerator::unaryArithmetic(int cOp, OperandPtr operand) {
   const Type* result = arithmeticResultType(type, type);
   operand = convertValue(std::move(operand), result);
   if (cOp == punct::Plus) return operand;
+  // Negating an unsigned value gives an unsigned result (-0x8000 is 0x8000).
+  uint32_t code = result->basicCode();
+  if (cOp == punct::Minus && (code == basic::UInt || code == basic::ULong)) report(5210, 4516);
   if (operand->isIntConst()) {
     auto* c = static_cast<IntConst*>(operand.get());
     int64_t v = cOp == punct::Minus ? static_cast<int64_t>(0 - static_cast<uint64_t>(c->value)) : ~c->value;

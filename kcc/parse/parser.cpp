@@ -246,12 +246,19 @@ NodePtr Parser::parseExternal() {
   if (peekIs(kIdLeftBrace) || oldStyle) {
     auto def = std::make_unique<FunctionDefinition>();
     def->declaration = std::move(decl);
+    // The parameters' scope reaches over the old-style declarations and
+    // the body: a parameter named like a typedef hides it there.
+    openTypedefScope();
+    typedefScopes_.back() = std::move(parameterScope_);
+    parameterScope_.clear();
     if (oldStyle) parseOldStyleDeclarations(*def);
     if (!peekIs(kIdLeftBrace)) {
+      closeTypedefScope();
       reportToken(2000, 3406, peek());
       return def->declaration ? std::move(def->declaration) : nullptr;
     }
     def->body = parseBlock(0);
+    closeTypedefScope();
     return def;
   }
   Token bad = take();
@@ -455,9 +462,11 @@ NodePtr Parser::parseSwitch() {
   s->selector = parseExpression(0, 0);
   expectId(kIdRightParen);
   if (!peekIs(kIdLeftBrace)) {
-    report(2360, 3414);
-    s->body = std::make_unique<BlockNode>();
-    parseSubStatement(0);
+    // Any statement may be the body ("switch (x) case 1: f();"); it is
+    // generated as a block of that one statement.
+    auto body = std::make_unique<BlockNode>();
+    if (NodePtr statement = parseSubStatement(0)) body->items.push_back(std::move(statement));
+    s->body = std::move(body);
     return s;
   }
   s->body = parseBlock(0);
@@ -567,7 +576,10 @@ ExprPtr Parser::parsePostfix(ExprPtr left, uint32_t context, int minPrecedence, 
     uint32_t argumentContext = declaring ? (kDeclarations | kEllipsis | kDeclaring | kParameter) : 0;
     if (declaring) openTypedefScope();
     parseArguments(call->arguments, argumentContext);
-    if (declaring) closeTypedefScope();
+    if (declaring) {
+      if (call->operand->is(NodeKind::Identifier)) parameterScope_ = typedefScopes_.back();
+      closeTypedefScope();
+    }
     expectId(kIdRightParen);
     return call;
   }

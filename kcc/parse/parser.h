@@ -98,6 +98,9 @@ class Parser {
   // name there (an ordinary declaration in an inner scope hides one).
   std::vector<std::unordered_map<std::string, bool>> typedefScopes_;
   std::unordered_set<std::string> identifiers_;
+  // The typedef-name entries of the parameter list of the last function
+  // declarator met: a parameter hides a typedef name in the whole body.
+  std::unordered_map<std::string, bool> parameterScope_;
 };
 
 // Parses the whole source opened in the preprocessor.

@@ -48,6 +48,8 @@ TEST(Jumps, SizesAndOptimisation) {
   EXPECT_EQ(code(back100 + " jmp x\n", {"/onr"}).substr(300), "EB 9A");
   Built w = build("c segment\nassume cs:c\n" + back100 + " jmp x\nc ends\nend\n", {"/w2"});
   EXPECT_TRUE(has(w.out, "A.4001"));
+  // With debug information, a constant added to a code label is warned about.
+  EXPECT_TRUE(has(build("c segment\nx: nop\n jmp x+1\nc ends\nend\n", {"/zi"}).out, "A.3023"));
   // A conditional jump out of SHORT range under .8086 with /ofr.
   EXPECT_EQ(code(" jz y\n db 300 dup (0)\ny:\n", {"/ofr"}).substr(0, 14), "75 03 E9 2C 01");
   // With .386 it is the NEAR form; in range with /or the SHORT form.
@@ -139,6 +141,9 @@ TEST(Procedures, InvokePushesArguments) {
             "55 8B EC 5D C3 6A 05 50 E8 F5 FF 83 C4 04");
   EXPECT_EQ(code("f proc near pascal a:word, b:word\n ret\nf endp\n invoke f, ax, bx\n"),
             "55 8B EC 5D C2 04 00 50 53 E8 F4 FF");
+  // A language written before the target overrides the procedure's.
+  EXPECT_EQ(code("f proc near c a:word, b:word\n ret\nf endp\n invoke pascal f, ax, bx\n"),
+            "55 8B EC 5D C3 50 53 E8 F6 FF");
 }
 
 TEST(Procedures, PublicNamesByLanguage) {

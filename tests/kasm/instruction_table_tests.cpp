@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "tests/kasm/kasm_test_util.h"
@@ -81,6 +82,61 @@ TEST(InstructionTable, AgreesWithNasmOrWithTheStatedBytes) {
     }
   }
   EXPECT_EQ(mismatches, 0);
+}
+
+// Memory operands that name labels, with displacements and index registers:
+// the object's fixups resolved as for a COM program must give the bytes
+// "nasm -f bin" gives for the same program.
+TEST(InstructionTable, LabelOperandsWithFixupsAgreeWithNasm) {
+  const char* labels[] = {"v1", "v2", "v3", "w1"};
+  const char* adds[] = {"", "+2", "+1", "+7"};
+  const char* index[] = {"", "[bx]", "[si]", "[di]", "[bx+si]", "[bx+5]", "[si-3]", "[di+100h]", "[bx+di+7Fh]"};
+  const char* nasmIndex[] = {"", "+bx", "+si", "+di", "+bx+si", "+bx+5", "+si-3", "+di+0x100", "+bx+di+0x7F"};
+  // kasm form and NASM form; %m is the memory operand, %l the label with
+  // its addend.
+  const std::pair<const char*, const char*> forms[] = {
+      {"mov ax,%m", "mov ax,%n"},           {"mov %m,bx", "mov %n,bx"},
+      {"add %m,cx", "add %n,cx"},           {"cmp word ptr %m,5", "cmp word %n,5"},
+      {"inc word ptr %m", "inc word %n"},   {"lea si,%m", "lea si,%n"},
+      {"mov al,byte ptr %m", "mov al,byte %n"}, {"push word ptr %m", "push word %n"},
+      {"mov word ptr %m,1234h", "mov word %n,0x1234"}, {"xchg dx,%m", "xchg dx,%n"},
+      {"test word ptr %m,8000h", "test word %n,0x8000"}, {"mov cx,offset %l", "mov cx,%l"},
+      {"mov bx,offset %l+300", "mov bx,%l+300"}, {"les di,dword ptr %m", "les di,%n"},
+      {"mov dl,low offset %l", "mov dl,(%l-$$+0x100) & 0xFF"},
+  };
+  auto fill = [](std::string t, const std::string& m, const std::string& l) {
+    for (size_t p; (p = t.find("%m")) != std::string::npos;) t.replace(p, 2, m);
+    for (size_t p; (p = t.find("%n")) != std::string::npos;) t.replace(p, 2, m);
+    for (size_t p; (p = t.find("%l")) != std::string::npos;) t.replace(p, 2, l);
+    return t;
+  };
+  std::mt19937 rng(7);
+  std::string kbody, nbody;
+  for (int i = 0; i < 400; ++i) {
+    std::string lab = labels[rng() % 4];
+    std::string add = adds[rng() % 4];
+    unsigned ix = rng() % 9;
+    auto& f = forms[rng() % (sizeof forms / sizeof forms[0])];
+    kbody += " " + fill(f.first, lab + add + index[ix], lab + add) + "\n";
+    nbody += " " + fill(f.second, "[" + lab + add + nasmIndex[ix] + "]", lab + add) + "\n";
+  }
+  const char* tail = " ret\nv1 dw 1\nv2 dw 2\nw1 dw 3\n";
+  std::string ksrc = std::string("code segment\nassume cs:code,ds:code\norg 100h\nstart:\n") + kbody + tail +
+                     " db 300 dup (0)\nv3 dw 4\ncode ends\nend start\n";
+  std::string nsrc = std::string("bits 16\norg 100h\nstart:\n") + nbody + tail + " times 300 db 0\nv3 dw 4\n";
+  TempDir dir;
+  testsupport::RunResult kr;
+  std::string obj = kasmtest::assemble(dir, ksrc, {}, &kr);
+  ASSERT_EQ(kr.exitCode, 0) << kasmtest::utf8(kr.out);
+  dir.write("n.asm", nsrc);
+  testsupport::RunResult nr = testsupport::run(kasmtest::nasmPath(), {"-f", "bin", "-o", dir.file("n.bin"), dir.file("n.asm")});
+  ASSERT_EQ(nr.exitCode, 0) << nr.err;
+  std::string mine = kasmtest::comImage(obj);
+  std::string theirs = dir.read("n.bin");
+  ASSERT_EQ(mine.size(), theirs.size());
+  size_t first = 0;
+  while (first < mine.size() && mine[first] == theirs[first]) ++first;
+  EXPECT_EQ(first, mine.size()) << "first difference at offset " << std::hex << 0x100 + first;
 }
 
 }  // namespace

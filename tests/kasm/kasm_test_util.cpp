@@ -7,6 +7,8 @@
 
 #include <sstream>
 
+#include <gtest/gtest.h>
+
 namespace kasmtest {
 
 testsupport::RunResult runKasm(const testsupport::TempDir& dir, const std::vector<std::string>& args,
@@ -57,6 +59,42 @@ std::map<unsigned, std::string> segmentData(const std::string& object) {
     s.replace(off, data.size(), data);
   }
   return out;
+}
+
+std::string comImage(const std::string& object) {
+  std::string image(0x10000, '\0');
+  size_t end = 0;
+  uint32_t dataOffset = 0;
+  for (const omf::Record& r : records(object)) {
+    const auto& b = r.body;
+    if (r.type == 0xA0) {
+      dataOffset = b[1] | (b[2] << 8);
+      image.replace(dataOffset, b.size() - 3, std::string(b.begin() + 3, b.end()));
+      end = std::max<size_t>(end, dataOffset + b.size() - 3);
+    } else if (r.type == 0x9C) {
+      for (size_t i = 0; i < b.size();) {
+        unsigned loc = b[i] & 0xFC;
+        unsigned off = ((b[i] & 3) << 8) | b[i + 1];
+        unsigned fd = b[i + 2];
+        unsigned disp = 0;
+        i += 5;
+        if (!(fd & 4)) {
+          disp = b[i] | (b[i + 1] << 8);
+          i += 2;
+        }
+        size_t at = dataOffset + off;
+        if (loc == 0xC4) {
+          image[at] = static_cast<char>(disp & 0xFF);
+          image[at + 1] = static_cast<char>(disp >> 8);
+        } else if (loc == 0xC0) {
+          image[at] = static_cast<char>(disp & 0xFF);
+        } else {
+          ADD_FAILURE() << "unexpected fixup location " << loc;
+        }
+      }
+    }
+  }
+  return end > 0x100 ? image.substr(0x100, end - 0x100) : std::string();
 }
 
 std::string nasmPath() {

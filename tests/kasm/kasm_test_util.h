@@ -25,6 +25,11 @@ std::map<unsigned, std::string> segmentData(const std::string& object);
 // The records of a module.
 std::vector<omf::Record> records(const std::string& object);
 
+// A COM image from a one-segment object that starts at ORG 100h: the data
+// from offset 100h with its 16-bit offset and low-byte fixups applied (the
+// only kinds such a program has). Other fixups fail the test.
+std::string comImage(const std::string& object);
+
 // The NASM program: the first "nasm" on PATH, else /usr/bin/nasm.
 std::string nasmPath();
 

@@ -244,6 +244,20 @@ TEST(ObjectFormat, NamesSegmentsGroupsAndAttributes) {
   EXPECT_EQ(hexBytes(std::string(pub[1]->body.begin(), pub[1]->body.end())), hexBytes(bytes("01 01 01 58 00 00 00")));
 }
 
+TEST(ObjectFormat, PublicBaseGroupFollowsTheAssumedFrame) {
+  // A code label in a grouped segment has the group as its base only when
+  // CS is assumed to the group.
+  for (const char* cs : {"c", "g"}) {
+    TempDir dir;
+    std::string obj = assembleValid(dir, std::string("g group c\nc segment\nassume cs:") + cs +
+                                             "\npublic f\nf: ret\nc ends\nend\n");
+    auto recs = kasmtest::records(obj);
+    auto pub = ofType(recs, 0x90);
+    ASSERT_EQ(pub.size(), 1u);
+    EXPECT_EQ(pub[0]->body[0], std::string(cs) == "g" ? 1 : 0) << cs;
+  }
+}
+
 TEST(ObjectFormat, DebugInformationRecords) {
   TempDir dir;
   std::string obj = assembleValid(dir,

@@ -13,40 +13,6 @@ std::string fixture(const std::string& name) {
   return testsupport::readFile(testsupport::sourceRoot() + "/tests/kasm/fixtures/" + name);
 }
 
-// Builds a COM image from a one-segment object that starts at ORG 100h: the
-// data from offset 100h with its 16-bit offset fixups applied (the only kind
-// such a program has).
-std::string comImage(const std::string& object) {
-  std::string image(0x10000, '\0');
-  size_t end = 0;
-  uint32_t dataOffset = 0;
-  for (const omf::Record& r : kasmtest::records(object)) {
-    const auto& b = r.body;
-    if (r.type == 0xA0) {
-      dataOffset = b[1] | (b[2] << 8);
-      image.replace(dataOffset, b.size() - 3, std::string(b.begin() + 3, b.end()));
-      end = std::max<size_t>(end, dataOffset + b.size() - 3);
-    } else if (r.type == 0x9C) {
-      for (size_t i = 0; i < b.size();) {
-        unsigned loc = b[i] & 0xFC;
-        unsigned off = ((b[i] & 3) << 8) | b[i + 1];
-        unsigned fd = b[i + 2];
-        unsigned disp = 0;
-        i += 5;
-        if (!(fd & 4)) {
-          disp = b[i] | (b[i + 1] << 8);
-          i += 2;
-        }
-        EXPECT_EQ(loc, 0xC4u) << "unexpected fixup kind";
-        size_t at = dataOffset + off;
-        image[at] = static_cast<char>(disp & 0xFF);
-        image[at + 1] = static_cast<char>(disp >> 8);
-      }
-    }
-  }
-  return image.substr(0x100, end - 0x100);
-}
-
 TEST(Programs, ComProgramRunsUnderTheDosRunners) {
   TempDir dir;
   testsupport::RunResult r;
@@ -54,7 +20,7 @@ TEST(Programs, ComProgramRunsUnderTheDosRunners) {
   ASSERT_EQ(r.exitCode, 0) << kasmtest::utf8(r.out);
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(omf::validate(obj).empty());
-  testsupport::writeFile(dir.file("prog.com"), comImage(obj));
+  testsupport::writeFile(dir.file("prog.com"), kasmtest::comImage(obj));
   dosrun::RunRequest req;
   req.program = dir.file("prog.com");
   dosrun::RunOutcome emu = dosrun::runInEmulator(req);

@@ -74,7 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Declarations, Messages, testing::Values(
     MessageCase{"ArraySizeNotConstant", "void f(int n) {\n  int arr[n];\n}\n",
                 "t.c(2): エラー C.2600: 配列のサイズを整数定数に評価できません\n", 130},
     MessageCase{"NoName", "int;\n", "t.c(1): エラー C.2800: 宣言する名前がありません\n", 130},
-    MessageCase{"UntaggedEnumNoName", "enum { A, B };\nint x = B;\n",
+    // An untagged enumeration declares its constants: valid C, not 2800.
+    MessageCase{"UntaggedEnumConstants", "enum { A, B };\nint x = B;\n", "", 128},
+    MessageCase{"UntaggedStructNoName", "struct { int a; };\n",
                 "t.c(1): エラー C.2800: 宣言する名前がありません\n", 130},
     MessageCase{"TagOnly", "struct S { int a; };\nenum E { A };\nvoid;\n", "", 128},
     MessageCase{"SecondVoidParameter", "void v(int, void);\n",
@@ -152,6 +154,14 @@ INSTANTIATE_TEST_SUITE_P(Expressions, Messages, testing::Values(
                 "\t式、中間結果、配列名、列挙値などに代入しようとしました\n", 130},
     MessageCase{"NarrowingWarning", "void g(void) { int x; long l; x = l; }\n",
                 "t.c(1): 警告 C.5000: long を int に変換しました\n", 129},
+    // Unary minus on an unsigned int or unsigned long (after promotion):
+    // 0x8000 and 4000000000 are unsigned, 40000 is long, -uc is int.
+    MessageCase{"NegatedUnsigned",
+                "unsigned u; unsigned char uc; long l;\nvoid g(void) {\n  l = -u;\n  l = -0x8000;\n  l = -4000000000;\n"
+                "  l = -40000;\n  l = -uc;\n  l = -1;\n}\n",
+                "t.c(3): 警告 C.5210: 符号なし整数に対してマイナス演算子 (-) が適用されました\n"
+                "t.c(4): 警告 C.5210: 符号なし整数に対してマイナス演算子 (-) が適用されました\n"
+                "t.c(5): 警告 C.5210: 符号なし整数に対してマイナス演算子 (-) が適用されました\n", 129},
     MessageCase{"ByteResultsDoNotWarn", "void g(void) { char c; c = c + 1; c += 1; c = 'a'; c = 100; }\n", "", 128},
     MessageCase{"PointerFromInteger", "void g(void) { int *p; p = 5; }\n",
                 "t.c(1): 警告 C.5000: int を int* に変換しました\n", 129},
@@ -192,8 +202,11 @@ INSTANTIATE_TEST_SUITE_P(Expressions, Messages, testing::Values(
                 "t.c(1): エラー C.2770: for/while/do の外側に continue 文があります\n", 130},
     MessageCase{"DuplicateCase", "void g(int c) { switch (c) { case 1: case 1: ; } }\n",
                 "t.c(1): エラー C.2290: 値 1 の case ラベルが重複しています\n", 130},
+    // Labels may stand in any order: a case after the default is valid C.
     MessageCase{"CaseAfterDefault", "void g(int c) {\n  switch (c) {\n    default: ;\n    case 1: ;\n  }\n}\n",
-                "t.c(4): エラー C.2730: default ラベルの後に case ラベルがあります\n", 130},
+                "", 128},
+    // A long selector with cases 64K or more apart takes the compare form.
+    MessageCase{"WideLongSwitch", "void g(long c) { switch (c) { case 0: case 100000L: ; } }\n", "", 128},
     MessageCase{"SecondDefault", "void g(int c) {\n  switch (c) {\n    default: ;\n    default: ;\n  }\n}\n",
                 "t.c(4): エラー C.2740: default ラベルの後に別の default ラベルがあります\n", 130},
     MessageCase{"SelectorNotInteger", "void g(double d) { switch (d) { case 1: ; } }\n",
@@ -224,8 +237,17 @@ INSTANTIATE_TEST_SUITE_P(Calls, Messages, testing::Values(
 
 INSTANTIATE_TEST_SUITE_P(Syntax, Messages, testing::Values(
     MessageCase{"OldStyleDefinition", "int f(a, b) int a; char *b; { return a + *b; }\n", "", 128},
-    MessageCase{"SwitchWithoutBlock", "void g(int x) {\n  switch (x) x++;\n}\n",
-                "t.c(2): エラー C.2360: switch 文の本体ブロックがありません\n", 130},
+    // Any statement may be the body of a switch.
+    MessageCase{"SwitchWithoutBlock", "int g(int x) {\n  switch (x) x++;\n  switch (x) case 1: return 1;\n  return 0;\n}\n",
+                "", 128},
+    // A parameter named like a typedef hides it in the whole body; the
+    // typedef is visible again after the function.
+    MessageCase{"ParameterHidesTypedef",
+                "typedef int T;\nint f(T T) { return T; }\nint g(int T) { int x = T; return x; }\nT y;\n"
+                "int h(a) T a; { return a; }\n",
+                "", 128},
+    MessageCase{"ParameterNotATypeInBody", "typedef int T;\nint f(int T) {\n  T x;\n  return 0;\n}\n",
+                "t.c(3): エラー C.2000: 構文エラーです (x)\n", 130},
     MessageCase{"TwoStorageClasses", "static extern int x;\n",
                 "t.c(1): エラー C.2220: 記憶クラスは 1 つしか指定できません。\n"
                 "\tstatic、extern、typedef などが複数指定されています\n", 130},
@@ -251,6 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Syntax, Messages, testing::Values(
                 "  do x++; while (x < 3)\n"
                 "  x = 1;\n"
                 "}\n",
+                "t.c(4): 警告 C.5210: 符号なし整数に対してマイナス演算子 (-) が適用されました\n"
                 "t.c(5): 警告 C.5220: 条件式が定数 0 に評価されました\n", 129}),
     caseName);
 

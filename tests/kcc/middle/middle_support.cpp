@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
-#include <regex>
-
 #include "tests/support/testsupport.h"
 
 namespace middle {
@@ -60,13 +58,13 @@ long long valueOf(const std::string& expression, const std::string& declarations
   std::string source = declarations + "\nvoid probe(long k) { switch (k) { case " + expression + ": case " +
                        expression + ": ; } }\n";
   std::string messages = messagesOf(source, options);
-  std::smatch m;
-  static const std::regex duplicate("C\\.2290: 値 (-?[0-9]+) の case");
-  if (!std::regex_search(messages, m, duplicate)) {
+  const std::string prefix = "C.2290: 値 ";
+  size_t at = messages.find(prefix);
+  if (at == std::string::npos) {
     ADD_FAILURE() << "no value for " << expression << "\n" << messages;
     return -999999;
   }
-  return std::stoll(m[1]);
+  return std::stoll(messages.substr(at + prefix.size()));
 }
 
 }  // namespace middle
