@@ -59,14 +59,18 @@ struct RefInfo {
   Symbol* frame = nullptr;
 };
 
+struct Expansion;  // a macro or repeat-block expansion (kasm/macros.h)
+
 struct InputLevel {
-  enum Kind { File, Generated } kind = File;
+  enum Kind { File, Generated, Macro, Repeat } kind = File;
   std::unique_ptr<rtl::BufferedFile> file;
   std::string name;        // source file name shown in messages
-  std::string text;        // generated text
+  std::string text;        // generated text, or the body of a macro or repeat block
   size_t pos = 0;
   int line = 0;
   bool isClosingText = false;
+  bool highLevel = false;  // code of a high-level directive (.IF ...)
+  std::shared_ptr<Expansion> expansion;  // Macro and Repeat levels
 };
 
 struct DebugLocal {

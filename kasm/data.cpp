@@ -183,9 +183,6 @@ void encodeValue(DataContext& ctx, Value v, Item& item) {
     case 2:
       if (n < -65536 || n > 65535) report(32052, decArg(static_cast<long>(n)));
       break;
-    case 4:
-      if (v.flags & kVOverflow && n > 0xFFFFFFFFLL) report(32053);
-      break;
     default:
       break;
   }
@@ -239,7 +236,7 @@ bool parseItem(DataContext& ctx, Item& item, int dupDepth, bool insideDup) {
       ctx.hasValue = true;
       return true;
     }
-    if (alone && ctx.size >= 6) {
+    if (alone && ctx.size >= 4) {
       unsigned __int128 v = 0;
       bool decimal = false;
       if (!parseBigNumber(num.text, v, decimal)) {
@@ -252,7 +249,7 @@ bool parseItem(DataContext& ctx, Item& item, int dupDepth, bool insideDup) {
       unsigned bits = ctx.size * 8;
       unsigned __int128 limit = static_cast<unsigned __int128>(1) << bits;
       if (v >= limit) {
-        report(ctx.size == 6 ? 32054 : ctx.size == 8 ? 32055 : 32056);
+        report(ctx.size == 4 ? 32053 : ctx.size == 6 ? 32054 : ctx.size == 8 ? 32055 : 32056, num.text);
         v = 0;
       }
       if (negative) v = limit - v;

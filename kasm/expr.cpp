@@ -805,6 +805,16 @@ Value unaryOp(Op op, std::string_view opName) {
 }
 
 Value applyPtr(Value typeVal, Value v) {
+  // "es:word ptr [bx]": the override written before the type applies to
+  // the operand.
+  if ((typeVal.flags & kVTypeValue) && (typeVal.flags & kVOverride) && !(typeVal.flags & kVReloc)) {
+    if (typeVal.segReg >= 0) v.segReg = typeVal.segReg;
+    if (typeVal.frame) v.frame = typeVal.frame;
+    v.flags |= typeVal.flags & (kVOverride | kVSegOverrideFrame);
+    typeVal.flags &= ~(kVOverride | kVSegOverrideFrame | kVMem);
+    typeVal.segReg = -1;
+    typeVal.frame = nullptr;
+  }
   if (!(typeVal.flags & kVTypeValue) || !pureConst(typeVal)) {
     report(32070);
     return v;
@@ -1022,10 +1032,14 @@ bool isRelocatable(const Value& v) { return (v.flags & kVReloc) && v.sym; }
 
 Symbol* defaultOffsetFrame(Symbol* label) {
   Symbol* seg = segmentOf(label);
-  if (!seg) {
-    if (label && label->kind == SymKind::External) return label->extFrame ? label->extFrame : label;
-    return nullptr;
+  if (!seg && label && label->kind == SymKind::External) {
+    // An external declared inside a segment is measured like a label of
+    // that segment (from its group under /g1); one declared outside any
+    // segment has a frame of its own.
+    if (!label->seg) return label->extFrame ? label->extFrame : label;
+    seg = label->seg;
   }
+  if (!seg) return nullptr;
   if (seg->segInfo && seg->segInfo->group && (A->opt.offsetGroup || seg->segInfo->simplified)) return seg->segInfo->group;
   return seg;
 }

@@ -98,7 +98,27 @@ void relativeField(Insn& in, const Value& v, unsigned size, uint32_t endOfInsn) 
 
 unsigned nearSize() { return A->wordSize32 ? 4 : 2; }
 
+// The frame checks of a self-relative (SHORT or NEAR) jump or call: CS must
+// be assumed to a frame holding the code at the jump and at its target, and
+// across segments one frame must hold both.
+void frameWarnings(const Value& v) {
+  if (A->pass == 0 || !v.sym || (v.flags & kVUndef)) return;
+  Symbol* target = targetSegment(v);
+  Symbol* here = A->curSeg;
+  Symbol* cs = A->assume[1];
+  bool sameSegment = target == here;
+  if (cs && !frameReaches(cs, here)) report(23035);
+  else if (!cs && target && !sameSegment) report(23037);
+  if (v.sym->kind == SymKind::Label && isCodeType(v.sym->type)) {
+    Symbol* targetCs = v.sym->assumedFrame;
+    if (targetCs && !frameReaches(targetCs, target)) report(23026);
+    else if (!targetCs && !sameSegment) report(23036);
+  }
+  if (target && !sameSegment && !(frameReaches(cs, here) && frameReaches(cs, target))) report(23010);
+}
+
 void encodeShort(uint8_t opcode, bool prefix67, const Value& v) {
+  frameWarnings(v);
   Insn in;
   if (prefix67) in.byte(0x67);
   in.byte(opcode);
@@ -107,6 +127,7 @@ void encodeShort(uint8_t opcode, bool prefix67, const Value& v) {
 }
 
 void encodeNear(int sub, const Value& v) {
+  frameWarnings(v);
   Insn in;
   if (isCond(sub)) {
     in.byte(0x0F);
@@ -320,9 +341,6 @@ void encodeJump(int sub) {
   bool reach = inReachNear(v);
   Symbol* seg = targetSegment(v);
   bool undefinedTarget = (v.flags & kVUndef) != 0;
-  // A NEAR or SHORT jump to a label that CS cannot reach.
-  if (!reach && size != Size::Far && seg && seg != A->curSeg && !(of && !isLoop(sub) && !isCall(sub)))
-    report(A->assume[1] ? 23010 : 23037);
   bool known = undefinedTarget || (seg == A->curSeg && v.sym->kind == SymKind::Label);
   uint32_t loc = currentLoc();
   bool prefix67 = false;

@@ -421,7 +421,7 @@ void writeObjectModule() {
     Record r(0x88);
     const Symbol* runSeg = nullptr;
     for (Symbol* s : A->labels) {
-      if (s->kind != SymKind::Label || s->generated || !s->seg) continue;
+      if (s->kind != SymKind::Label || !s->seg) continue;
       if (s->seg != runSeg || r.size() + 270 > kMaxBody) {
         if (r.size()) r.write();
         r.byte(0);

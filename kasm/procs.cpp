@@ -115,6 +115,20 @@ std::vector<ArgSpec> readArgList(bool locals) {
   return out;
 }
 
+// The registers after USES, in the order they are pushed.
+void readUses(std::vector<int>& uses) {
+  for (;;) {
+    Token r = A->lex.peek();
+    int code = usesCode(r);
+    if (code < 0) break;
+    A->lex.next();
+    // Popping CS is impossible, so a procedure cannot save it.
+    if (code == 17) report(32141);
+    else if (std::find(uses.begin(), uses.end(), code) == uses.end()) uses.push_back(code);
+  }
+  std::sort(uses.begin(), uses.end());
+}
+
 uint32_t argSize(const ArgSpec& a) {
   uint32_t unit = A->wordSize32 ? 4 : 2;
   uint32_t size = (a.structType && a.structType->kind == SymKind::Struct) ? a.structType->structSize : typeSize(a.type);
@@ -207,15 +221,7 @@ void doProc(std::string_view name) {
     } else if (isWord(t, "PRIVATE")) {
       visibility = 2;
     } else if (isWord(t, "USES")) {
-      for (;;) {
-        Token r = A->lex.peek();
-        int code = usesCode(r);
-        if (code < 0) break;
-        A->lex.next();
-        // Popping CS is impossible, so a procedure cannot save it.
-        if (code == 17) report(32141);
-        else if (std::find(uses.begin(), uses.end(), code) == uses.end()) uses.push_back(code);
-      }
+      readUses(uses);
     } else if (t.kind == TokKind::Name) {
       A->lex.pushBack(t);
       args = readArgList(false);
@@ -229,7 +235,6 @@ void doProc(std::string_view name) {
     }
   }
   (void)distanceGiven;
-  std::sort(uses.begin(), uses.end());
   f.far = far;
   f.lang = lang;
   f.uses = uses;
@@ -264,7 +269,16 @@ void doProc(std::string_view name) {
     auto differ = [&](const char* item) { report(23030, uiText(item)); };
     if (isFarType(proto->distance) != far) differ("protoCodeSize");
     if (langGiven && proto->lang != lang) differ("protoLanguage");
-    if (proto->argTypes.size() != args.size()) differ("protoArgCount");
+    if (visibility && proto->visibility && visibility != proto->visibility) differ("protoPublic");
+    if (proto->uses != uses) differ("protoUses");
+    if (proto->argTypes.size() != args.size()) {
+      differ("protoArgCount");
+    } else {
+      for (size_t i = 0; i < args.size(); ++i)
+        if (proto->argCounts[i] != args[i].count) differ("protoBracket");
+      for (size_t i = 0; i < args.size(); ++i)
+        if (typeValue(proto->argTypes[i]) != typeValue(args[i].type)) differ("protoArgType");
+    }
   }
   if (!args.empty()) emitPrologue(A->procs.back());
 }
@@ -337,6 +351,7 @@ void doProto(std::string_view name) {
     else if (languageWord(t, l)) p.lang = l;
     else if (isWord(t, "PUBLIC")) p.visibility = 1;
     else if (isWord(t, "PRIVATE")) p.visibility = 2;
+    else if (isWord(t, "USES")) readUses(p.uses);
     else if (t.is(',')) continue;
     else {
       A->lex.pushBack(t);
@@ -349,7 +364,8 @@ void doProto(std::string_view name) {
   }
   if (A->pass == 0) {
     if (s->proto && s->proto->defined) {
-      if (s->proto->distance != p.distance || s->proto->lang != p.lang || s->proto->argTypes != p.argTypes)
+      if (s->proto->distance != p.distance || s->proto->lang != p.lang || s->proto->argTypes != p.argTypes ||
+          s->proto->argCounts != p.argCounts || s->proto->uses != p.uses || s->proto->visibility != p.visibility)
         report(13031);
     } else {
       s->proto = std::make_unique<ProtoInfo>(p);

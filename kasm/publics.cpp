@@ -41,6 +41,18 @@ bool declaredName(Language& lang, bool& langGiven, Token& name) {
   return false;
 }
 
+// An optional "AS alias" after a declared name: the name written into the
+// object module instead.
+std::string asAlias() {
+  if (!isWord(A->lex.peek(false), "AS")) return std::string();
+  A->lex.next(false);
+  Token a = A->lex.next(false);
+  if (a.kind == TokKind::Name) return std::string(a.text);
+  setCurrentToken(a.text, a.kind == TokKind::End);
+  report(32005);
+  return std::string();
+}
+
 bool moreItems() {
   Token c = A->lex.next();
   if (c.is(',')) return true;
@@ -81,13 +93,7 @@ void doPublic() {
     bool langGiven;
     Token t;
     if (!declaredName(lang, langGiven, t)) return;
-    std::string alias;
-    Token as = A->lex.peek(false);
-    if (isWord(as, "AS")) {
-      A->lex.next(false);
-      Token a = A->lex.next(false);
-      alias = std::string(a.text);
-    }
+    std::string alias = asAlias();
     Symbol* s = A->symbols.find(t.text);
     if (!s) {
       s = A->symbols.create(t.text);
@@ -151,11 +157,7 @@ void doExtrn(int sub) {
         report(32014);
       }
     }
-    std::string alias;
-    if (isWord(A->lex.peek(false), "AS")) {
-      A->lex.next(false);
-      alias = std::string(A->lex.next(false).text);
-    }
+    std::string alias = asAlias();
     Symbol* s = A->symbols.find(name);
     bool definedHere = s && (s->kind == SymKind::Label || (s->kind != SymKind::Forward && s->kind != SymKind::External));
     if (sub == 1 && definedHere) {
@@ -212,8 +214,10 @@ void doComm() {
     } else {
       A->lex.pushBack(c);
     }
+    std::string alias = asAlias();
     if (!far && static_cast<uint64_t>(elem) * count > 65535) report(23016, name);
     if (Symbol* s = declareExternal(name, type, langGiven, lang)) {
+      if (!alias.empty()) s->alias = alias;
       s->isComm = true;
       s->commFar = far;
       s->commSize = elem;

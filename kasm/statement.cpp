@@ -11,6 +11,7 @@
 #include "platform/file.h"
 #include "platform/path.h"
 #include "rtl/console.h"
+#include "rtl/format.h"
 #include "rtl/names.h"
 
 namespace kasm {
@@ -85,6 +86,11 @@ const std::string* textLookup(std::string_view name, std::string_view rest, size
     }
     if (up == "@FILENAME") {
       predefinedText = "'" + A->baseName + "'";
+      return &predefinedText;
+    }
+    if (up == "@DATE" || up == "@TIME") {
+      const rtl::StartStamp& stamp = rtl::startStamp();
+      predefinedText = "'" + (up == "@DATE" ? stamp.date : stamp.time) + "'";
       return &predefinedText;
     }
     if (up == "@WORDSIZE" || up == "@USESIZE") return num(A->wordSize32 ? 4 : 2);
@@ -654,7 +660,7 @@ void defineLabelAt(Symbol* s, uint32_t type, bool generated) {
     }
   }
   // The label list (debug records) is built in the first pass.
-  if (s->kind == SymKind::Forward && A->pass == 0) A->labels.push_back(s);
+  if (s->kind != SymKind::Label && A->pass == 0) A->labels.push_back(s);
   s->kind = SymKind::Label;
   s->pass = A->pass;
   s->seg = seg;

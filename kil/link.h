@@ -170,6 +170,13 @@ constexpr size_t kMaxGroups = 1000;
 constexpr size_t kMaxExternalsPerModule = 10000;
 constexpr size_t kMaxDefaultLibraries = 30;
 constexpr size_t kMaxLibraryPaths = 50;
+// A program image reaches at most the 16 MB a 286 or 386 can address in real
+// or 16-bit protected mode; an address past that comes from a bogus segment
+// length and is refused (fatal 1026) rather than wrapped around.
+constexpr uint64_t kMaxImage = 0x1000000;
+
+// Fatal 1026 for an address past the largest image.
+void checkImageAddress(uint64_t end);
 
 struct LinkState {
   Settings settings;

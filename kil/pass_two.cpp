@@ -21,7 +21,6 @@ namespace {
 
 constexpr uint32_t kMaxIteratedBytes = 65535;
 constexpr int kMaxIterationDepth = 32;
-constexpr uint64_t kMaxImage = 0x1000000;
 
 // A frame or target as a fixup computes it.
 struct Resolved {
@@ -295,9 +294,6 @@ void PassTwo::data(ObjectReader& r, bool iterated) {
                     static_cast<long>(st_.settings.binBase));
       fatal(1028, what);
     }
-    // A program image reaches at most the 16 MB a 286 or 386 can address in
-    // real or 16-bit protected mode; past that a segment length is bogus.
-    if (static_cast<uint64_t>(pos) + n > kMaxImage) fatal(1026, "image above 16 MB");
     if (static_cast<uint64_t>(pos) > st_.imageEnd) zeroFill(static_cast<uint64_t>(pos));
     dataPos_ = static_cast<uint64_t>(pos);
   } else {

@@ -183,6 +183,7 @@ class Placer {
       }
     }
     if ((a % 16) + (e - a) > 0x10000 && !st_.settings.allow32 && !t->communalArea) fatal(1015, t->name);
+    checkImageAddress(e);
     t->combinedEnd = static_cast<uint32_t>(e);
     if (fixed && a < before && overlapsPlaced(t, a, e)) report(3017, t->name);
     running_ = e;
@@ -215,6 +216,7 @@ class Placer {
       if (s->state != SegmentState::Absolute) continue;
       const PlacementEntry* p = placementOf(s->name);
       if (p && p->addressGiven) s->frame = s->start = p->paragraph * 16;
+      checkImageAddress(static_cast<uint64_t>(s->start) + s->length);
       s->combinedEnd = s->start + s->length;
       if (st_.map) mapSegmentLine(s, s->combinedEnd);
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -32,9 +33,13 @@ std::string farFailureText() {
 
 void configureMemory(const MemoryConfig& c) { config = c; }
 
-void* poolAllocate(size_t n) {
-  n = (n + 1) & ~static_cast<size_t>(1);
-  if (n > blockLeft) {
+namespace {
+
+// Takes n bytes (n already rounded) at the given alignment from the current
+// block, starting a new block when they do not fit.
+void* carve(size_t n, size_t align) {
+  size_t pad = (align - reinterpret_cast<uintptr_t>(blockPos) % align) % align;
+  if (!blockPos || pad + n > blockLeft) {
     void* block = nullptr;
     size_t size = config.blockSize;
     while (size >= config.minBlock) {
@@ -52,11 +57,21 @@ void* poolAllocate(size_t n) {
     farBytes += static_cast<long>(size);
     blockPos = static_cast<char*>(block);
     blockLeft = size;
+    pad = 0;  // malloc memory is aligned for every type
   }
-  void* p = blockPos;
-  blockPos += n;
-  blockLeft -= n;
+  void* p = blockPos + pad;
+  blockPos += pad + n;
+  blockLeft -= pad + n;
   return p;
+}
+
+}  // namespace
+
+void* poolAllocate(size_t n) { return carve((n + 1) & ~static_cast<size_t>(1), 1); }
+
+void* poolAllocateAligned(size_t n, size_t align) {
+  if (align < 2) align = 2;
+  return carve((n + 1) & ~static_cast<size_t>(1), align);
 }
 
 const char* poolString(std::string_view s) {

@@ -33,10 +33,16 @@ void configureMemory(const MemoryConfig& config);
 // "by far : allocated %ld near memory and %ld far memory".
 void* poolAllocate(size_t n);
 
-// Typed helper: constructs a T in pool memory (never destroyed).
+// As poolAllocate, at an address that is a multiple of align (a power of two
+// no larger than the alignment malloc guarantees); the padding skipped to
+// reach it is abandoned like the rest of a full block.
+void* poolAllocateAligned(size_t n, size_t align);
+
+// Typed helper: constructs a T in pool memory (never destroyed), aligned for
+// T.
 template <class T, class... Args>
 T* poolNew(Args&&... args) {
-  return new (poolAllocate(sizeof(T))) T(static_cast<Args&&>(args)...);
+  return new (poolAllocateAligned(sizeof(T), alignof(T))) T(static_cast<Args&&>(args)...);
 }
 
 // Copies a string into pool memory with a terminating NUL.

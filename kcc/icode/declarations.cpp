@@ -190,8 +190,13 @@ const Type* IcodeGenerator::applyDeclarator(const ExpressionNode* node, const Ty
         function->addParameter(promote(parameterType(t)));
         continue;
       }
-      // An identifier of an old-style parameter list.
-      function->addParameter(undefinedType());
+      // An identifier of an old-style parameter list: in a definition the
+      // type it is declared with, promoted as callers pass it, so that the
+      // definition agrees with a prototype of the same function.
+      if (definingOldStyle_ && argument->is(NodeKind::Identifier))
+        function->addParameter(promote(oldStyleParameterType(as<IdentifierExpression>(argument)->text)));
+      else
+        function->addParameter(undefinedType());
     }
     if (n > 0) function->setPrototype(true);
     return applyDeclarator(call->operand.get(), function, record);
@@ -484,20 +489,24 @@ bool IcodeGenerator::evalIntegerConstant(const ExpressionNode* node, int64_t& ou
   return true;
 }
 
+// The type an old-style parameter is declared with between ')' and '{';
+// int when it is not declared there.
+const Type* IcodeGenerator::oldStyleParameterType(const std::string& name) {
+  auto it = oldStyleParameters_.find(name);
+  if (it == oldStyleParameters_.end()) return intType();
+  return parameterType(applyDeclarator(it->second.second, baseType(*it->second.first), nullptr));
+}
+
 void IcodeGenerator::declareOldStyleParameter(const std::string& name) {
   auto it = oldStyleParameters_.find(name);
   DeclaratorRecord record;
   record.name = name;
-  record.type = intType();
+  record.type = oldStyleParameterType(name);
   record.storageClass = storage::Arg;
   if (it != oldStyleParameters_.end()) {
-    const Declaration& decl = *it->second.first;
     record.node = it->second.second;
-    record.type = applyDeclarator(it->second.second, baseType(decl), nullptr);
-    record.storageClass = static_cast<uint16_t>(decl.storage | storage::Arg);
+    record.storageClass = static_cast<uint16_t>(it->second.first->storage | storage::Arg);
   }
-  record.type = parameterType(record.type);
-  if (record.type->isFunction()) record.type = pointerTo(record.type);
   declareObject(record, true);
 }
 

@@ -564,6 +564,7 @@ OperandPtr IcodeGenerator::generateConditional(const ConditionalExpression& e, c
   }
   const Type* resultType = target ? target : promote(thenValue->type->withQualifiers(0));
   OperandPtr result = makeTemporary(resultType);
+  bool byteWide = isByteWide(thenValue.get());
   size_t firstStore = body_->size();
   emitExpr(op::Assign, result.get(), thenValue.get());
   emitGoto(end);
@@ -577,9 +578,12 @@ OperandPtr IcodeGenerator::generateConditional(const ConditionalExpression& e, c
       result = std::move(wider);
     }
   }
+  byteWide = byteWide && isByteWide(elseValue.get());
   elseValue = convert(std::move(elseValue), result->type);
   emitExpr(op::Assign, result.get(), elseValue.get());
   placeLabel(end);
+  // A choice between two byte-wide values fits a byte as well.
+  if (byteWide && result->type->isInteger()) result->flags |= opflag::ByteResult;
   return result;
 }
 

@@ -27,6 +27,15 @@ bool hasInternalSequencePoint(const ExpressionNode* node) {
          hasInternalSequencePoint(node->third());
 }
 
+// Whether the expression only designates an object (a name, an indirection,
+// a member or an element), so that evaluating it for nothing reads it.
+bool isPlainAccess(const ExpressionNode* node) {
+  if (node->is(NodeKind::Identifier) || node->is(NodeKind::Subscript)) return true;
+  if (node->is(NodeKind::Unary)) return node->operatorId() == punct::Star;
+  if (node->is(NodeKind::Infix)) return node->operatorId() == punct::Dot || node->operatorId() == punct::Arrow;
+  return false;
+}
+
 // The call node that gives a function declarator its parameters: the call
 // applied directly to the declared name.
 const CallExpression* functionParameters(const ExpressionNode* declarator) {
@@ -149,8 +158,10 @@ void IcodeGenerator::generateFullExpression(const ExpressionNode* node) {
   bool saved = deferPostfix_;
   deferPostfix_ = (options().optimizeFlags & 0x100) != 0 && !hasInternalSequencePoint(node);
   OperandPtr value = generateExpression(node);
-  // Reading a volatile object is a side effect of its own.
-  if (value->isVar() && value->level >= 0 && value->type->isVolatile() && value->type->isScalar()) {
+  // Reading a volatile object is a side effect of its own; the value of an
+  // assignment or increment is not read back from its target.
+  if (isPlainAccess(node) && value->isVar() && value->level >= 0 && value->type->isVolatile() &&
+      value->type->isScalar()) {
     OperandPtr read = makeTemporary(value->type);
     emitExpr(op::Assign, read.get(), value.get());
   }
@@ -167,14 +178,6 @@ void IcodeGenerator::generateFunction(const FunctionDefinition& def) {
   IcodeList* outer = body_;
   body_ = &record->items;
 
-  declareDeclaration(*def.declaration, false, record);
-  const CallExpression* parameters = functionParameters(def.declaration->declarator.get());
-  if (!record->function || !parameters || !def.body) {
-    if (record->function == nullptr || !parameters) report(2955, 4203);
-    returnType_ = nullptr;
-    body_ = outer;
-    return;
-  }
   for (const auto& decl : def.parameterDeclarations) {
     std::vector<const ExpressionNode*> declarators;
     const ExpressionNode* list = decl->declarator.get();
@@ -185,6 +188,17 @@ void IcodeGenerator::generateFunction(const FunctionDefinition& def) {
     if (list) declarators.push_back(list);
     for (const ExpressionNode* d : declarators)
       if (const std::string* name = d->declaredName()) oldStyleParameters_[*name] = {decl.get(), d};
+  }
+  definingOldStyle_ = true;
+  declareDeclaration(*def.declaration, false, record);
+  definingOldStyle_ = false;
+  const CallExpression* parameters = functionParameters(def.declaration->declarator.get());
+  if (!record->function || !parameters || !def.body) {
+    if (record->function == nullptr || !parameters) report(2955, 4203);
+    returnType_ = nullptr;
+    oldStyleParameters_.clear();
+    body_ = outer;
+    return;
   }
   moveToPosition(def.body.get());
   generateBlock(*def.body, parameters);

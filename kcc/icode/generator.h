@@ -106,6 +106,7 @@ class IcodeGenerator {
   void generateFunction(const FunctionDefinition& def);
   void declareParameters(const CallExpression* parameters);
   void declareOldStyleParameter(const std::string& name);
+  const Type* oldStyleParameterType(const std::string& name);
   void generateIf(const IfStatement& s);
   void generateLoop(const LoopStatement& s);
   void generateSwitch(const SwitchStatement& s);
@@ -218,6 +219,7 @@ class IcodeGenerator {
   const FunctionType* currentFunctionType_ = nullptr;
   // Declarations of an old-style parameter list, by parameter name.
   std::unordered_map<std::string, std::pair<const Declaration*, const ExpressionNode*>> oldStyleParameters_;
+  bool definingOldStyle_ = false;  // the declarator of an old-style definition is being applied
   // Labels made but not yet placed into a body (owned until placed).
   std::vector<std::unique_ptr<IcodeLabel>> pendingLabels_;
   // The case and default labels of the enclosing switches, by label node.

@@ -1,6 +1,7 @@
 // Operators on operands: arithmetic with the usual conversions and constant
 // folding, pointer arithmetic, comparisons, assignment, address and
 // indirection, member locations and the conversion of values.
+#include <bit>
 #include <cmath>
 
 #include "kcc/icode/generator.h"
@@ -149,7 +150,9 @@ OperandPtr IcodeGenerator::convertValue(OperandPtr operand, const Type* to) {
       operand->type = to;
       return operand;
     }
-    if (from->size() == to->size() && !from->isFloating() && !to->isFloating()) {
+    // A bit-field is extracted by its own type (signed or not): it is copied,
+    // never retyped.
+    if (from->size() == to->size() && !from->isFloating() && !to->isFloating() && !operand->isBitField()) {
       operand->type = to;
       operand->flags &= ~opflag::ByteResult;
       return operand;
@@ -183,7 +186,15 @@ OperandPtr IcodeGenerator::convert(OperandPtr operand, const Type* to, bool expl
   return operand;
 }
 
-OperandPtr IcodeGenerator::toRvalue(OperandPtr operand) { return decay(std::move(operand)); }
+OperandPtr IcodeGenerator::toRvalue(OperandPtr operand) {
+  operand = decay(std::move(operand));
+  // An unsigned bit-field narrower than int holds only values an int can
+  // hold: its value promotes to int, as a char's does.
+  if (operand->isBitField() && operand->type->basicCode() == basic::UInt &&
+      std::popcount(static_cast<const BitFieldOperand*>(operand.get())->mask) < 16)
+    return convertValue(std::move(operand), intType());
+  return operand;
+}
 
 // --- Binary operators --------------------------------------------------------------------
 
@@ -195,7 +206,7 @@ OperandPtr IcodeGenerator::binaryOperation(uint16_t op, OperandPtr left, Operand
   if (lt->isUndefined() || rt->isUndefined() || left->isDummy() || right->isDummy()) {
     return std::make_unique<DummyOperand>(lt->isUndefined() || rt->isUndefined() ? undefinedType() : nullptr);
   }
-  bool byteFlag = narrowSize(left.get()) <= 1 && narrowSize(right.get()) <= 1;
+  bool byteFlag = isByteWide(left.get()) && isByteWide(right.get());
   OperandPtr result;
   if (lt->isArithmetic() && rt->isArithmetic()) {
     result = arithmetic(op, std::move(left), std::move(right), compound);

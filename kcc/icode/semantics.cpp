@@ -81,6 +81,11 @@ int32_t narrowSize(const Operand* o) {
   return o->size();
 }
 
+bool isByteWide(const Operand* o) {
+  if (o->isIntConst() && o->type->isInteger() && static_cast<const IntConst*>(o)->value == 0) return true;
+  return narrowSize(o) <= 1 || (o->flags & opflag::ByteResult);
+}
+
 const Type* conversionSourceType(const Operand* o) {
   if (o->flags & opflag::ByteResult) return basicType(basic::SmallChar, 0, kShownAsInt);
   if (o->isIntConst() && o->type->isBasic() && o->type->isInteger())

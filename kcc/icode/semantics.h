@@ -30,6 +30,8 @@ bool isNullPointerConstant(const Operand* o);
 
 // The width that decides the byte flag: constants by the value they hold.
 int32_t narrowSize(const Operand* o);
+// One byte wide, or the result of an operation on such values (byte flag).
+bool isByteWide(const Operand* o);
 
 // The type a value's conversions are judged from: a plain integer constant
 // by its value, a byte-flagged result as a small constant.

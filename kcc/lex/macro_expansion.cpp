@@ -145,16 +145,28 @@ bool Preprocessor::expandMacro(const Macro& macro, const Token& name, const Scop
       report(2480, kSubNoArguments, macro.name);
     } else {
       // Collect the arguments as raw text up to the closing parenthesis.
+      // `consumed` keeps what was read, to give it back when the list ends
+      // too early.
+      std::string consumed;
+      for (const Token& s : skipped) consumed += sourceText(s);
+      consumed += '(';
+      size_t skippedLinesBefore = skippedLines_.size();
       args.emplace_back();
       int depth = 1;
       bool outputLines = mode_ != kCompile && !scope.argumentExpansion;
       while (true) {
         rawToken(t, scope.boundary);
         if (t.kind == kEndOfFile || (t.kind == kLineEnd && scope.directiveLine)) {
+          // The list does not end before the file, the argument or the
+          // directive line does: the name is no invocation, and what was read
+          // comes again as it was.
           reportToken(2000, kSubArgumentsEnd, t);
           sources_.back()->pending.push_back(std::move(t));
-          break;
+          skippedLines_.resize(skippedLinesBefore);
+          pushText(std::move(consumed), nullptr);
+          return false;
         }
+        consumed += sourceText(t);
         if (t.kind == kLineEnd) {
           // A line end inside the list separates tokens like a blank.
           args.back().text += ' ';

@@ -284,21 +284,25 @@ std::unique_ptr<BlockNode> Parser::parseBlock(uint32_t context) {
     return block;
   }
   openTypedefScope();
+  parseItemsToBrace(*block, 3409, [&] { return parseStatement(context); });
+  closeTypedefScope();
+  return block;
+}
+
+void Parser::parseItemsToBrace(BlockNode& block, int endOfFileSubCode, const std::function<NodePtr()>& parseItem) {
   while (true) {
     newReportLine();
     const Token& t = peek();
     if (t.kind == kEndOfFile) {
-      report(2080, 3409);
+      report(2080, endOfFileSubCode);
       break;
     }
     if (t.kind == kPunctuator && t.id == kIdRightBrace) {
       take();
       break;
     }
-    if (NodePtr item = parseStatement(context)) block->items.push_back(std::move(item));
+    if (NodePtr item = parseItem()) block.items.push_back(std::move(item));
   }
-  closeTypedefScope();
-  return block;
 }
 
 NodePtr Parser::parseStatement(uint32_t context) {
@@ -463,9 +467,11 @@ NodePtr Parser::parseSwitch() {
   expectId(kIdRightParen);
   if (!peekIs(kIdLeftBrace)) {
     // Any statement may be the body ("switch (x) case 1: f();"); it is
-    // generated as a block of that one statement.
+    // generated as a block of that one statement. Only a missing body is
+    // reported.
     auto body = std::make_unique<BlockNode>();
-    if (NodePtr statement = parseSubStatement(0)) body->items.push_back(std::move(statement));
+    if (peekIs(kIdRightBrace) || peek().kind == kEndOfFile) report(2360, 3414);
+    else if (NodePtr statement = parseSubStatement(0)) body->items.push_back(std::move(statement));
     s->body = std::move(body);
     return s;
   }
@@ -797,29 +803,15 @@ void Parser::parseTagSpecifier(Declaration& decl, int32_t keyword) {
   // Members: a block of declarations without control statements.
   auto body = std::make_unique<BlockNode>();
   take();
-  while (true) {
-    newReportLine();
-    const Token& n = peek();
-    if (n.kind == kEndOfFile) {
-      report(2080, 3429);
-      break;
-    }
-    if (n.kind == kPunctuator && n.id == kIdRightBrace) {
-      take();
-      break;
-    }
-    if (n.kind == kPunctuator && n.id == kIdSemicolon) {
-      take();
-      continue;
-    }
-    if (startsDeclaration(n)) {
+  parseItemsToBrace(*body, 3429, [&]() -> NodePtr {
+    if (accept(kIdSemicolon)) return nullptr;
+    if (startsDeclaration(peek())) {
       std::unique_ptr<Declaration> member = parseDeclaration(0, kDeclarations | kMember);
       expectId(kIdSemicolon, 2);
-      body->items.push_back(std::move(member));
-      continue;
+      return member;
     }
-    if (NodePtr item = parseStatement(kNoControl | kMember)) body->items.push_back(std::move(item));
-  }
+    return parseStatement(kNoControl | kMember);
+  });
   decl.tagBody = std::move(body);
 }
 

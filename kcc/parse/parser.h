@@ -4,6 +4,7 @@
 // typedef names (to tell type names from other identifiers) and a table of
 // declared identifiers (to report undefined ones early).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -63,6 +64,9 @@ class Parser {
   // Statements.
   NodePtr parseExternal();
   std::unique_ptr<BlockNode> parseBlock(uint32_t context);
+  // The items of a block whose '{' has been read, up to its '}'; the end of
+  // the file reports 2080.
+  void parseItemsToBrace(BlockNode& block, int endOfFileSubCode, const std::function<NodePtr()>& parseItem);
   NodePtr parseStatement(uint32_t context);
   NodePtr parseSubStatement(uint32_t context);
   NodePtr parseIf();

@@ -182,13 +182,15 @@ TEST(ObjectFormat, SegmentLengthsAndDataOutsideTheSegment) {
   auto r = kil(dir, {"t", "/nologo"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.out.find("(LEDATA)\n"), std::string::npos) << r.out;
-  // A 32-bit segment far beyond any image does not fill the disk with zeros.
+  // A 32-bit segment far beyond any image is refused when it is placed:
+  // its data would fill the disk with zeros, and the addresses after it
+  // would wrap around.
   dir.write("t.obj", record(0x80, Bytes().name("t")) + lnames({"", "S", "CODE"}) +
                          record(0x99, Bytes().b(0x28).d(0xFFFFFFF0).index(2).index(3).index(1)) +
                          record(0xA1, Bytes().index(1).d(0xFFFFFF00).raw("far")) + record(0x8A, Bytes{0}));
   r = kil(dir, {"t", "/nologo", "/32"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, sjis("中断エラー L.1026 : t.obj : メモリ不足です (image above 16 MB).\n"));
+  EXPECT_EQ(r.out, sjis("中断エラー L.1026 : メモリ不足です (image above 16 MB).\n"));
 }
 
 TEST(ObjectFormat, UnknownRecordsAndCommentClassesAreSkipped) {

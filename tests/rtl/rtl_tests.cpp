@@ -185,6 +185,20 @@ TEST_F(RtlTest, PoolCountsFarBlocksAndNearDirect) {
   EXPECT_NE(rtl::memoryReportLine("initialized").find("initialized : allocated near "), std::string::npos);
 }
 
+TEST_F(RtlTest, PoolObjectsAreAlignedForTheirType) {
+  struct Wide {
+    double d;
+    long long n;
+  };
+  for (int i = 0; i < 50; ++i) {
+    rtl::poolAllocate(static_cast<size_t>(i % 7) * 2 + 2);  // leaves the pool at any even offset
+    Wide* w = rtl::poolNew<Wide>(Wide{1.5, 7});
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(w) % alignof(Wide), 0u);
+    EXPECT_EQ(w->d, 1.5);
+    EXPECT_EQ(w->n, 7);
+  }
+}
+
 TEST(RtlFormat, NumbersAndNames) {
   EXPECT_EQ(rtl::formatDecimal(42, 5), "   42");
   EXPECT_EQ(rtl::formatDecimal(-7), "-7");

@@ -162,7 +162,9 @@ INSTANTIATE_TEST_SUITE_P(Expressions, Messages, testing::Values(
                 "t.c(3): 警告 C.5210: 符号なし整数に対してマイナス演算子 (-) が適用されました\n"
                 "t.c(4): 警告 C.5210: 符号なし整数に対してマイナス演算子 (-) が適用されました\n"
                 "t.c(5): 警告 C.5210: 符号なし整数に対してマイナス演算子 (-) が適用されました\n", 129},
-    MessageCase{"ByteResultsDoNotWarn", "void g(void) { char c; c = c + 1; c += 1; c = 'a'; c = 100; }\n", "", 128},
+    MessageCase{"ByteResultsDoNotWarn",
+                "void g(int i) { char c, d; c = c + 1; c += 1; c = 'a'; c = 100; c = c + d + 1; c = i ? c : '0'; }\n",
+                "", 128},
     MessageCase{"PointerFromInteger", "void g(void) { int *p; p = 5; }\n",
                 "t.c(1): 警告 C.5000: int を int* に変換しました\n", 129},
     MessageCase{"StringToIntSmall", "void g(void) { int x; x = \"abc\"; }\n",
@@ -237,9 +239,17 @@ INSTANTIATE_TEST_SUITE_P(Calls, Messages, testing::Values(
 
 INSTANTIATE_TEST_SUITE_P(Syntax, Messages, testing::Values(
     MessageCase{"OldStyleDefinition", "int f(a, b) int a; char *b; { return a + *b; }\n", "", 128},
-    // Any statement may be the body of a switch.
+    // An old-style definition agrees with a prototype of the promoted
+    // parameter types, before or after it; an undeclared parameter is int.
+    MessageCase{"OldStyleWithPrototype",
+                "int f(int, char *);\nint f(a, p) int a; char *p; { return a; }\nint g(double);\n"
+                "int g(x) float x; { return 1; }\nint h(a) { return a; }\nint h(int);\n", "", 128},
+    // Any statement may be the body of a switch; only a missing one is
+    // reported.
     MessageCase{"SwitchWithoutBlock", "int g(int x) {\n  switch (x) x++;\n  switch (x) case 1: return 1;\n  return 0;\n}\n",
                 "", 128},
+    MessageCase{"SwitchWithoutBody", "void g(int x) {\n  switch (x)\n}\n",
+                "t.c(3): エラー C.2360: switch 文の本体ブロックがありません\n", 130},
     // A parameter named like a typedef hides it in the whole body; the
     // typedef is visible again after the function.
     MessageCase{"ParameterHidesTypedef",

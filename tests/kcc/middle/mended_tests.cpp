@@ -149,4 +149,46 @@ TEST(Mended, CaseLabelsInNestedStatements) {
             "}\n");
 }
 
+// A volatile object named alone is read; the value of an assignment or an
+// increment is not read back from its volatile target.
+TEST(Mended, VolatileReadOnlyForPlainAccess) {
+  EXPECT_EQ(dump("volatile int g;\nvoid f(volatile int *p) {\n  *p = 1;\n  *p;\n  g++;\n  g;\n}\n"),
+            "1,0 DEF g : int volatile : static public (size 2)\n"
+            "2,0 FUNC f : void(int volatile*) : static public (size 0) {\n"
+            "\t2,0 DEF p : int volatile* : arg (size 2)\n"
+            "\t3,0 (int volatile)*p = (int volatile)1\n"
+            "\t4,0 (int)v1? = (int volatile)*p\n"
+            "\t5,0 (int volatile)g = (int volatile)g + (int)1\n"
+            "\t6,0 (int)v2? = (int volatile)g\n"
+            "}\n");
+}
+
+// An old-style definition gives its function the promoted types of its
+// declared parameters: later calls convert their arguments to them.
+TEST(Mended, OldStyleDefinitionTypesItsParameters) {
+  std::string program = dump("int f(c, x) char c; float x; { return c; }\nint g(void) { return f(1, 2); }\n");
+  EXPECT_NE(program.find("FUNC f : int(int,double) :"), std::string::npos) << program;
+  EXPECT_NE(program.find("PUSH (double)2.000000\n"), std::string::npos) << program;
+}
+
+// A signed bit-field keeps its own type when it takes part in an unsigned
+// operation (it is copied, not retyped), and an unsigned one narrower than
+// int promotes to int: s.a - 5 < 0 can be true.
+TEST(Mended, BitFieldsKeepTheirSignAndPromote) {
+  EXPECT_EQ(dump("struct B { unsigned a:3; int b:5; } s;\nunsigned u;\n"
+                 "int f(void) { if (s.a - 5 < 0) return 1; return s.b + u; }\n"),
+            "1,0 DEF s : struct B : static public (size 2)\n"
+            "2,0 DEF u : unsigned int : static public (size 2)\n"
+            "3,0 FUNC f : int() : static public (size 0) {\n"
+            "\t3,0 (int)v1? = (unsigned int)s [BIT s=0,m=7h]\n"
+            "\t3,0 (int)v2? = (int)v1? - (int)5\n"
+            "\t3,0 IF (int)v2? >= (int)0 GOTO els_1 (signF=0)\n"
+            "\t3,0 [null] = (int)1 return [null]\n"
+            "\t3,0 LABEL els_1\n"
+            "\t3,0 (unsigned int)v3? = (int)s [BIT s=3,m=F8h]\n"
+            "\t3,0 (unsigned int)v4? = (unsigned int)v3? + (unsigned int)u\n"
+            "\t3,0 [null] = (unsigned int)v4? return [null]\n"
+            "}\n");
+}
+
 }  // namespace

@@ -1,9 +1,16 @@
 // Fuzz target for the linker: the input becomes an object module or a
 // library and goes through a whole link (both passes, placement, the map and
-// every output writer). Built only with -DKIL_FUZZ=ON and clang; run by hand:
-//   kil_fuzz -max_len=4096 -timeout=10 -runs=50000 <corpus dir>
-// (the linker's pool memory lives until exit, so long runs are best split
-// into several invocations over the same corpus).
+// every output writer). Built only with -DKIL_FUZZ=ON and clang, the whole
+// tree instrumented:
+//   CC=clang CXX=clang++ cmake -S . -B <dir> -DKIL_FUZZ=ON
+//     -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link,address,undefined
+//     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined
+// and run by hand with absolute corpus paths (it works in a folder of its
+// own), for instance:
+//   kil_fuzz -fork=8 -ignore_ooms=1 -rss_limit_mb=3000 -timeout=10 <corpus> <seeds>
+// The linker's pool memory lives until exit, so fork mode, which restarts
+// its workers, suits long runs. Seeds: object files and libraries with the
+// mode byte below in front.
 #include <unistd.h>
 
 #include <cstdint>
@@ -25,7 +32,7 @@ void writeFile(const char* name, const uint8_t* data, size_t size) {
 
 // A module that needs the names the fuzzed library may define.
 const uint8_t kMain[] = {0x80, 0x02, 0x00, 0x00, 0x7E,                                  // THEADR ""
-                         0x8C, 0x09, 0x00, 0x01, 'A', 0x00, 0x01, 'B', 0x00, 0x01, 'C', 0x00, 0x00,  // EXTDEF A B C
+                         0x8C, 0x0A, 0x00, 0x01, 'A', 0x00, 0x01, 'B', 0x00, 0x01, 'C', 0x00, 0x00,  // EXTDEF A B C
                          0x8A, 0x02, 0x00, 0x00, 0x74};                                 // MODEND
 
 }  // namespace
