@@ -1,6 +1,7 @@
 #include "kasm/codestream.h"
 
 #include "kasm/diagnostics.h"
+#include "kasm/listing.h"
 
 namespace kasm {
 
@@ -66,6 +67,7 @@ void emitBytes(const uint8_t* data, size_t n, const std::vector<Fixup>& fixups) 
     return;
   }
   if (!A->curSeg || n == 0) return;
+  if (listingWanted()) listBytes(data, n, fixups);
   uint32_t loc = currentLoc();
   Chunk& c = chunkFor(loc);
   uint32_t base = c.length;

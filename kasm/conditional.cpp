@@ -3,6 +3,7 @@
 #include "kasm/diagnostics.h"
 #include "kasm/expr.h"
 #include "kasm/handlers.h"
+#include "kasm/listing.h"
 #include "kasm/statement.h"
 #include "rtl/names.h"
 
@@ -141,6 +142,9 @@ bool skipConditionalLine(std::string_view first) {
   if (!k) return true;
   A->lex.next(false);
   auto& c = A->conds.back();
+  // The ELSE and ENDIF lines of the block being decided are listed.
+  bool ownBlock = c.parentActive && (k->stmt == Stmt::ElseIf || k->stmt == Stmt::Else || k->stmt == Stmt::Endif);
+  if (ownBlock && listingWanted()) listStatement(*k, {}, std::string_view(A->lex.line()).substr(A->lex.position()));
   switch (k->stmt) {
     case Stmt::If:
       ++skippedDepth;

@@ -191,6 +191,24 @@ void encodeValue(DataContext& ctx, Value v, Item& item) {
 
 std::vector<Item> parseList(DataContext& ctx, int dupDepth, bool insideDup);
 
+// The default bytes of the structure being defined, written at its location
+// counter (which ORG may have moved).
+void putStructDefaults(const std::string& bytes) {
+  std::string& d = A->curStruct->defaults;
+  size_t at = A->structLoc;
+  if (d.size() < at + bytes.size()) d.resize(at + bytes.size(), '\0');
+  d.replace(at, bytes.size(), bytes);
+  A->structLoc += static_cast<uint32_t>(bytes.size());
+}
+
+// n default bytes of a structure from offset on (zeros where nothing was
+// defined).
+std::string structDefaultBytes(const Symbol* type, size_t offset, size_t n) {
+  std::string r = offset < type->defaults.size() ? type->defaults.substr(offset, n) : std::string();
+  r.resize(n, '\0');
+  return r;
+}
+
 // One initialiser: "?", a string, a DUP, a real or an expression.
 bool parseItem(DataContext& ctx, Item& item, int dupDepth, bool insideDup) {
   Token t = A->lex.next();
@@ -412,16 +430,15 @@ void defineDataName(std::string_view name, int sub, uint32_t length, uint32_t si
 void place(const std::vector<Item>& items, unsigned size) {
   uint64_t total = listSize(items, size);
   if (allUndefined(items)) {
-    if (A->curStruct) A->curStruct->defaults.append(static_cast<size_t>(total), '\0');
-    reserveBytes(static_cast<uint32_t>(total));
+    if (A->curStruct) putStructDefaults(std::string(static_cast<size_t>(total), '\0'));
+    else reserveBytes(static_cast<uint32_t>(total));
     return;
   }
   std::string bytes;
   std::vector<Fixup> fixups;
   expand(items, size, bytes, &fixups);
   if (A->curStruct) {
-    A->curStruct->defaults += bytes;
-    A->structLoc += static_cast<uint32_t>(bytes.size());
+    putStructDefaults(bytes);
     return;
   }
   if (containsDup(items) && fixups.empty() && bytes.size() <= 0xFFFF) {
@@ -529,7 +546,7 @@ void doStructVariable(std::string_view name, Symbol* type) {
         recValue |= (static_cast<uint64_t>(v) & mask) << f->bitPos;
       } else {
         uint32_t fsize = f->sizeOf ? f->sizeOf : typeSize(f->type);
-        std::string fb = type->defaults.substr(f->offset, fsize);
+        std::string fb = structDefaultBytes(type, f->offset, fsize);
         if (!empty) {
           DataContext ctx{typeSize(f->type) ? typeSize(f->type) : 1, false, true};
           std::vector<Item> items(1);
@@ -540,7 +557,7 @@ void doStructVariable(std::string_view name, Symbol* type) {
           if (v.size() != fsize) report(32121);
           else fb = v;
         }
-        if (bytes.size() < f->offset) bytes.append(f->offset - bytes.size(), '\0');
+        if (bytes.size() < f->offset) bytes += structDefaultBytes(type, bytes.size(), f->offset - bytes.size());
         bytes += fb;
       }
       ++idx;
@@ -559,10 +576,10 @@ void doStructVariable(std::string_view name, Symbol* type) {
     for (; idx < nFields; ++idx) {
       Symbol* f = type->fields[idx];
       uint32_t fsize = f->sizeOf ? f->sizeOf : typeSize(f->type);
-      if (bytes.size() < f->offset) bytes.append(f->offset - bytes.size(), '\0');
-      bytes += type->defaults.substr(f->offset, fsize);
+      if (bytes.size() < f->offset) bytes += structDefaultBytes(type, bytes.size(), f->offset - bytes.size());
+      bytes += structDefaultBytes(type, f->offset, fsize);
     }
-    if (bytes.size() < elemSize) bytes += type->defaults.substr(bytes.size());
+    if (bytes.size() < elemSize) bytes += structDefaultBytes(type, bytes.size(), elemSize - bytes.size());
     bytes.resize(elemSize, '\0');
     out += bytes;
   };
@@ -612,8 +629,7 @@ void doStructVariable(std::string_view name, Symbol* type) {
     }
   }
   if (A->curStruct) {
-    A->curStruct->defaults += all;
-    A->structLoc += static_cast<uint32_t>(all.size());
+    putStructDefaults(all);
     return;
   }
   emitBytes(reinterpret_cast<const uint8_t*>(all.data()), all.size());
@@ -711,8 +727,7 @@ void doAlign(int n) {
   uint32_t pad = (static_cast<uint32_t>(n) - loc % static_cast<uint32_t>(n)) % static_cast<uint32_t>(n);
   std::string fill(pad, '\x90');
   if (A->curStruct) {
-    A->curStruct->defaults += fill;
-    A->structLoc += pad;
+    putStructDefaults(fill);
     return;
   }
   emitBytes(reinterpret_cast<const uint8_t*>(fill.data()), fill.size());

@@ -48,11 +48,14 @@ bool isSuppressed(int number) {
 std::string positionText() {
   if (A->inputs.empty()) return std::string();
   std::vector<int> lines;
+  // Macro and repeat-block levels give no line of their own: an error in
+  // an expanded line shows the line of the invocation.
+  auto shown = [](const InputLevel& in) { return !in.expansion; };
   int i = static_cast<int>(A->inputs.size()) - 1;
-  lines.push_back(A->inputs[static_cast<size_t>(i)].line);
+  if (shown(A->inputs[static_cast<size_t>(i)])) lines.push_back(A->inputs[static_cast<size_t>(i)].line);
   while (A->inputs[static_cast<size_t>(i)].kind != InputLevel::File && i > 0) {
     --i;
-    lines.push_back(A->inputs[static_cast<size_t>(i)].line);
+    if (shown(A->inputs[static_cast<size_t>(i)])) lines.push_back(A->inputs[static_cast<size_t>(i)].line);
   }
   // The file name is that of the innermost file level.
   std::string name;

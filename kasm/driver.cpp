@@ -7,7 +7,11 @@
 #include "kasm/codestream.h"
 #include "kasm/diagnostics.h"
 #include "kasm/handlers.h"
+#include "kasm/high_level.h"
+#include "kasm/listing.h"
+#include "kasm/macros.h"
 #include "kasm/objwriter.h"
+#include "kasm/simplified_segments.h"
 #include "kasm/statement.h"
 #include "kasm_texts.h"
 #include "platform/args.h"
@@ -121,6 +125,10 @@ void resetPass() {
     s->segInfo->lines.clear();
   }
   resetCodeStream();
+  resetMacrosForPass();
+  resetHighLevelForPass();
+  resetModelForPass();
+  listBeginPass();
 }
 
 void sizeSummary() {
@@ -255,6 +263,7 @@ int runAssembler(int argc, char** argv) {
   source->close();
   if (A->errors == 0 && checkPublicsForObject()) writeObjectModule();
   if (A->opt.memoryReport) rtl::printMemoryReport("object file generated");
+  writeListing();
   if (A->errors == 0 && !A->opt.silent) sizeSummary();
   finishRun();
 }

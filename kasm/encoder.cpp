@@ -4,6 +4,7 @@
 #include "kasm/encoding.h"
 #include "kasm/expr.h"
 #include "kasm/handlers.h"
+#include "kasm/listing.h"
 #include "kasm/statement.h"
 
 namespace kasm {
@@ -16,6 +17,7 @@ std::vector<Operand> readOperands() {
   if (A->lex.atLineEnd()) return ops;
   for (;;) {
     Value v = evaluate(0);
+    listOperand(v);
     ops.push_back(classify(v));
     Token c = A->lex.next();
     if (!c.is(',')) {
@@ -1001,6 +1003,7 @@ void doInstruction(int family, int sub, std::string_view mnemonic) {
       const StmtKeyword* k = findStmtKeyword(t.text, A->cpuMask, A->no87);
       if (k && k->stmt == Stmt::Instruction) {
         A->lex.next(false);
+        listStatement(*k, {}, std::string_view(A->lex.line()).substr(A->lex.position()));
         doInstruction(k->family, k->sub, k->name);
         return;
       }

@@ -5,6 +5,7 @@
 #include "kasm/assembler.h"
 #include "kasm/diagnostics.h"
 #include "kasm/keywords.h"
+#include "kasm/listing.h"
 #include "kasm/statement.h"
 
 namespace kasm {
@@ -561,6 +562,7 @@ Value symbolValue(Symbol* s, std::string_view name) {
       v.structType = s->structType;
       return v;
     case SymKind::ProcArg:
+      listArgument(s->name);
       v.flags = kVMem | kVConst | kVArg;
       v.base = 5;  // BP or EBP
       v.baseSize = A->stack32 ? 4 : 2;

@@ -30,6 +30,7 @@ enum class BlockKind { If, Else, While, Repeat, Switch };
 // (T), test (C) and exit (X); .REPEAT top, continue and exit; .SWITCH
 // dispatch (D) and exit.
 struct Block {
+  explicit Block(BlockKind k) : kind(k) {}
   BlockKind kind;
   int first = kUnallocated;
   int second = kUnallocated;
@@ -435,7 +436,7 @@ void doHighLevel(int sub) {
   Code code;
   switch (sub) {
     case kHlIf: {
-      Block b{BlockKind::If};
+      Block b(BlockKind::If);
       b.first = allocate();
       std::string cond = operandText();
       push(b);
@@ -469,7 +470,7 @@ void doHighLevel(int sub) {
       break;
     }
     case kHlWhile: {
-      Block b{BlockKind::While};
+      Block b(BlockKind::While);
       b.first = allocate();
       b.text = operandText();
       if (!constantTrue(b.text)) {
@@ -489,7 +490,7 @@ void doHighLevel(int sub) {
       break;
     }
     case kHlRepeat: {
-      Block b{BlockKind::Repeat};
+      Block b(BlockKind::Repeat);
       b.first = allocate();
       code.define(b.first);
       push(b);
@@ -537,7 +538,7 @@ void doHighLevel(int sub) {
       break;
     }
     case kHlSwitch: {
-      Block b{BlockKind::Switch};
+      Block b(BlockKind::Switch);
       b.first = allocate();
       b.exit = allocate();
       b.text = operandText();

@@ -6,6 +6,8 @@
 #include "kasm/expr.h"
 #include "kasm/statement.h"
 #include "kasm/lexer.h"
+#include "kasm/listing.h"
+#include "kasm/simplified_segments.h"
 
 namespace kasm {
 
@@ -150,13 +152,32 @@ void encodeFar(int sub, const Value& v) {
   emitInsn(in);
 }
 
+// "jmp far ptr segname:offset" with a constant offset: the address is written
+// directly, its segment part with a segment-base fixup.
+void encodeFarConstant(int sub, const Value& v) {
+  Insn in;
+  in.byte(isCall(sub) ? 0x9A : 0xEA);
+  in.value(v.num, nearSize());
+  Fixup f;
+  f.location = 0xC8;
+  f.target = v.frame;
+  f.frame = v.frame;
+  f.offset = static_cast<uint32_t>(in.n);
+  if (fixupsWanted()) in.fix.push_back(f);
+  in.word(0);
+  emitInsn(in);
+}
+
 // A conditional jump over a JMP: the inverted condition jumping SHORT past
 // the following jump.
 void invertedOver(int sub, unsigned skip) {
   Insn in;
   in.byte(0x70 + (kCond[sub] ^ 1));
   in.byte(skip);
+  listAddedSkip(kCond[sub] ^ 1, static_cast<int>(2 + skip));
   emitInsn(in);
+  listAddedEnd();
+  listMnemonic("jmp");
 }
 
 void encodeIndirect(int sub, const Operand& o) {
@@ -219,6 +240,7 @@ unsigned invokeArguments(const Value& target, std::vector<Value>& args, Language
   if (!langWritten && proto) lang = proto->lang;
   if (proto && proto->defined) {
     if (proto->argTypes.size() != args.size()) report(23030, uiText("protoArgCount"));
+    if (langWritten && proto->lang != lang) report(23030, uiText("protoLanguage"));
   }
   bool reversed = lang == Language::Basic || lang == Language::Fortran || lang == Language::Pascal;
   unsigned total = 0;
@@ -249,7 +271,7 @@ void encodeCall(int sub, const Value& v) {
 }  // namespace
 
 void encodeJump(int sub) {
-  Language lang = Language::None;
+  Language lang = modelLanguage();
   bool langWritten = false;
   if (isCall(sub)) {
     // A language written before the target: "invoke pascal f, a, b".
@@ -266,6 +288,7 @@ void encodeJump(int sub) {
     }
   }
   Value v = evaluate(0);
+  listJumpTarget(v);
   std::vector<Value> args;
   if (isCall(sub)) {
     for (;;) {
@@ -275,11 +298,17 @@ void encodeJump(int sub) {
         break;
       }
       args.push_back(evaluate(0));
+      listOperand(args.back());
       if (args.size() > 999) {
         report(32171);
         break;
       }
     }
+  }
+  if ((v.flags & kVType) && isFarType(v.type) && (v.flags & kVSegOverrideFrame) && v.frame &&
+      !(v.flags & (kVReloc | kVMem | kVReg)) && !v.hasIndex() && !isCond(sub) && !isLoop(sub)) {
+    encodeFarConstant(sub, v);
+    return;
   }
   Operand o = classify(v);
   // Indirect jumps: registers, bracketed memory, data labels.
@@ -334,6 +363,8 @@ void encodeJump(int sub) {
   }
   if (isLoop(sub)) size = Size::Short;
   unsigned opt = A->opt.jumpOpt;
+  // The jumps of the high-level directives are always sized to fit.
+  if (!A->inputs.empty() && A->inputs.back().highLevel) opt |= kOptOnr2 | kOptOfr2;
   bool on = explicitSize ? (opt & kOptOn) : (opt & kOptOn2);
   bool onr = explicitSize ? (opt & kOptOnr) : (opt & kOptOnr2);
   bool of = explicitSize ? (opt & kOptOf) : (opt & kOptOf2);
@@ -360,6 +391,7 @@ void encodeJump(int sub) {
   if (size == Size::Far) {
     if (isJmp(sub) && reach && on) {
       size = Size::Near;
+      listMarker('+');
     } else {
       if (reach && !(v.sym && v.sym->kind == SymKind::External)) report(24000);
       remember(true);
@@ -370,11 +402,13 @@ void encodeJump(int sub) {
   if (size == Size::Near) {
     if (!reach && of && isJmp(sub)) {
       remember(true);
+      listMarker('+');
       encodeFar(sub, v);
       return;
     }
     if (!reach && of && isCond(sub)) {
       remember(true);
+      listMarker('+');
       invertedOver(sub, A->wordSize32 ? 7 : 5);
       encodeFar(2, v);
       return;
@@ -382,6 +416,7 @@ void encodeJump(int sub) {
     if (known && shortRange && !isCall(sub) && !sticky) {
       if (onr) {
         size = Size::Short;
+        listMarker('+');
       } else {
         if (!undefinedTarget) report(24001);
       }
@@ -400,6 +435,7 @@ void encodeJump(int sub) {
   // SHORT.
   if (!reach && of && !isLoop(sub)) {
     remember(true);
+    listMarker('+');
     if (isJmp(sub)) encodeFar(sub, v);
     else {
       invertedOver(sub, A->wordSize32 ? 7 : 5);
@@ -410,6 +446,7 @@ void encodeJump(int sub) {
   bool outOfRange = known && !shortRange;
   if ((outOfRange || (sticky && !isLoop(sub) && ofr)) && ofr) {
     remember(true);
+    listMarker('+');
     if (isJmp(sub)) {
       encodeNear(sub, v);
     } else if (isCond(sub)) {
@@ -424,9 +461,15 @@ void encodeJump(int sub) {
       if (prefix67) in.byte(0x67);
       in.byte(loopOp);
       in.byte(2);
-      in.byte(0xEB);
-      in.byte(A->wordSize32 ? 5 : 3);
+      listAddedLoop(in.n + 2);
       emitInsn(in);
+      Insn over;
+      over.byte(0xEB);
+      over.byte(A->wordSize32 ? 5 : 3);
+      listAddedSkip(-1, 2 + over.b[1]);
+      emitInsn(over);
+      listAddedEnd();
+      listMnemonic("jmp");
       encodeNear(2, v);
     }
     return;

@@ -33,6 +33,7 @@ enum class Stmt : uint8_t {
   Segment, Ends, Group, Assume, UseSize, UseStack, Label, LLabel, Colon, Proc, Endp, Local, Proto, Public, Extrn,
   Comm, Equ, Assign, Enum, Typedef, Data, Struc, Record, Org, Align, Includelib, Includebin, Dosseg, End, Include,
   Comment, Radix, Ignored, Title, Echo, List, Option, Processor, If, ElseIf, Else, Endif, Err,
+  Macro, Endm, Exitm, Purge, Repeat, HighLevel, Simplified,
 };
 
 enum StmtFlags : uint8_t {

@@ -30,8 +30,6 @@ struct MacroDef {
   std::vector<std::string> params;
   std::string body;
   int lines = 0;
-  int pass = -1;
-  size_t order = 0;
 };
 
 std::unordered_map<const Symbol*, MacroDef> definitions;
@@ -284,8 +282,6 @@ void pushExpansion(std::string body, std::shared_ptr<Expansion> e, InputLevel::K
   A->inputs.push_back(std::move(in));
 }
 
-bool marksWanted() { return !A->opt.noMacroMarks; }
-
 const char* repeatMark(RepeatKind k) {
   switch (k) {
     case RepeatKind::For: return "; irp\r\n";
@@ -346,6 +342,7 @@ Symbol* macroNamed(std::string_view name) {
 }
 
 void doMacro(std::string_view name) {
+  listOmitStatement();
   Symbol* s = A->symbols.find(name);
   if (!s || s->kind != SymKind::Macro) s = defineSymbol(name, SymKind::Macro);
   s->pass = A->pass;
@@ -370,11 +367,9 @@ void doMacro(std::string_view name) {
   }
   A->lex.skipToEnd();
   recordBody(def.body, def.lines);
-  def.pass = A->pass;
-  auto it = definitions.find(s);
-  def.order = it != definitions.end() ? it->second.order : definitionCount;
-  if (it == definitions.end()) ++definitionCount;
-  if (s->kind == SymKind::Macro) definitions[s] = std::move(def);
+  if (s->kind != SymKind::Macro) return;
+  if (definitions.find(s) == definitions.end()) ++definitionCount;
+  definitions[s] = std::move(def);
 }
 
 void doEndm() { report(32047); }
@@ -398,6 +393,7 @@ void invokeMacro(Symbol* m, size_t argStart) {
 }
 
 void doRepeat(int sub) {
+  listOmitStatement();
   auto e = std::make_shared<Expansion>();
   e->repeat = true;
   bool ok = true;
@@ -573,14 +569,9 @@ void substituteParameters(const Expansion& e, std::string& line) {
   line.swap(out);
 }
 
-std::vector<MacroSummary> macroSummary() {
-  std::vector<std::pair<size_t, MacroSummary>> v;
-  for (auto& [s, d] : definitions)
-    if (s->kind == SymKind::Macro) v.push_back({d.order, {const_cast<Symbol*>(s), d.lines}});
-  std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<MacroSummary> out;
-  for (auto& [o, m] : v) out.push_back(m);
-  return out;
+int macroBodyLines(const Symbol* m) {
+  auto it = definitions.find(m);
+  return it == definitions.end() ? 0 : it->second.lines;
 }
 
 }  // namespace kasm

@@ -61,13 +61,8 @@ void expansionEnded(const InputLevel& in);
 // nesting limit.
 void checkExpansionDepth();
 
-// The macros defined in the last pass, in order of definition, with their
-// body line counts (listing summary).
-struct MacroSummary {
-  Symbol* sym;
-  int lines;
-};
-std::vector<MacroSummary> macroSummary();
+// The number of body lines of a macro (listing summary).
+int macroBodyLines(const Symbol* m);
 
 // Clears the per-pass state.
 void resetMacrosForPass();

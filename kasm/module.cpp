@@ -5,6 +5,7 @@
 #include "kasm/diagnostics.h"
 #include "kasm/expr.h"
 #include "kasm/handlers.h"
+#include "kasm/simplified_segments.h"
 #include "kasm/statement.h"
 #include "rtl/console.h"
 #include "rtl/names.h"
@@ -56,7 +57,15 @@ void doEnd() {
     else report(1014, A->curSeg->name);
   }
   Token t = A->lex.peek();
-  if (t.kind != TokKind::End) {
+  if (startupInEffect()) {
+    // .STARTUP made "@Startup" the start address; an operand is ignored.
+    if (t.kind != TokKind::End) report(13027, A->lex.restOfLine());
+    Value v = evaluateText("@Startup");
+    if ((v.flags & kVReloc) && v.sym && v.sym->kind == SymKind::Label) {
+      A->startGiven = true;
+      A->startValue = v;
+    }
+  } else if (t.kind != TokKind::End) {
     Value v = evaluate(0);
     if (v.flags & kVUndef) {
       if (A->pass > 0) report(32131);
@@ -125,7 +134,7 @@ void doTitle() {
 }
 
 void doEcho() {
-  std::string t = A->lex.restOfLine(false);
+  std::string t = A->lex.restOfLine();
   if (t.size() > 256) report(1009);
   rtl::consoleWrite(t + "\n");
 }

@@ -7,6 +7,7 @@
 #include "kasm/diagnostics.h"
 #include "kasm/encoding.h"
 #include "kasm/expr.h"
+#include "kasm/simplified_segments.h"
 #include "kasm/statement.h"
 #include "rtl/names.h"
 
@@ -72,9 +73,11 @@ std::string upper(std::string s) {
 // The name of a symbol in EXTDEF, COMDEF, PUBDEF and debug records.
 std::string symbolName(const Symbol* s) {
   std::string n = s->alias.empty() ? s->name : s->alias;
-  bool keepCase = s->lang == Language::C || s->lang == Language::Syscall || s->lang == Language::Stdcall;
+  // Without a language of its own a symbol follows the .MODEL language.
+  Language lang = s->langSet ? s->lang : modelLanguage();
+  bool keepCase = lang == Language::C || lang == Language::Syscall || lang == Language::Stdcall;
   if (!keepCase) n = upper(n);
-  if (s->lang == Language::C || s->lang == Language::Stdcall) n = "_" + n;
+  if (lang == Language::C || lang == Language::Stdcall) n = "_" + n;
   return n;
 }
 

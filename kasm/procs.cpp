@@ -7,6 +7,8 @@
 #include "kasm/encoding.h"
 #include "kasm/expr.h"
 #include "kasm/handlers.h"
+#include "kasm/listing.h"
+#include "kasm/simplified_segments.h"
 #include "kasm/statement.h"
 #include "kasm_texts.h"
 #include "rtl/names.h"
@@ -43,24 +45,36 @@ void sizePrefix(bool wide) {
 // Register codes: 0-7 16-bit, 8-15 32-bit, 16-21 segment registers.
 void pushReg(int code, bool pop) {
   Insn in;
+  RegClass cls = code < 8 ? RegClass::R16 : code < 16 ? RegClass::R32 : RegClass::Seg;
+  listAdded(pop ? "pop" : "push", registerName(cls, code < 16 ? code & 7 : code - 16), '-');
   if (code < 16) writePushPopRegister(in, code & 7, code >= 8 ? 4 : 2, pop);
   else writePushPopSegment(in, code - 16, pop);
   emitInsn(in);
+  listAddedEnd();
 }
+
+// The frame registers in the listing: BP and SP, or EBP and ESP.
+const char* framePointer() { return A->stack32 ? "ebp" : "bp"; }
+const char* stackPointer() { return A->stack32 ? "esp" : "sp"; }
 
 void emitPrologue(ProcFrame& f) {
   if (f.frameEmitted) return;
   f.frameEmitted = true;
+  listAdded("push", framePointer(), '-');
   sizePrefix(A->stack32);
   emit({0x55});  // push bp
+  listAdded("mov", std::string(framePointer()) + ", " + stackPointer(), '-');
   sizePrefix(A->stack32);
   emit({0x8B, 0xEC});  // mov bp, sp
+  listAddedEnd();
 }
 
 void emitAddSp(int32_t delta) {
   Insn in;
+  listAdded("add", std::string(stackPointer()) + ", " + listNumber(delta), '-');
   writeAddSp(in, delta, A->stack32);
   emitInsn(in);
+  listAddedEnd();
 }
 
 struct ArgSpec {
@@ -186,9 +200,10 @@ void doLabel(std::string_view name) {
 
 void doLLabel(std::string_view name) {
   if (A->procs.empty()) report(23033);
+  else A->procs.back().sym->hasLocalLabels = true;
   Value ty = evaluate(0);
   uint32_t type = (ty.flags & kVTypeValue) ? ty.type : kTypeNear;
-  Symbol* s = A->symbols.findOrCreate(labelStorageName(name));
+  Symbol* s = A->symbols.findOrCreate(labelStorageName(name, true));
   defineLabelAt(s, type);
 }
 
@@ -198,9 +213,9 @@ void doProc(std::string_view name) {
   f.sequence = A->procSequence++;
   Symbol* s = A->symbols.findOrCreate(name);
   ProtoInfo* proto = s->proto.get();
-  bool far = proto && proto->defined ? isFarType(proto->distance) : false;
+  bool far = proto && proto->defined ? isFarType(proto->distance) : modelCodeSize() == 1;
   bool distanceGiven = false;
-  Language lang = Language::None;
+  Language lang = modelLanguage();
   bool langGiven = false;
   int visibility = 0;
   std::vector<int> uses;
@@ -320,11 +335,14 @@ void emitProcEpilogue() {
   for (auto it = f.uses.rbegin(); it != f.uses.rend(); ++it) pushReg(*it, true);
   if (f.frameEmitted) {
     if (f.localSize) {
+      listAdded("mov", std::string(stackPointer()) + ", " + framePointer(), '-');
       sizePrefix(A->stack32);
       emit({0x8B, 0xE5});  // mov sp, bp
     }
+    listAdded("pop", framePointer(), '-');
     sizePrefix(A->stack32);
     emit({0x5D});  // pop bp
+    listAddedEnd();
   }
 }
 

@@ -6,6 +6,8 @@
 #include "kasm/diagnostics.h"
 #include "kasm/expr.h"
 #include "kasm/handlers.h"
+#include "kasm/listing.h"
+#include "kasm/simplified_segments.h"
 #include "kasm/statement.h"
 #include "rtl/names.h"
 
@@ -78,6 +80,7 @@ Symbol* declareExternal(const std::string& name, uint32_t type, bool langGiven, 
   s->type = type;
   s->seg = A->curSeg;
   s->extFrame = A->curSeg;
+  listDefined(s);
   if (langGiven) {
     s->lang = lang;
     s->langSet = true;
@@ -146,8 +149,9 @@ void doExtrn(int sub) {
       abs = true;
       type = kTypeWord;
     } else if (isWord(ty, "PROC")) {
+      // PROC: the distance of the memory model's code.
       A->lex.next(false);
-      type = kTypeNear;
+      type = modelCodeSize() ? kTypeFar : kTypeNear;
     } else {
       Value v = evaluate(11);
       if (v.flags & kVTypeValue) {

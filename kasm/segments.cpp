@@ -4,6 +4,8 @@
 #include "kasm/diagnostics.h"
 #include "kasm/expr.h"
 #include "kasm/handlers.h"
+#include "kasm/high_level.h"
+#include "kasm/simplified_segments.h"
 #include "kasm/statement.h"
 #include "rtl/names.h"
 
@@ -164,6 +166,7 @@ void doSegment(std::string_view name) {
       report(32117, name);
     si->loc = si->size;
   }
+  si->simplified = takeSimplifiedMark();
   if (si->use32) A->any32 = true;
   A->curSeg = s;
   A->wordSize32 = si->use32;
@@ -186,6 +189,7 @@ void doEnds(std::string_view name) {
     return;
   }
   if (!A->procs.empty()) report(13213, A->procs.back().sym->name);
+  if (highLevelBlockOpen()) report(1029);
   closeOpenSegment();
 }
 

@@ -1,5 +1,6 @@
 #include "kasm/statement.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "kasm/assembler.h"
@@ -7,6 +8,10 @@
 #include "kasm/diagnostics.h"
 #include "kasm/expr.h"
 #include "kasm/handlers.h"
+#include "kasm/high_level.h"
+#include "kasm/listing.h"
+#include "kasm/macros.h"
+#include "kasm/simplified_segments.h"
 #include "kasm_texts.h"
 #include "platform/file.h"
 #include "platform/path.h"
@@ -98,7 +103,8 @@ const std::string* textLookup(std::string_view name, std::string_view rest, size
     if (up == "@CPU") return num(static_cast<long>(A->cpuValue));
     if (up == "@KASMVERSION") return num(21471);
     if (up == "@LINE") return num(A->curLine());
-    if (up == "@CODESIZE" || up == "@DATASIZE") return num(0);
+    if (up == "@CODESIZE") return num(modelCodeSize());
+    if (up == "@DATASIZE") return num(modelDataSize());
     if (up == "@SIZESTR" || up == "@CATSTR") {
       std::vector<std::string> args;
       size_t used = 0;
@@ -121,7 +127,10 @@ const std::string* textLookup(std::string_view name, std::string_view rest, size
   Symbol* s = A->symbols.find(name);
   lastLookupName = name;
   lastLookupSymbol = s;
-  if (s && s->kind == SymKind::Text) return &s->text;
+  if (s && s->kind == SymKind::Text) {
+    s->referenced = true;
+    return &s->text;
+  }
   return nullptr;
 }
 
@@ -172,15 +181,21 @@ void stripBlockComments(std::string& line) {
 // Reads one physical line from the top input level; false at its end.
 bool readPhysical(InputLevel& in, std::string& out) {
   out.clear();
-  if (in.kind == InputLevel::Generated) {
-    if (in.pos >= in.text.size()) return false;
+  if (in.kind != InputLevel::File) {
+    // Generated text, or a macro or repeat body (a repeat block starts its
+    // next iteration at the end of the body).
+    while (in.pos >= in.text.size())
+      if (!in.expansion || !nextIteration(in)) return false;
     size_t e = in.text.find('\n', in.pos);
     if (e == std::string::npos) e = in.text.size();
     out.assign(in.text, in.pos, e - in.pos);
     in.pos = e + 1;
+    if (in.expansion) substituteParameters(*in.expansion, out);
     return true;
   }
-  return in.file->readLine(out);
+  if (!in.file->readLine(out)) return false;
+  listFileLine(in.line + 1);
+  return true;
 }
 
 // What one scan of a line found: the characters that call for the slower
@@ -226,8 +241,10 @@ bool nextLine(std::string& out) {
     InputLevel& in = A->inputs.back();
     if (!readPhysical(in, out)) {
       if (A->inputs.size() > 1) {
-        if (A->commentDepth > 0 && in.kind == InputLevel::Generated) report(1025);
+        if (A->commentDepth > 0 && in.kind != InputLevel::File) report(1025);
         if (in.file) in.file->close();
+        if (in.expansion) expansionEnded(in);
+        else if (in.kind == InputLevel::File) listEndOfInclude();
         A->inputs.pop_back();
         continue;
       }
@@ -312,6 +329,9 @@ bool specialComment(std::string& line) {
       A->debugLocals.push_back({name, static_cast<int16_t>(sign * off), static_cast<uint8_t>(type)});
       return true;
     }
+    case 'L':
+      listCommentLine(rest);
+      return true;
     default:
       return true;
   }
@@ -339,7 +359,17 @@ void recordDebugLine(const StmtKeyword& kw) {
 
 void assembleStatement(int depth);
 
+// The listing line of a structure or record variable ("x point <1, 2>").
+void listStructVariable(std::string_view name, const Symbol* type) {
+  if (!listingWanted()) return;
+  StmtKeyword kw;
+  kw.stmt = Stmt::Data;
+  kw.name = type->name.c_str();
+  listStatement(kw, name, std::string_view(A->lex.line()).substr(A->lex.position()));
+}
+
 void runKeyword(const StmtKeyword& kw, std::string_view name) {
+  if (listingWanted()) listStatement(kw, name, std::string_view(A->lex.line()).substr(A->lex.position()));
   if (A->opt.trace) {
     std::string t = "assembling " + A->inputs.back().name + "(" + std::to_string(A->curLine()) + "): " + kw.name + "\n";
     rtl::consoleWrite(t);
@@ -370,6 +400,13 @@ void assembleStatement(int depth) {
   }
   std::string first(t1.text);
   A->leadingWord = first;
+  // A macro name first on a line is looked up before the reserved words.
+  if (Symbol* m = macroNamed(first)) {
+    if (!isWord(A->lex.peek(false), "MACRO")) {
+      invokeMacro(m, t1.start + t1.text.size());
+      return;
+    }
+  }
   const StmtKeyword* k1 = findStmtKeyword(first, A->cpuMask, A->no87);
   // Raw-text directives take the rest of the line as it stands, so
   // "INCLUDE segment.inc" is never read as a name and a keyword.
@@ -402,6 +439,7 @@ void assembleStatement(int depth) {
   if (t2.kind == TokKind::Name) {
     Symbol* ts = A->symbols.find(second);
     if (ts && (ts->kind == SymKind::Struct || ts->kind == SymKind::Record || ts->kind == SymKind::Typedef)) {
+      listStructVariable(first, ts);
       doStructVariable(first, ts);
       return;
     }
@@ -409,6 +447,7 @@ void assembleStatement(int depth) {
   Symbol* fs = A->symbols.find(first);
   if (fs && (fs->kind == SymKind::Struct || fs->kind == SymKind::Record || fs->kind == SymKind::Typedef)) {
     A->lex.pushBack(t2);
+    listStructVariable({}, fs);
     doStructVariable({}, fs);
     return;
   }
@@ -434,9 +473,7 @@ void assembleStatement(int depth) {
   A->lex.skipToEnd();
 }
 
-void assembleLine(std::string& line) {
-  A->lineSeverity = 0;
-  A->leadingWord.clear();
+void assembleLineStatements(std::string& line) {
   if (lineHasSemicolon && line.find(";-") != std::string::npos && specialComment(line)) return;
   A->lex.setLine(std::move(line));
   Token t = A->lex.peek(false);
@@ -457,12 +494,20 @@ void assembleLine(std::string& line) {
   if (A->lex.tokenTooLong) report(1009);
 }
 
+void assembleLine(std::string& line) {
+  A->lineSeverity = 0;
+  A->leadingWord.clear();
+  if (listingWanted() && A->opt.listSource && A->inputs.back().kind != InputLevel::Generated) listSourceLine(line);
+  assembleLineStatements(line);
+  listEndOfLine();
+}
+
 }  // namespace
 
 int Assembler::curLine() const { return inputs.empty() ? 0 : inputs.back().line; }
 
 void pushGeneratedText(std::string text, bool closingText) {
-  if (A->inputs.size() > 200) report(1021, "100");
+  checkExpansionDepth();
   InputLevel in;
   in.kind = InputLevel::Generated;
   in.text = std::move(text);
@@ -505,18 +550,20 @@ void pushIncludeFile(const std::string& name) {
   report(1003, name);
 }
 
+void interruptRun() {
+  printBanner();
+  consoleAndErrorFile(uiText("interrupted"));
+  ++A->errors;
+  finishRun();
+}
+
 void runPass() {
   A->lex.setTextLookup(textLookup);
   if (A->opt.simplified) pushGeneratedText("ASSUME cs:CSEG,ds:CSEG,es:CSEG,ss:CSEG\nCSEG SEGMENT\nORG 100h\n\n");
   std::string& line = lineBuf;
   unsigned counter = 0;
   while (nextLine(line)) {
-    if ((++counter & 127) == 0 && rtl::breakRequested()) {
-      printBanner();
-      consoleAndErrorFile(uiText("interrupted"));
-      ++A->errors;
-      finishRun();
-    }
+    if ((++counter & 127) == 0 && rtl::breakRequested()) interruptRun();
     if (A->endSeen && !A->inputs.empty()) {
       // After END the rest of the input is only read, for the warning.
       std::string copy = line;
@@ -564,8 +611,8 @@ Symbol* lookupOperandName(std::string_view name) {
       return s;
     }
   }
-  if (A->opt.procLocalLabels && !A->procs.empty()) {
-    Symbol* local = A->symbols.find(labelStorageName(name));
+  if (!A->procs.empty() && (A->opt.procLocalLabels || A->procs.back().sym->hasLocalLabels)) {
+    Symbol* local = A->symbols.find(labelStorageName(name, true));
     if (local) return local;
   }
   Symbol* s = (name.data() == lastLookupName.data() && name.size() == lastLookupName.size()) ? lastLookupSymbol
@@ -593,8 +640,8 @@ Value evaluateText(const std::string& text) {
   return v;
 }
 
-std::string labelStorageName(std::string_view name) {
-  if (!A->opt.procLocalLabels || A->procs.empty()) return std::string(name);
+std::string labelStorageName(std::string_view name, bool local) {
+  if (A->procs.empty() || !(local || A->opt.procLocalLabels)) return std::string(name);
   char buf[32];
   std::snprintf(buf, sizeof buf, "?%X_", static_cast<unsigned>(A->procs.back().sequence));
   return buf + std::string(name);
@@ -639,16 +686,21 @@ void defineLabelAt(Symbol* s, uint32_t type, bool generated) {
     if (s->pass < A->pass && s->pass >= 0 && s->kind != SymKind::External) report(32036, s->name);
     else if (s->kind != SymKind::External) report(32003, s->name);
     if (s->kind != SymKind::External) return;
-    // EXTERNDEF of a name defined here: it becomes a public label.
-    if (!s->externDef) {
+    bool prototyped = s->proto && s->proto->defined && !s->isComm;
+    if (s->externDef) {
+      // EXTERNDEF of a name defined here: it becomes a public label.
+      s->externDef = false;
+      s->isPublic = true;
+      bool listed = false;
+      for (Symbol* p : A->publics) listed |= p == s;
+      if (!listed) A->publics.push_back(s);
+    } else if (!prototyped) {
       report(32003, s->name);
       return;
     }
-    s->externDef = false;
-    s->isPublic = true;
-    bool listed = false;
-    for (Symbol* p : A->publics) listed |= p == s;
-    if (!listed) A->publics.push_back(s);
+    // A name declared by PROTO (or EXTERNDEF) and defined here is no
+    // external of this module.
+    A->externals.erase(std::remove(A->externals.begin(), A->externals.end(), s), A->externals.end());
   }
   if (earlier && (s->offset != loc || s->seg != seg)) {
     A->phaseError = true;
@@ -668,6 +720,7 @@ void defineLabelAt(Symbol* s, uint32_t type, bool generated) {
   s->type = type;
   s->generated = generated;
   s->assumedFrame = A->assume[isCodeType(type) ? 1 : 3];
+  if (!generated) listDefined(s);
 }
 
 void expectEnd() {
@@ -712,7 +765,10 @@ void dispatch(const StmtKeyword& kw, std::string_view name) {
     case Stmt::Colon: doColon(name, kw.sub); return;
     case Stmt::Proc: doProc(name); break;
     case Stmt::Endp: doEndp(name); break;
-    case Stmt::Local: doLocal(); break;
+    case Stmt::Local:
+      if (localIsMacroLocal()) doMacroLocal();
+      else doLocal();
+      break;
     case Stmt::Proto: doProto(name); break;
     case Stmt::Public: doPublic(); break;
     case Stmt::Extrn: doExtrn(kw.sub); break;
@@ -733,10 +789,20 @@ void dispatch(const StmtKeyword& kw, std::string_view name) {
     case Stmt::Include: doInclude(); return;
     case Stmt::Comment: doComment(); return;
     case Stmt::Radix: doRadix(); break;
-    case Stmt::Ignored: A->lex.skipToEnd(); return;
+    case Stmt::Ignored:
+      if (kw.sub == 1 && A->lex.atLineEnd()) listPage();  // PAGE without operands
+      A->lex.skipToEnd();
+      return;
     case Stmt::Title: doTitle(); return;
     case Stmt::Echo: doEcho(); return;
-    case Stmt::List: break;
+    case Stmt::List: listControl(kw.sub == 1); break;
+    case Stmt::Macro: doMacro(name); return;
+    case Stmt::Endm: doEndm(); break;
+    case Stmt::Exitm: doExitm(); return;
+    case Stmt::Purge: doPurge(); break;
+    case Stmt::Repeat: doRepeat(kw.sub); return;
+    case Stmt::HighLevel: doHighLevel(kw.sub); return;
+    case Stmt::Simplified: doSimplified(kw.sub); break;
     case Stmt::Option: doOption(); return;
     case Stmt::Processor: doProcessor(kw.sub); break;
     case Stmt::If: doIf(kw.sub); return;

@@ -14,6 +14,9 @@ namespace kasm {
 // Runs one pass over the whole source.
 void runPass();
 
+// Ends the run after a console break.
+[[noreturn]] void interruptRun();
+
 // Pushes generated text (lines separated by "\n") to be read as source next.
 void pushGeneratedText(std::string text, bool closingText = false);
 
@@ -35,8 +38,9 @@ Symbol* defineSymbol(std::string_view name, SymKind kind);
 // phase-error test for later passes.
 void defineLabelAt(Symbol* s, uint32_t type, bool generated = false);
 
-// The name under which a label defined now is stored (/pl locals).
-std::string labelStorageName(std::string_view name);
+// The name under which a label defined now is stored: inside a procedure,
+// with local (LLABEL) or under /pl, a name of the procedure's own.
+std::string labelStorageName(std::string_view name, bool local = false);
 
 // True when the token is the given word (without regard to case).
 bool isWord(const Token& t, const char* word);

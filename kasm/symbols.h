@@ -146,6 +146,7 @@ struct Symbol {
 
   // Procedures and prototypes.
   bool isProc = false;
+  bool hasLocalLabels = false;     // the procedure defines LLABEL labels
   std::unique_ptr<ProtoInfo> proto;
 };
 

@@ -87,6 +87,17 @@ std::string quoteFileName(std::string_view name) {
   return out;
 }
 
+// Removes the no-expand mark in front of the word that ends text, if any.
+void unmarkLastWord(std::string& text) {
+  size_t i = text.size();
+  while (i > 0) {
+    unsigned char c = static_cast<unsigned char>(text[i - 1]);
+    if (!(c >= 0x80 || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) break;
+    --i;
+  }
+  if (i > 0 && i < text.size() && text[i - 1] == kNoExpandMark) text.erase(i - 1, 1);
+}
+
 struct Argument {
   std::string text;
   bool namesMacro = false;    // it holds an identifier that names a macro
@@ -145,12 +156,6 @@ bool Preprocessor::expandMacro(const Macro& macro, const Token& name, const Scop
       report(2480, kSubNoArguments, macro.name);
     } else {
       // Collect the arguments as raw text up to the closing parenthesis.
-      // `consumed` keeps what was read, to give it back when the list ends
-      // too early.
-      std::string consumed;
-      for (const Token& s : skipped) consumed += sourceText(s);
-      consumed += '(';
-      size_t skippedLinesBefore = skippedLines_.size();
       args.emplace_back();
       int depth = 1;
       bool outputLines = mode_ != kCompile && !scope.argumentExpansion;
@@ -158,15 +163,21 @@ bool Preprocessor::expandMacro(const Macro& macro, const Token& name, const Scop
         rawToken(t, scope.boundary);
         if (t.kind == kEndOfFile || (t.kind == kLineEnd && scope.directiveLine)) {
           // The list does not end before the file, the argument or the
-          // directive line does: the name is no invocation, and what was read
-          // comes again as it was.
+          // directive line does: the name is no invocation, and what the
+          // list read is dropped (reading it again could only repeat the
+          // same error, at a cost that can grow without bound).
           reportToken(2000, kSubArgumentsEnd, t);
           sources_.back()->pending.push_back(std::move(t));
-          skippedLines_.resize(skippedLinesBefore);
-          pushText(std::move(consumed), nullptr);
           return false;
         }
-        consumed += sourceText(t);
+        // A name whose macro is being expanded stays unexpandable for good,
+        // also once the expansion it came from has ended.
+        bool blocked = false;
+        if (t.kind == kIdentifier) {
+          const Macro* m = macroTable().find(t.text.view());
+          if (m && !args.back().namesMacro) args.back().namesMacro = true;
+          blocked = m && isExpanding(m);
+        }
         if (t.kind == kLineEnd) {
           // A line end inside the list separates tokens like a blank.
           args.back().text += ' ';
@@ -188,9 +199,7 @@ bool Preprocessor::expandMacro(const Macro& macro, const Token& name, const Scop
             continue;
           }
         }
-        if (t.kind == kIdentifier && !args.back().namesMacro && macroTable().find(t.text.view())) {
-          args.back().namesMacro = true;
-        }
+        if (blocked) args.back().text += kNoExpandMark;
         if (t.kind == kWideString) args.back().text += 'L';
         if (t.kind == kWhitespace && t.text.view().find('\n') != std::string_view::npos) {
           args.back().text += ' ';  // a continued line
@@ -246,7 +255,10 @@ bool Preprocessor::expandMacro(const Macro& macro, const Token& name, const Scop
       }
     }
     // Joined by "##": the result is a new token, free to be expanded.
-    if (p.joinedBefore && !piece.empty() && piece.front() == kNoExpandMark) piece.remove_prefix(1);
+    if (p.joinedBefore) {
+      if (!piece.empty() && piece.front() == kNoExpandMark) piece.remove_prefix(1);
+      unmarkLastWord(text);
+    }
     if (!p.joinedBefore && (isArgument || previousWasArgument) && !text.empty() && !piece.empty() &&
         wouldPasteBytes(static_cast<unsigned char>(text.back()), static_cast<unsigned char>(piece.front()))) {
       text += ' ';

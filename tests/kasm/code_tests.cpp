@@ -37,7 +37,13 @@ std::string code(const std::string& lines, const std::vector<std::string>& opts 
   return hexBytes(b.data[1]);
 }
 
-bool has(const std::string& out, const char* what) { return out.find(what) != std::string::npos; }
+bool has(const std::string& out, const std::string& what) { return out.find(what) != std::string::npos; }
+
+size_t count(const std::string& out, const std::string& what) {
+  size_t n = 0;
+  for (size_t p = out.find(what); p != std::string::npos; p = out.find(what, p + 1)) ++n;
+  return n;
+}
 
 TEST(Jumps, SizesAndOptimisation) {
   std::string back200 = "x: db 200 dup (90h)\n";
@@ -90,6 +96,44 @@ TEST(Jumps, FarTargetsAndTheOfOption) {
   // /on makes a FAR jump in reach a NEAR (and then SHORT) one.
   Built on = build(src, {"/on"});
   EXPECT_EQ(hexBytes(on.data[2]).substr(24), "EB 00");
+  // A segment name with a constant offset is a direct far address, its
+  // segment part fixed up as a segment base.
+  Built at = build("bios segment at 0F000h\nbios ends\nc segment\n jmp far ptr bios:0FFF0h\n call far ptr bios:12h\n"
+                   "c ends\nend\n");
+  ASSERT_EQ(at.exit, 0) << kasmtest::utf8(at.out);
+  EXPECT_EQ(hexBytes(at.data[2]), "EA F0 FF 00 00 9A 12 00 00 00");
+  std::vector<int> locations;
+  for (const omf::Record& r : kasmtest::records(at.object))
+    if (r.type == 0x9C)
+      for (size_t i = 0; i < r.body.size(); i += 5) locations.push_back(r.body[i] & 0xFC);
+  EXPECT_EQ(locations, (std::vector<int>{0xC8, 0xC8}));
+}
+
+TEST(Jumps, FrameWarnings) {
+  struct Case {
+    const char* src;
+    const char* warning;  // nullptr: assembles without a message
+  };
+  const Case cases[] = {
+      // CS assumed to another segment at the jump, at its target.
+      {"c1 segment\nc1 ends\nc2 segment\nassume cs:c1\nx: jmp x\nc2 ends\n", "A.3035"},
+      {"c1 segment\nc1 ends\nc2 segment\nassume cs:c1\nx: nop\nassume cs:c2\n jmp x\nc2 ends\n", "A.3026"},
+      // CS assumed NOTHING where the target was defined, at the jump.
+      {"c1 segment\nx: nop\nc1 ends\nc2 segment\nassume cs:c2\n jmp near ptr x\nc2 ends\n", "A.3036"},
+      {"c1 segment\nassume cs:c1\nx: nop\nc1 ends\nc2 segment\nassume cs:nothing\n jmp near ptr x\nc2 ends\n",
+       "A.3037"},
+      // Inside one segment no ASSUME is needed; a group holds both ends.
+      {"c1 segment\nx: nop\n jmp x\nc1 ends\n", nullptr},
+      {"g group c1, c2\nc1 segment\nassume cs:g\nx: nop\nc1 ends\nc2 segment\nassume cs:g\n jmp x\n call x\nc2 ends\n",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    Built b = build(std::string(c.src) + "end\n");
+    EXPECT_EQ(b.exit, 0) << c.src << kasmtest::utf8(b.out);
+    if (c.warning) EXPECT_TRUE(has(b.out, c.warning)) << c.src << kasmtest::utf8(b.out);
+    else EXPECT_EQ(b.out, "") << c.src << kasmtest::utf8(b.out);
+    EXPECT_EQ(build(std::string(c.src) + "end\n", {"/w0"}).out, "") << c.src;
+  }
 }
 
 TEST(Jumps, IndirectAndExternal) {
@@ -144,6 +188,35 @@ TEST(Procedures, InvokePushesArguments) {
   // A language written before the target overrides the procedure's.
   EXPECT_EQ(code("f proc near c a:word, b:word\n ret\nf endp\n invoke pascal f, ax, bx\n"),
             "55 8B EC 5D C3 50 53 E8 F6 FF");
+}
+
+TEST(Procedures, PrototypeMismatches) {
+  // Each item a procedure or an INVOKE differs in from its prototype is
+  // named in warning 3030.
+  struct Case {
+    const char* proto;
+    const char* proc;
+    const char* item;
+  };
+  const Case cases[] = {
+      {"p proto near a:word", "p proc far a:word", "コードサイズ"},
+      {"p proto near c a:word", "p proc near pascal a:word", "言語タイプ"},
+      {"p proto near public a:word", "p proc near private a:word", "PUBLIC型"},
+      {"p proto near uses si a:word", "p proc near uses di a:word", "退避レジスタ"},
+      {"p proto near a:word", "p proc near a:word, b:word", "引数の数"},
+      {"p proto near a[2]:word", "p proc near a[3]:word", "[ ] 内の値"},
+      {"p proto near a:word", "p proc near a:byte", "引数のタイプ"},
+  };
+  for (const Case& c : cases) {
+    Built b = build(std::string(c.proto) + "\nc segment\n" + c.proc + "\n ret\np endp\nc ends\nend\n");
+    EXPECT_EQ(b.exit, 0) << c.proc;
+    std::string text = std::string("A.3030 : (proc)\n\t\tプロトタイプと一致しません（") + c.item + "）.";
+    EXPECT_TRUE(has(b.out, testsupport::sjis(text))) << c.proc << kasmtest::utf8(b.out);
+  }
+  Built same = build("p proto near c a:word\nc segment\np proc near c a:word\n ret\np endp\nc ends\nend\n");
+  EXPECT_EQ(same.out, "") << kasmtest::utf8(same.out);
+  Built call = build(".186\np proto near c a:word\nc segment\n invoke p, 1, 2\n invoke pascal p, 1\nc ends\nend\n");
+  EXPECT_EQ(count(call.out, "A.3030"), 2u) << kasmtest::utf8(call.out);
 }
 
 TEST(Procedures, PublicNamesByLanguage) {
@@ -211,6 +284,28 @@ TEST(Segments, FixupLocationsOfData) {
         i += 5 + ((fd & 4) ? 0 : (r.type == 0x9D ? 4 : 2));
       }
   EXPECT_EQ(locations, (std::vector<int>{0xC0, 0xE4, 0xE4, 0xCC, 0xC8}));
+}
+
+TEST(Segments, OffsetOfAnExternalIsMeasuredLikeALabel) {
+  // An external declared in a segment of DGROUP: under /g1 its OFFSET is
+  // measured from the group (frame method 1), as for the segment's labels;
+  // one declared in a segment outside the group from that segment.
+  std::string src =
+      "DGROUP group b\nassume ds:DGROUP\nb segment\nextrn e:word\nv dw 0\nb ends\n"
+      "c segment\nextrn f:near\nassume cs:c\n mov ax, offset e\n mov ax, offset v\n mov ax, offset f\nc ends\nend\n";
+  for (bool group : {true, false}) {
+    Built b = build(src, group ? std::vector<std::string>{"/g1"} : std::vector<std::string>{});
+    ASSERT_EQ(b.exit, 0) << kasmtest::utf8(b.out);
+    std::vector<int> frameMethods;
+    for (const omf::Record& r : kasmtest::records(b.object))
+      if (r.type == 0x9C)
+        for (size_t i = 0; i < r.body.size();) {
+          unsigned fd = r.body[i + 2];
+          frameMethods.push_back((fd >> 4) & 7);
+          i += 5 + ((fd & 4) ? 0 : 2);
+        }
+    EXPECT_EQ(frameMethods, group ? (std::vector<int>{1, 1, 0}) : (std::vector<int>{0, 0, 0}));
+  }
 }
 
 TEST(Directives, AlignOrgIncludebinAndComments) {
@@ -299,6 +394,13 @@ TEST(Directives, ProcedureLocalLabels) {
   Built pl = build(src, {"/pl"});
   EXPECT_EQ(pl.exit, 0) << kasmtest::utf8(pl.out);
   EXPECT_EQ(hexBytes(pl.data[1]), "EB FE EB FE");
+  // LLABEL labels are local to their procedure without /pl, also when used
+  // before their definition; outside a procedure LLABEL is warned about.
+  Built ll = build("c segment\np1 proc\n jmp short l\nl llabel near\n jmp short l\np1 endp\n"
+                   "p2 proc\nl llabel near\n jmp short l\np2 endp\nc ends\nend\n");
+  EXPECT_EQ(ll.exit, 0) << kasmtest::utf8(ll.out);
+  EXPECT_EQ(hexBytes(ll.data[1]), "EB 00 EB FE EB FE");
+  EXPECT_TRUE(has(build("c segment\nl llabel near\nc ends\nend\n").out, "A.3033"));
 }
 
 TEST(Directives, SimplifiedSourceAndCodeComments) {

@@ -75,6 +75,7 @@ TEST(Expressions, DataDirectiveForms) {
   // "0 DUP" writes nothing and leaves the data before it alone.
   EXPECT_EQ(hexBytes(dataOf(dir, "db 1\ndb 0 dup (5)\ndb 2\n")), "01 02");
   EXPECT_EQ(hexBytes(dataOf(dir, "dd 0FFFFh, -1\ndf 1\n")), "FF FF 00 00 FF FF FF FF 01 00 00 00 00 00");
+  EXPECT_EQ(hexBytes(dataOf(dir, "dd 0FFFFFFFFh, -4294967295\n")), "FF FF FF FF 01 00 00 00");
 }
 
 TEST(Expressions, StructuresAndRecords) {
@@ -120,6 +121,8 @@ TEST(Expressions, Errors) {
       {"dt 1.5\n", "A.2175"},
       {"dd 1.0E39\n", "A.2057"},
       {"dq 100000000000000000000\n", "A.2055"},
+      {"dd 100000000h\n", "A.2053"},  // read with more than 32 bits, not wrapped to 0
+      {"dd -100000000h\n", "A.2053"},
       {"dw a1 + a2\na1: \na2: \n", "A.2078"},
       {"db a3\na3: \n", "A.2142"},
       {"dw undefined_name\n", "A.2002"},
@@ -152,6 +155,12 @@ TEST(Expressions, PredefinedSymbols) {
                          "", &r);
   EXPECT_EQ(r.exitCode, 0) << kasmtest::utf8(r.out);
   EXPECT_EQ(hexBytes(d), "02 00 DF 53 02 00 74 40 43 75 72 53 65 67 04 00 02 00 61 62 63 64 65");
+  // @Date and @Time: the start of the run as strings.
+  dir.write("t.asm", "d segment\n db @Date, @Time\nd ends\nend\n");
+  testsupport::RunOptions at;
+  at.env = {{"SOURCE_DATE_EPOCH", "1700000000"}, {"TZ", "UTC"}};
+  EXPECT_EQ(kasmtest::runKasm(dir, {"t.asm", "/s"}, at).exitCode, 0);
+  EXPECT_EQ(kasmtest::segmentData(dir.read("t.obj"))[1], "23/11/1422:13:20");
 }
 
 TEST(Expressions, LabelDifferencesAndSegments) {

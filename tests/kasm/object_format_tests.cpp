@@ -89,6 +89,26 @@ TEST(ObjectFormat, CommunalsComeFirstInTheExternalNumbering) {
   EXPECT_EQ(ofType(recs, 0x88).size(), 1u);  // the communal comment (class A1h)
 }
 
+TEST(ObjectFormat, AliasesNameTheSymbolsOfTheModule) {
+  // The compiler's "as" suffix on public, extrn and comm lines; a PROTO'd
+  // procedure defined here is no external.
+  TempDir dir;
+  std::string obj = assembleValid(dir,
+                                  "comm near z$:word:2 as _z\n"
+                                  "extrn y$:word as _y\n"
+                                  "p proto near\n"
+                                  "d segment\npublic x$ as _x\nx$ dw y$, z$\np proc near\n ret\np endp\nd ends\nend\n",
+                                  {"/u"});
+  auto recs = kasmtest::records(obj);
+  auto body = [&](int type) {
+    auto r = ofType(recs, type);
+    return r.size() == 1 ? std::string(r[0]->body.begin(), r[0]->body.end()) : std::string();
+  };
+  EXPECT_EQ(hexBytes(body(0xB0)), hexBytes(bytes("02 5F 7A 00 62 04")));
+  EXPECT_EQ(hexBytes(body(0x8C)), hexBytes(bytes("02 5F 79 00")));
+  EXPECT_EQ(hexBytes(body(0x90)), hexBytes(bytes("00 01 02 5F 78 00 00 00")));
+}
+
 TEST(ObjectFormat, PublicTextEquateIsAnAbsoluteConstant) {
   TempDir dir;
   std::string obj = assembleValid(dir, "k equ 5\npublic k\nend\n");
@@ -269,16 +289,18 @@ TEST(ObjectFormat, DebugInformationRecords) {
                                   " ret\n"
                                   "f endp\n"
                                   "v dw 3\n"
+                                  "w dw $\n"
                                   "code ends\nend\n",
                                   {"/zi41"});
   auto recs = kasmtest::records(obj);
   std::vector<std::string> comments;
   for (const omf::Record* r : ofType(recs, 0x88)) comments.push_back(hexBytes(std::string(r->body.begin(), r->body.end())));
   ASSERT_EQ(comments.size(), 3u);
-  // E1: the last line (11), interrupt 41h, the source name.
-  EXPECT_EQ(comments[0], hexBytes(bytes("00 E1 0B 00 41 05 74 2E 61 73 6D")));
-  // E0: labels of segment 1: F (code, type 0) and V (word, type 2).
-  EXPECT_EQ(comments[1], hexBytes(bytes("00 E0 01 01 46 00 00 00 01 56 04 00 02")));
+  // E1: the last line (12), interrupt 41h, the source name.
+  EXPECT_EQ(comments[0], hexBytes(bytes("00 E1 0C 00 41 05 74 2E 61 73 6D")));
+  // E0: labels of segment 1 in the order of definition: F (code, type 0),
+  // V and W (word, type 2) and the label the assembler made for "$".
+  EXPECT_EQ(comments[1], hexBytes(bytes("00 E0 01 01 46 00 00 00 01 56 04 00 02 01 57 06 00 02 03 3F 30 24 06 00 00")));
   // E0 with segment 0: the BP-relative local from ";-B".
   EXPECT_EQ(comments[2], hexBytes(bytes("00 E0 00 03 63 6E 74 FE FF 02")));
   auto lin = ofType(recs, 0x94);

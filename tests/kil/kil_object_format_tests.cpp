@@ -198,6 +198,10 @@ TEST(ObjectFormat, UnknownRecordsAndCommentClassesAreSkipped) {
   EXPECT_EQ(binOf(dir, oneSegment(2, {record(0xC2, Bytes().raw("junk")), coment(0x77, "text"), record(0x88, Bytes{}),
                                       ledata(1, 0, "ok")})),
             "ok");
+  // Records with empty bodies, the first one of a module included.
+  EXPECT_EQ(binOf(dir, record(0x80, Bytes{}) + record(0x88, Bytes{}) + lnames({"", "S", "CODE"}) + segdef(0x28, 1, 2, 3) +
+                           ledata(1, 0, "!") + record(0x8A, Bytes{0})),
+            "!");
 }
 
 TEST(ObjectFormat, LaterDataWinsAndGapsAreZero) {

@@ -56,6 +56,10 @@ TEST(CppOracle, MacroExpansionMatchesGcc) {
       "#define MAX(a,b) ((a)>(b)?(a):(b))\nMAX(MAX(1,2), MAX(3, MAX(4,5)))\n",
       "#define foo foo+1\n#define ID(x) x\n#define S(x) #x\n#define XS(x) S(x)\nID(foo) XS(foo) ID(ID(foo))\n",
       "#define a b\n#define b a\na b\n#define c(x) x c\nc(c(1))\n",
+      // Names left unexpanded stay so, also after the expansion they came
+      // from has ended; a name made by "##" is new.
+      "#define f(x) x\n#define M f(M\nM)\n",
+      "#define CAT(a,b) a##b\n#define Mx 42\n#define M CAT(M,x) M\nM\n",
       "#define SUB(a,b) a-b\nSUB(x,-1) SUB(-1,-1) SUB(+,+)\n",
       "#define CALL(f, ...) f\n",  // variadic macros are not C89: only the definition, no use
       "#define APPLY(m,v) m(v)\n#define NEG(v) -v\nAPPLY(NEG, 3) APPLY(NEG, APPLY(NEG, 2))\n",

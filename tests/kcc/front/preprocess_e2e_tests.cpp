@@ -89,8 +89,8 @@ TEST(Preprocess, Macros) {
       {"bad definitions", "#define 1x\n#define f(a,1) a\n#undef 2\nx\n", "\n\n\nx\n", {}, {}, 130,
        "t.c(1): エラー C.2000: 構文エラーです (1x)\nt.c(2): エラー C.2000: 構文エラーです (1)\n"
        "t.c(3): エラー C.2000: 構文エラーです (2)\n"},
-      {"end of file inside arguments", "#define f(a) a\nf(1,\n", "\n1\n", {}, {}, 130,
-       "t.c(2): エラー C.2000: 構文エラーです ((EOF))\n"},
+      {"end of file inside arguments", "#define f(a) a\nf(1,\nx\n", "\nf\n\n", {}, {}, 130,
+       "t.c(3): エラー C.2000: 構文エラーです ((EOF))\n"},
   };
   for (const PpCase& c : cases) check(c);
 }
