@@ -144,6 +144,7 @@ bool skipConditionalLine(std::string_view first) {
   auto& c = A->conds.back();
   // The ELSE and ENDIF lines of the block being decided are listed.
   bool ownBlock = c.parentActive && (k->stmt == Stmt::ElseIf || k->stmt == Stmt::Else || k->stmt == Stmt::Endif);
+  if (ownBlock) A->leadingWord = std::string(first);
   if (ownBlock && listingWanted()) listStatement(*k, {}, std::string_view(A->lex.line()).substr(A->lex.position()));
   switch (k->stmt) {
     case Stmt::If:

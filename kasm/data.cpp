@@ -254,7 +254,8 @@ bool parseItem(DataContext& ctx, Item& item, int dupDepth, bool insideDup) {
       ctx.hasValue = true;
       return true;
     }
-    if (alone && ctx.size >= 4) {
+    bool wideElement = ctx.size == 4 || ctx.size == 6 || ctx.size == 8 || ctx.size == 10;
+    if (alone && wideElement) {
       unsigned __int128 v = 0;
       bool decimal = false;
       if (!parseBigNumber(num.text, v, decimal)) {

@@ -613,10 +613,12 @@ void family56(int sub) {
 bool isSt(const Operand& o) { return o.kind == OpKind::St; }
 
 // Memory operand of a coprocessor instruction: the opcode by its size.
-void fpuMem(uint8_t opcode, int digit, const Operand& m, int waitClass) {
+// opSize 2 or 4 fixes the operand size (an operand-size prefix after the
+// FWAIT where it differs from the segment's).
+void fpuMem(uint8_t opcode, int digit, const Operand& m, int waitClass, unsigned opSize = 0) {
   fwait(waitClass);
   Insn in;
-  rmInsn(in, {opcode}, digit, m, 0);
+  rmInsn(in, {opcode}, digit, m, opSize);
   emitInsn(in);
 }
 
@@ -759,28 +761,19 @@ void familyFpuControl(int family, int sub, const std::vector<Operand>& ops) {
       else fpuMem(0xD9, 7, ops[0], sub == 2 ? 1 : 2);
       return;
     case 65: fpuMem(0xDD, 7, ops[0], sub == 1 ? 1 : 2); return;
-    case 66: {
-      int kind = (sub - 1) % 3;  // 0 load, 1 store, 2 store no-wait
-      int width = (sub - 1) / 3;  // 0 default, 1 W, 2 D
-      if (width) {
-        Insn p;
-        writeOperandSizePrefix(p, width == 1 ? 2 : 4);
-        if (p.n) emitInsn(p);
-      }
-      if (kind == 0) fpuMem(0xD9, 4, ops[0], 0);
-      else fpuMem(0xD9, 6, ops[0], kind == 1 ? 1 : 2);
-      return;
-    }
     default: {
-      int kind = (sub - 1) % 3;  // 0 save, 1 save no-wait, 2 restore
-      int width = (sub - 1) / 3;
-      if (width) {
-        Insn p;
-        writeOperandSizePrefix(p, width == 1 ? 2 : 4);
-        if (p.n) emitInsn(p);
-      }
-      if (kind == 2) fpuMem(0xDD, 4, ops[0], 0);
-      else fpuMem(0xDD, 6, ops[0], kind == 0 ? 1 : 2);
+      // Environment (66: load, store, store without wait) and state (67:
+      // save, save without wait, restore); the W and D forms fix the
+      // operand size.
+      struct Form {
+        uint8_t opcode;
+        int digit, wait;
+      };
+      static const Form environment[] = {{0xD9, 4, 0}, {0xD9, 6, 1}, {0xD9, 6, 2}};
+      static const Form state[] = {{0xDD, 6, 1}, {0xDD, 6, 2}, {0xDD, 4, 0}};
+      const Form& f = (family == 66 ? environment : state)[(sub - 1) % 3];
+      int width = (sub - 1) / 3;  // 0 default, 1 W, 2 D
+      fpuMem(f.opcode, f.digit, ops[0], f.wait, width == 0 ? 0 : width == 1 ? 2 : 4);
       return;
     }
   }

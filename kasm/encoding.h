@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "kasm/assembler.h"
+#include "kasm/little_endian.h"
 #include "kasm/value.h"
 
 namespace kasm {
@@ -24,19 +25,11 @@ Operand classify(const Value& v);
 
 // The encoded instruction: prefixes and bytes with fixups relative to the
 // first byte.
-struct Insn {
+struct Insn : LittleEndianWriter<Insn> {
   uint8_t b[40];
   int n = 0;
   std::vector<Fixup> fix;
   void byte(unsigned x) { b[n++] = static_cast<uint8_t>(x); }
-  void word(unsigned x) {
-    byte(x & 0xFF);
-    byte((x >> 8) & 0xFF);
-  }
-  void dword(uint32_t x) {
-    word(x & 0xFFFF);
-    word(x >> 16);
-  }
   void value(int64_t x, unsigned size) {
     for (unsigned i = 0; i < size; ++i) byte(static_cast<unsigned>((static_cast<uint64_t>(x) >> (8 * i)) & 0xFF));
   }

@@ -151,6 +151,8 @@ void finishStatement() {
     std::string t;
     for (const std::string& o : cur.operands) t += (t.empty() ? "" : ", ") + o;
     l.operands = t;
+  } else if (l.stmt == Stmt::Segment && A->curSeg) {
+    l.operands = segmentAttributes(*A->curSeg->segInfo);
   } else if (l.operands.empty()) {
     l.operands = directiveText(cur.operandsRaw);
   }

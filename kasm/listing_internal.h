@@ -13,6 +13,11 @@ std::string operandText(const Value& v);
 std::string jumpTargetText(const Value& v);
 // The operands of a directive, token by token with numbers in hexadecimal.
 std::string directiveText(std::string_view raw);
+// The attributes of a segment in normal form ("PARA PUBLIC 'CODE'").
+std::string segmentAttributes(const SegmentInfo& si);
+// The alignment and combine words of a segment.
+const char* alignWord(const SegmentInfo& si);
+const char* combineWord(const SegmentInfo& si);
 // A type code's word (BYTE, SWORD, NEAR, ...) or the structure's name.
 std::string typeWord(uint32_t type, const Symbol* structType);
 // Bytes in single quotes, inner quotes doubled.

@@ -132,6 +132,46 @@ std::string typeWord(uint32_t t, const Symbol* structType) {
   }
 }
 
+const char* alignWord(const SegmentInfo& si) {
+  switch (si.align) {
+    case 1: return "BYTE";
+    case 2: return "WORD";
+    case 4: return "PAGE";
+    case 5: return "DWORD";
+    default: return "PARA";
+  }
+}
+
+const char* combineWord(const SegmentInfo& si) {
+  if (si.at) return "AT";
+  switch (si.combine) {
+    case 1: return "MEMORY";
+    case 2: return "PUBLIC";
+    case 5: return "STACK";
+    case 6: return "COMMON";
+    default: return "PRIVATE";
+  }
+}
+
+std::string segmentAttributes(const SegmentInfo& si) {
+  std::string s;
+  if (A->cpuMask & 0x0100) s += si.use32 ? "USE32 " : "USE16 ";
+  s += std::string(alignWord(si)) + " " + combineWord(si);
+  char b[32];
+  if (si.at) {
+    std::snprintf(b, sizeof b, " 0%Xh", static_cast<unsigned>(si.atFrame));
+    s += b;
+  }
+  if (si.placeAt && si.placeAddress != 0xFFFFFFFFu) {
+    std::snprintf(b, sizeof b, " PLACE_AT 0%Xh", static_cast<unsigned>(si.placeAddress));
+    s += b;
+  } else if (si.placeAt) {
+    s += " PLACE_AT NO";
+  }
+  if (si.hasClass) s += " " + quoted(si.className);
+  return s;
+}
+
 std::string quoted(std::string_view bytes) {
   std::string s = "'";
   for (char c : bytes) {

@@ -45,27 +45,6 @@ std::string hex5(uint32_t v) {
   return b;
 }
 
-const char* alignWord(const SegmentInfo& si) {
-  switch (si.align) {
-    case 1: return "BYTE";
-    case 2: return "WORD";
-    case 4: return "PAGE";
-    case 5: return "DWORD";
-    default: return "PARA";
-  }
-}
-
-const char* combineWord(const SegmentInfo& si) {
-  if (si.at) return "AT";
-  switch (si.combine) {
-    case 1: return "MEMORY";
-    case 2: return "PUBLIC";
-    case 5: return "STACK";
-    case 6: return "COMMON";
-    default: return "PRIVATE";
-  }
-}
-
 void segmentsAndGroups(std::string& out) {
   out += text("summarySegments");
   bool any = false;

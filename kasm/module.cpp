@@ -200,7 +200,8 @@ void doProcessor(int sub) {
   }
   A->cpuMask = rows[sub].mask | (mmx ? 0x0040 : 0);
   A->cpuValue = rows[sub].cpu | (mmx ? 0x2000 : 0);
-  if (sub >= 10) A->no87 = false;
+  // Every processor and coprocessor row selects the coprocessor again.
+  A->no87 = false;
 }
 
 }  // namespace kasm

@@ -7,6 +7,7 @@
 #include "kasm/diagnostics.h"
 #include "kasm/encoding.h"
 #include "kasm/expr.h"
+#include "kasm/little_endian.h"
 #include "kasm/simplified_segments.h"
 #include "kasm/statement.h"
 #include "rtl/names.h"
@@ -17,18 +18,10 @@ namespace {
 
 constexpr size_t kMaxBody = 1024;
 
-class Record {
+class Record : public LittleEndianWriter<Record> {
  public:
   explicit Record(uint8_t type) : type_(type) {}
   void byte(unsigned b) { body_.push_back(static_cast<uint8_t>(b)); }
-  void word(unsigned w) {
-    byte(w & 0xFF);
-    byte((w >> 8) & 0xFF);
-  }
-  void dword(uint32_t d) {
-    word(d & 0xFFFF);
-    word(d >> 16);
-  }
   void offset(uint32_t v, bool wide) {
     if (wide) dword(v);
     else word(v & 0xFFFF);

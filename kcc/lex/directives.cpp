@@ -137,36 +137,54 @@ void Preprocessor::defineDirective(Token& token) {
   auto macro = std::make_unique<Macro>();
   macro->name = t.text.str();
   std::vector<std::string> params;
-  bool failed = false;
   directiveRaw(t);
+  // A '(' right after the name (no blank between) opens the parameter list.
   if (isPunctuator(t, kIdLeftParen)) {
     macro->functionLike = true;
-    directiveNext(t);
-    if (!isPunctuator(t, kIdRightParen)) {
-      while (true) {
-        if (t.kind != kIdentifier) {
-          reportToken(2000, kSubDefineParameter, t);
-          failed = true;
-          break;
-        }
-        params.push_back(t.text.str());
-        directiveNext(t);
-        if (isPunctuator(t, kIdComma)) {
-          directiveNext(t);
-          continue;
-        }
-        if (isPunctuator(t, kIdRightParen)) break;
-        reportToken(2000, kSubDefineParameter, t);
-        failed = true;
-        break;
-      }
+    if (!readParameters(t, params)) {
+      dropRestOfLine(t);
+      return;
     }
-    if (!failed) directiveRaw(t);
   }
-  if (failed || diagnostics().lineLevel == 2) {
+  if (diagnostics().lineLevel == 2) {
     dropRestOfLine(t);
     return;
   }
+  while (isBlank(t)) directiveRaw(t);
+  macro->replacement = readReplacement(t, params, macro->functionLike);
+  macro->paramCount = static_cast<uint8_t>(params.size() > 255 ? 255 : params.size());
+  if (const Macro* old = macroTable().find(macro->name); old && !old->sameDefinition(*macro)) {
+    report(5140, kSubRedefined, macro->name);
+  }
+  macroTable().define(std::move(macro));
+  token = std::move(t);
+}
+
+bool Preprocessor::readParameters(Token& t, std::vector<std::string>& params) {
+  directiveNext(t);
+  if (!isPunctuator(t, kIdRightParen)) {
+    while (true) {
+      if (t.kind != kIdentifier) {
+        reportToken(2000, kSubDefineParameter, t);
+        return false;
+      }
+      params.push_back(t.text.str());
+      directiveNext(t);
+      if (isPunctuator(t, kIdComma)) {
+        directiveNext(t);
+        continue;
+      }
+      if (isPunctuator(t, kIdRightParen)) break;
+      reportToken(2000, kSubDefineParameter, t);
+      return false;
+    }
+  }
+  directiveRaw(t);
+  return true;
+}
+
+std::vector<MacroPiece> Preprocessor::readReplacement(Token& t, const std::vector<std::string>& params,
+                                                      bool functionLike) {
   auto parameterIndex = [&](const Token& tok) -> int {
     if (tok.kind != kIdentifier) return -1;
     for (size_t i = 0; i < params.size(); ++i) {
@@ -174,8 +192,8 @@ void Preprocessor::defineDirective(Token& token) {
     }
     return -1;
   };
-  while (isBlank(t)) directiveRaw(t);
-
+  // Every token to the end of the line becomes a piece, whitespace and
+  // comments included; "##" is dropped and joins its neighbours.
   std::vector<MacroPiece> pieces;
   std::vector<bool> blank;  // pieces made from whitespace or comments
   bool join = false;        // a "##" came before the next piece
@@ -210,7 +228,7 @@ void Preprocessor::defineDirective(Token& token) {
       directiveRaw(t);
       continue;
     }
-    if (macro->functionLike && isPunctuator(t, kIdHash)) {
+    if (functionLike && isPunctuator(t, kIdHash)) {
       // '#' must be followed (after whitespace) by a parameter.
       std::vector<Token> between;
       Token operand;
@@ -233,21 +251,17 @@ void Preprocessor::defineDirective(Token& token) {
       t = std::move(operand);
       continue;
     }
+    // A continued line counts as one blank.
     p.text = t.kind == kWhitespace && t.text.view().find('\n') != std::string_view::npos ? " " : sourceText(t);
     addPiece(std::move(p), isBlank(t));
     directiveRaw(t);
   }
+  // Whitespace and comments at the end are removed.
   while (!blank.empty() && blank.back()) {
     blank.pop_back();
     pieces.pop_back();
   }
-  macro->replacement = std::move(pieces);
-  macro->paramCount = static_cast<uint8_t>(params.size() > 255 ? 255 : params.size());
-  if (const Macro* old = macroTable().find(macro->name); old && !old->sameDefinition(*macro)) {
-    report(5140, kSubRedefined, macro->name);
-  }
-  macroTable().define(std::move(macro));
-  token = std::move(t);
+  return pieces;
 }
 
 void Preprocessor::undefDirective(Token& token) {

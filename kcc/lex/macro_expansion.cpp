@@ -98,13 +98,6 @@ void unmarkLastWord(std::string& text) {
   if (i > 0 && i < text.size() && text[i - 1] == kNoExpandMark) text.erase(i - 1, 1);
 }
 
-struct Argument {
-  std::string text;
-  bool namesMacro = false;    // it holds an identifier that names a macro
-  bool haveExpanded = false;  // `expanded` is made (on first use)
-  std::string expanded;       // the text macro-expanded on its own
-};
-
 }  // namespace
 
 void Preprocessor::builtinToken(const Macro& macro, Token& token) {
@@ -132,94 +125,118 @@ void Preprocessor::builtinToken(const Macro& macro, Token& token) {
 
 bool Preprocessor::expandMacro(const Macro& macro, const Token& name, const Scope& scope) {
   (void)name;
-  std::vector<Argument> args;
+  std::vector<MacroArgument> args;
   if (macro.functionLike) {
-    // The next token (whitespace, comments and line ends skipped) must be '('.
-    std::vector<Token> skipped;
-    Token t;
-    while (true) {
-      rawToken(t, scope.boundary);
-      if (t.kind == kWhitespace || t.kind == kComment || (t.kind == kLineEnd && !scope.directiveLine)) {
-        skipped.push_back(t);
-        continue;
-      }
-      break;
-    }
-    if (!isPunctuator(t, kIdLeftParen)) {
-      bool argumentEnd = t.kind == kEndOfFile && scope.argumentExpansion;
-      InputSource& top = *sources_.back();
-      top.pending.push_back(std::move(t));
-      for (auto it = skipped.rbegin(); it != skipped.rend(); ++it) top.pending.push_back(std::move(*it));
-      // Inside a macro argument the '(' may still follow after it: the name
-      // is left for the rescan of the expansion.
-      if (argumentEnd) return false;
-      report(2480, kSubNoArguments, macro.name);
-    } else {
-      // Collect the arguments as raw text up to the closing parenthesis.
-      args.emplace_back();
-      int depth = 1;
-      bool outputLines = mode_ != kCompile && !scope.argumentExpansion;
-      while (true) {
-        rawToken(t, scope.boundary);
-        if (t.kind == kEndOfFile || (t.kind == kLineEnd && scope.directiveLine)) {
-          // The list does not end before the file, the argument or the
-          // directive line does: the name is no invocation, and what the
-          // list read is dropped (reading it again could only repeat the
-          // same error, at a cost that can grow without bound).
-          reportToken(2000, kSubArgumentsEnd, t);
-          sources_.back()->pending.push_back(std::move(t));
-          return false;
-        }
-        // A name whose macro is being expanded stays unexpandable for good,
-        // also once the expansion it came from has ended.
-        bool blocked = false;
-        if (t.kind == kIdentifier) {
-          const Macro* m = macroTable().find(t.text.view());
-          if (m && !args.back().namesMacro) args.back().namesMacro = true;
-          blocked = m && isExpanding(m);
-        }
-        if (t.kind == kLineEnd) {
-          // A line end inside the list separates tokens like a blank.
-          args.back().text += ' ';
-          if (outputLines) skippedLines_ += '\n';
-          continue;
-        }
-        if (t.kind == kComment && outputLines) {
-          for (char c : t.text.view()) {
-            if (c == '\n') skippedLines_ += '\n';
-          }
-        }
-        if (t.kind == kPunctuator) {
-          if (t.id == kIdLeftParen) {
-            ++depth;
-          } else if (t.id == kIdRightParen) {
-            if (--depth == 0) break;
-          } else if (t.id == kIdComma && depth == 1) {
-            args.emplace_back();
-            continue;
-          }
-        }
-        if (blocked) args.back().text += kNoExpandMark;
-        if (t.kind == kWideString) args.back().text += 'L';
-        if (t.kind == kWhitespace && t.text.view().find('\n') != std::string_view::npos) {
-          args.back().text += ' ';  // a continued line
-          if (outputLines) skippedLines_ += '\n';
-          continue;
-        }
-        args.back().text.append(t.text.view());
-      }
-      for (Argument& a : args) trim(a.text);
-      if (macro.paramCount == 0 && args.size() == 1 && args[0].text.empty()) args.clear();
-      if (args.size() != macro.paramCount) {
-        addDetail(detailText(Detail::MacroArgumentCount), macro.paramCount, args.size());
-        report(2490, kSubArgumentCount, macro.name);
-      }
+    switch (findArgumentList(scope)) {
+      case ArgumentList::Present:
+        if (!collectArguments(macro, scope, args)) return false;
+        break;
+      case ArgumentList::Missing:
+        report(2480, kSubNoArguments, macro.name);
+        break;
+      case ArgumentList::LeftForRescan:
+        return false;
     }
   }
+  std::string text = expansionText(macro, args, scope);
+  if (!text.empty()) pushText(std::move(text), &macro);
+  return true;
+}
 
-  // The expansion text. Arguments are macro-expanded on their own first
-  // (except next to "##" and for "#"); a blank is put between a substituted
-  // argument and its neighbour where they would otherwise run together.
+Preprocessor::ArgumentList Preprocessor::findArgumentList(const Scope& scope) {
+  // The next token (whitespace, comments and line ends skipped) must be '('.
+  std::vector<Token> skipped;
+  Token t;
+  while (true) {
+    rawToken(t, scope.boundary);
+    if (t.kind == kWhitespace || t.kind == kComment || (t.kind == kLineEnd && !scope.directiveLine)) {
+      skipped.push_back(t);
+      continue;
+    }
+    break;
+  }
+  if (isPunctuator(t, kIdLeftParen)) return ArgumentList::Present;
+  bool argumentEnd = t.kind == kEndOfFile && scope.argumentExpansion;
+  InputSource& top = *sources_.back();
+  top.pending.push_back(std::move(t));
+  for (auto it = skipped.rbegin(); it != skipped.rend(); ++it) top.pending.push_back(std::move(*it));
+  // Inside a macro argument the '(' may still follow after it: the name is
+  // left for the rescan of the expansion.
+  return argumentEnd ? ArgumentList::LeftForRescan : ArgumentList::Missing;
+}
+
+bool Preprocessor::collectArguments(const Macro& macro, const Scope& scope, std::vector<MacroArgument>& args) {
+  // The arguments as raw text up to the closing parenthesis.
+  args.emplace_back();
+  int depth = 1;
+  bool markNext = false;
+  bool outputLines = mode_ != kCompile && !scope.argumentExpansion;
+  Token t;
+  while (true) {
+    rawToken(t, scope.boundary);
+    if (t.kind == kEndOfFile || (t.kind == kLineEnd && scope.directiveLine)) {
+      // The list does not end before the file, the argument or the directive
+      // line does: the name is no invocation, and what the list read is
+      // dropped (reading it again could only repeat the same error, at a cost
+      // that can grow without bound).
+      reportToken(2000, kSubArgumentsEnd, t);
+      sources_.back()->pending.push_back(std::move(t));
+      return false;
+    }
+    // A name whose macro is being expanded stays unexpandable for good, also
+    // once the expansion it came from has ended; so does a name that came
+    // with a mark.
+    if (isNoExpandMark(t) && !sources_.back()->isFile()) {
+      markNext = true;
+      continue;
+    }
+    bool blocked = markNext && t.kind == kIdentifier;
+    markNext = false;
+    if (t.kind == kIdentifier) {
+      const Macro* m = macroTable().find(t.text.view());
+      if (m) args.back().namesMacro = true;
+      if (m && isExpanding(m)) blocked = true;
+    }
+    if (t.kind == kLineEnd || (t.kind == kWhitespace && t.text.view().find('\n') != std::string_view::npos)) {
+      // A line end (or a continued line) inside the list separates tokens
+      // like a blank.
+      args.back().text += ' ';
+      if (outputLines) skippedLines_ += '\n';
+      continue;
+    }
+    if (t.kind == kComment && outputLines) {
+      for (char c : t.text.view()) {
+        if (c == '\n') skippedLines_ += '\n';
+      }
+    }
+    if (t.kind == kPunctuator) {
+      if (t.id == kIdLeftParen) {
+        ++depth;
+      } else if (t.id == kIdRightParen) {
+        if (--depth == 0) break;
+      } else if (t.id == kIdComma && depth == 1) {
+        args.emplace_back();
+        continue;
+      }
+    }
+    if (blocked) args.back().text += kNoExpandMark;
+    if (t.kind == kWideString) args.back().text += 'L';
+    args.back().text.append(t.text.view());
+  }
+  for (MacroArgument& a : args) trim(a.text);
+  if (macro.paramCount == 0 && args.size() == 1 && args[0].text.empty()) args.clear();
+  if (args.size() != macro.paramCount) {
+    addDetail(detailText(Detail::MacroArgumentCount), macro.paramCount, args.size());
+    report(2490, kSubArgumentCount, macro.name);
+  }
+  return true;
+}
+
+std::string Preprocessor::expansionText(const Macro& macro, std::vector<MacroArgument>& args, const Scope& scope) {
+  // The concatenation of the pieces. Arguments are macro-expanded on their
+  // own first (except next to "##" and for "#"); a blank is put between a
+  // substituted argument and its neighbour where they would otherwise run
+  // together.
   std::string text;
   bool previousWasArgument = false;
   for (const MacroPiece& p : macro.replacement) {
@@ -266,8 +283,7 @@ bool Preprocessor::expandMacro(const Macro& macro, const Token& name, const Scop
     text.append(piece);
     previousWasArgument = isArgument;
   }
-  if (!text.empty()) pushText(std::move(text), &macro);
-  return true;
+  return text;
 }
 
 std::string Preprocessor::expandArgumentText(const std::string& text, const Scope& scope) {

@@ -156,8 +156,7 @@ void Preprocessor::produce(Token& token, const Scope& scope) {
       continue;
     }
     atLineStart_ = false;
-    if (token.kind == kPunctuator && token.text.size() == 1 && token.text[0] == kNoExpandMark &&
-        !sources_.back()->isFile()) {
+    if (isNoExpandMark(token) && !sources_.back()->isFile()) {
       markedNext_ = true;
       continue;
     }

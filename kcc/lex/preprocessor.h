@@ -24,6 +24,7 @@ namespace kcc {
 class InputSource;
 class FileSource;
 struct Macro;
+struct MacroPiece;
 
 class Preprocessor {
  public:
@@ -84,7 +85,19 @@ class Preprocessor {
   void handOutOutput(Token& token);
 
   // Macros (macro_expansion.cpp).
+  struct MacroArgument {
+    std::string text;
+    bool namesMacro = false;    // it holds an identifier that names a macro
+    bool haveExpanded = false;  // `expanded` is made (on first use)
+    std::string expanded;       // the text macro-expanded on its own
+  };
+  enum class ArgumentList { Present, Missing, LeftForRescan };
+  // Expands the macro whose name was just read; false when the name is to be
+  // handed out as it is.
   bool expandMacro(const Macro& macro, const Token& name, const Scope& scope);
+  ArgumentList findArgumentList(const Scope& scope);
+  bool collectArguments(const Macro& macro, const Scope& scope, std::vector<MacroArgument>& args);
+  std::string expansionText(const Macro& macro, std::vector<MacroArgument>& args, const Scope& scope);
   void builtinToken(const Macro& macro, Token& token);
   std::string expandArgumentText(const std::string& text, const Scope& scope);
 
@@ -95,6 +108,8 @@ class Preprocessor {
   void dropRestOfLine(Token& token);
   void expectLineEnd(Token& token);
   void defineDirective(Token& token);
+  bool readParameters(Token& token, std::vector<std::string>& params);
+  std::vector<MacroPiece> readReplacement(Token& token, const std::vector<std::string>& params, bool functionLike);
   void undefDirective(Token& token);
   void ifdefDirective(Token& token, bool wantDefined);
   void ifDirective(Token& token);
@@ -152,5 +167,8 @@ std::string sourceText(const Token& token);
 // keeps that state when the expansion is read again. (A control byte, which
 // the tokenizer gives as a punctuator of its own and no C source needs.)
 inline constexpr char kNoExpandMark = '\x01';
+inline bool isNoExpandMark(const Token& t) {
+  return t.kind == kPunctuator && t.text.size() == 1 && t.text[0] == kNoExpandMark;
+}
 
 }  // namespace kcc

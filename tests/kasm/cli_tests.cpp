@@ -200,6 +200,25 @@ TEST(KasmCli, PassesUntilLabelsSettle) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_TRUE(contains(r.out, sjis("中断エラー A.1018\n\t\tパス間の調整に失敗しました.\n")));
   EXPECT_FALSE(dir.exists("never.obj"));
+  // A label that moves by one byte a pass up to a limit: the source that
+  // settles in the last allowed pass (the 101st) succeeds, one more is 1018.
+  for (int limit : {99, 100}) {
+    std::string n = std::to_string(limit);
+    dir.write("late.asm", "code segment\ns:\n db " + n + " + ((e - s + 1 - " + n + ") AND (e - s + 1 LT " + n +
+                              ")) dup (1)\ne:\ncode ends\nend\n");
+    r = runKasm(dir, {"late.asm", "/s"});
+    EXPECT_EQ(r.exitCode, limit == 99 ? 0 : 2) << limit << kasmtest::utf8(r.out);
+    EXPECT_EQ(contains(r.out, "A.1018"), limit == 100);
+  }
+}
+
+TEST(KasmCli, AlreadyPublicIsWarnedOnce) {
+  // Declared public twice in a source that takes three passes: one warning.
+  TempDir dir;
+  dir.write("t.asm", "public x\npublic x\ncode segment\n jmp far_enough\n db 200 dup (0)\nfar_enough:\nx: nop\ncode ends\nend\n");
+  auto r = runKasm(dir, {"t.asm", "/s", "/or"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(count(r.out, "A.3015"), 1u) << kasmtest::utf8(r.out);
 }
 
 TEST(KasmCli, ErrorInFirstPassSilencesSecondPassReports) {

@@ -40,6 +40,10 @@ TEST(Expressions, ValuesOfOperatorsAndNumbers) {
       {"dw TYPE BYTE, TYPE WORD, TYPE DWORD, TYPE QWORD, TYPE TBYTE\n", "01 00 02 00 04 00 08 00 0A 00"},
       {"x dw 10 DUP (1, 2)\ndw LENGTH x, SIZEOF x, TYPE x, LENGTHOF x, SIZE x\n", nullptr},
       {"dw .TYPE 5, .TYPE ax\n", "24 00 30 00"},
+      // LENGTHOF of something without a type is 0 (not a division by zero).
+      {"dw LENGTHOF 5, SIZEOF 5\n", "00 00 00 00"},
+      // Names are found whatever the case of each of their letters.
+      {"MixedCase dw 7\ndw mixedcase, MIXEDCASE - mIxEdCaSe\n", "07 00 00 00 00 00"},
   };
   for (const DataCase& c : cases) {
     if (!c.bytes) continue;

@@ -24,7 +24,7 @@ Assembly assembleSource(const std::string& src, const std::vector<std::string>& 
 }
 
 std::string segmentBytes(const std::string& lines, const std::vector<std::string>& options, const std::string& before) {
-  Assembly a = assembleSource(before + "c segment\nassume cs:c\n" + lines + "c ends\nend\n", options);
+  Assembly a = assembleSource(before + "c segment use16\nassume cs:c\n" + lines + "c ends\nend\n", options);
   EXPECT_EQ(a.exit, 0) << lines << a.out;
   EXPECT_EQ(a.out, "") << lines;
   return testsupport::hexBytes(a.data[1]);

@@ -21,8 +21,8 @@ struct Assembly {
 // fixed (SOURCE_DATE_EPOCH=0 in UTC). The object module is validated.
 Assembly assembleSource(const std::string& src, const std::vector<std::string>& options = {});
 
-// The bytes of the first segment of "c segment / assume cs:c / lines / c
-// ends / end" as "41 42"; the assembly must be clean.
+// The bytes of the first segment of "c segment use16 / assume cs:c / lines /
+// c ends / end" as "41 42"; the assembly must be clean.
 std::string segmentBytes(const std::string& lines, const std::vector<std::string>& options = {},
                          const std::string& before = "");
 

@@ -20,15 +20,13 @@ TEST(Macros, ExpansionsAssembleToTheirBytes) {
       // "&" joins a parameter inside a string and inside names.
       {"m2 MACRO x\n DB '&x&'\nENDM\n m2 AB\n", "41 42"},
       {"m MACRO x\n DB \"&x\", 'x&', 'x'\nENDM\n m 1\n", "31 31 78"},
-      {"mk MACRO n\nlbl&n: DB n\n DW lbl&n\nENDM\n mk 1\n mk 2\n", "01 00 00 02 03 00"},
+      {"mk MACRO n\nlbl&n: DB n\n DW lbl&n\nENDM\n mk 1\n mk 2\n DB lbl2 - lbl1\n", "01 00 00 02 00 00 03"},
       // A missing argument is empty; IFB sees it.
       {"m1 MACRO a, b\n DB a\n IFB <b>\n DB 0FFh\n ENDIF\nENDM\n m1 1\n m1 2, 3\n", "01 FF 02"},
       // Literals keep commas, "!" quotes the next character.
-      {"m MACRO t\n DB t\nENDM\n m <1, 2>\n m <'!>'>\n", "01 02 3E"},
+      {"m MACRO t\n DB t\nENDM\n m <1, 2>\n m <'x>'>\nn MACRO t\n DB '&t'\nENDM\n n <a!,b>\n", "01 02 78 3E 61 2C 62"},
       // "%" passes the value of an expression.
       {"n = 4\nm MACRO v\n DB v\nENDM\n m %n+1\n", "05"},
-      // A macro may hide an instruction.
-      {"push MACRO r\n DB 0EEh\nENDM\n push ax\n", "EE"},
       // Nested definitions are made when the outer macro expands.
       {"outer MACRO n\ninner&n MACRO v\n DB v, n\nENDM\nENDM\n outer 7\n inner7 3\n", "03 07"},
       // The newest definition wins; PURGE empties a macro.
@@ -96,9 +94,10 @@ TEST(Macros, Messages) {
   kasmtest::Assembly eof = assembleSource("m MACRO\n nop\n");
   EXPECT_EQ(eof.exit, 2);
   EXPECT_NE(eof.out.find("A.1011"), std::string::npos) << eof.out;
-  // A reserved word redefined as a macro warns once.
-  kasmtest::Assembly hides = assembleSource("push MACRO\nENDM\nend\n");
+  // A macro may hide an instruction; the definition warns once.
+  kasmtest::Assembly hides = assembleSource("push MACRO r\n DB 0EEh\nENDM\nc segment\n push ax\nc ends\nend\n");
   EXPECT_EQ(occurrences(hides.out, "A.3011"), 1u) << hides.out;
+  EXPECT_EQ(testsupport::hexBytes(hides.data[1]), "EE");
 }
 
 TEST(Macros, ParameterBlockLimitIsReported) {

@@ -130,6 +130,16 @@ def run(kasm, workdir, src, opts, timeout):
     return None
 
 
+def signature_of(fault):
+    """The place of a fault: the first source position a sanitizer names,
+    else the first line of the report."""
+    for line in fault.splitlines():
+        for word in line.split():
+            if ".cpp:" in word or ".h:" in word:
+                return word.rstrip(":")
+    return fault.splitlines()[0][:80] if fault else ""
+
+
 def reduce(kasm, workdir, src, opts, timeout, kind):
     lines = src.split(b"\n")
     chunk = max(1, len(lines) // 2)
@@ -161,6 +171,7 @@ def main():
     kasm = os.path.abspath(a.kasm)
     end = time.time() + a.seconds
     runs = found = 0
+    seen = set()  # one saved case per kind of fault
     with tempfile.TemporaryDirectory() as work:
         while time.time() < end:
             src = mutate(rng.choice(seeds), seeds, rng)
@@ -169,6 +180,10 @@ def main():
             r = run(kasm, work, src, opts, a.timeout)
             if r is None:
                 continue
+            signature = signature_of(r)
+            if signature in seen:
+                continue
+            seen.add(signature)
             found += 1
             small = reduce(kasm, work, src, opts, a.timeout, r)
             name = os.path.join(a.out, "case%04d" % found)

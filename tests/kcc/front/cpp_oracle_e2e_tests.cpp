@@ -60,6 +60,7 @@ TEST(CppOracle, MacroExpansionMatchesGcc) {
       // from has ended; a name made by "##" is new.
       "#define f(x) x\n#define M f(M\nM)\n",
       "#define CAT(a,b) a##b\n#define Mx 42\n#define M CAT(M,x) M\nM\n",
+      "#define B D)\n#define D K(* -1,B\n#define G(p,q) y##p\n#define K(p,q) G(q -1,F(z))\n- B\n",
       "#define SUB(a,b) a-b\nSUB(x,-1) SUB(-1,-1) SUB(+,+)\n",
       "#define CALL(f, ...) f\n",  // variadic macros are not C89: only the definition, no use
       "#define APPLY(m,v) m(v)\n#define NEG(v) -v\nAPPLY(NEG, 3) APPLY(NEG, APPLY(NEG, 2))\n",
