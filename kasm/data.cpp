@@ -1,5 +1,6 @@
 // Data directives with DUP, reals and packed BCD; structures and records;
 // ORG, ALIGN and INCLUDEBIN.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -191,9 +192,30 @@ void encodeValue(DataContext& ctx, Value v, Item& item) {
 
 std::vector<Item> parseList(DataContext& ctx, int dupDepth, bool insideDup);
 
+// The largest definition kept in memory while it is placed.
+constexpr uint64_t kMaxDefinitionBytes = 64u << 20;
+
+// Whether a definition of total bytes can be placed at the location counter.
+// In a 16-bit segment a definition that takes it past 64 KB only advances
+// the counter (the next line stops the run with 1010, whatever the size); a
+// definition too large to hold stops the run as memory exhausted.
+bool roomFor(uint64_t total) {
+  if (!A->curStruct && A->curSeg && !A->curSeg->segInfo->use32 && currentLoc() + total > 0x10000) {
+    reserveBytes(static_cast<uint32_t>(std::min<uint64_t>(total, 0x20000)));
+    return false;
+  }
+  uint64_t at = A->curStruct ? A->structLoc : 0;
+  if (at + total > kMaxDefinitionBytes) {
+    report(1036, "32bit memory allocation");
+    return false;
+  }
+  return true;
+}
+
 // The default bytes of the structure being defined, written at its location
 // counter (which ORG may have moved).
 void putStructDefaults(const std::string& bytes) {
+  if (!roomFor(bytes.size())) return;
   std::string& d = A->curStruct->defaults;
   size_t at = A->structLoc;
   if (d.size() < at + bytes.size()) d.resize(at + bytes.size(), '\0');
@@ -359,8 +381,15 @@ void expand(const std::vector<Item>& items, unsigned size, std::string& out, std
         }
       out += i.bytes;
     } else {
+      // Only a DUP of count 1 can hold fixups (a repeated one is 2108).
       std::string one;
-      expand(i.list, size, one, nullptr);
+      std::vector<Fixup> inner;
+      expand(i.list, size, one, i.count == 1 ? &inner : nullptr);
+      if (fixups)
+        for (Fixup f : inner) {
+          f.offset += static_cast<uint32_t>(out.size());
+          fixups->push_back(f);
+        }
       for (uint32_t k = 0; k < i.count; ++k) out += one;
     }
   }
@@ -430,6 +459,7 @@ void defineDataName(std::string_view name, int sub, uint32_t length, uint32_t si
 
 void place(const std::vector<Item>& items, unsigned size) {
   uint64_t total = listSize(items, size);
+  if (!roomFor(total)) return;
   if (allUndefined(items)) {
     if (A->curStruct) putStructDefaults(std::string(static_cast<size_t>(total), '\0'));
     else reserveBytes(static_cast<uint32_t>(total));
@@ -504,6 +534,10 @@ void doStructVariable(std::string_view name, Symbol* type) {
   bool record = type->kind == SymKind::Record;
   if (record) elemSize = type->recordWidth <= 8 ? 1 : type->recordWidth <= 16 ? 2 : 4;
   else elemSize = type->structSize;
+  if (!roomFor(elemSize)) {
+    A->lex.skipToEnd();
+    return;
+  }
   auto oneElement = [&](std::string& out) {
     if (!expect('<')) return;
     std::vector<std::string> texts;
@@ -600,6 +634,7 @@ void doStructVariable(std::string_view name, Symbol* type) {
     std::string one;
     oneElement(one);
     expect(')');
+    if (!roomFor(static_cast<uint64_t>(length) * one.size())) return;
     for (uint32_t i = 0; i < length; ++i) all += one;
   } else {
     for (;;) {

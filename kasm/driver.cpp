@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "kasm/assembler.h"
 #include "kasm/codestream.h"
@@ -9,7 +10,6 @@
 #include "kasm/handlers.h"
 #include "kasm/high_level.h"
 #include "kasm/listing.h"
-#include "kasm/macros.h"
 #include "kasm/objwriter.h"
 #include "kasm/simplified_segments.h"
 #include "kasm/statement.h"
@@ -125,7 +125,6 @@ void resetPass() {
     s->segInfo->lines.clear();
   }
   resetCodeStream();
-  resetMacrosForPass();
   resetHighLevelForPass();
   resetModelForPass();
   listBeginPass();
@@ -151,12 +150,7 @@ void applyDefines() {
     size_t eq = d.find('=');
     std::string name = d.substr(0, eq);
     std::string value = eq == std::string::npos ? std::string() : d.substr(eq + 1);
-    Symbol* s = A->symbols.find(name);
-    if (s && s->kind != SymKind::Forward) continue;
-    if (!s) s = A->symbols.create(name);
-    s->kind = SymKind::Text;
-    s->pass = 0;
-    s->text = value;
+    defineInitialText(name, value);
   }
 }
 
@@ -205,6 +199,12 @@ int runAssembler(int argc, char** argv) {
   static Assembler state;
   A = &state;
   rtl::setAbortHandler(onAbort);
+  // Memory that cannot be had ends the run with the memory abort instead of
+  // a crash (a second failure while reporting it is not caught again).
+  std::set_new_handler([] {
+    std::set_new_handler(nullptr);
+    report(1036, "32bit memory allocation");
+  });
   rtl::startStamp();
   // Defaults are in the option record; temporary directory from TMP.
   if (auto tmp = rtl::environment("TMP")) {

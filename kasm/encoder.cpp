@@ -771,7 +771,8 @@ void familyFpuControl(int family, int sub, const std::vector<Operand>& ops) {
       };
       static const Form environment[] = {{0xD9, 4, 0}, {0xD9, 6, 1}, {0xD9, 6, 2}};
       static const Form state[] = {{0xDD, 6, 1}, {0xDD, 6, 2}, {0xDD, 4, 0}};
-      const Form& f = (family == 66 ? environment : state)[(sub - 1) % 3];
+      const Form* forms = family == 66 ? environment : state;
+      const Form& f = forms[(sub - 1) % 3];
       int width = (sub - 1) / 3;  // 0 default, 1 W, 2 D
       fpuMem(f.opcode, f.digit, ops[0], f.wait, width == 0 ? 0 : width == 1 ? 2 : 4);
       return;

@@ -37,6 +37,7 @@ void Lexer::setLine(std::string line) {
   expansions_ = 0;
   loopName.clear();
   tokenTooLong = false;
+  unterminatedString.clear();
 }
 
 void Lexer::skipBlanks() {
@@ -113,6 +114,7 @@ Token Lexer::scan() {
     t.kind = TokKind::Number;
   } else if (c == '"' || c == '\'') {
     ++pos_;
+    bool closed = false;
     while (pos_ < n) {
       unsigned char d = static_cast<unsigned char>(line_[pos_]);
       if (d == c) {
@@ -121,6 +123,7 @@ Token Lexer::scan() {
           continue;
         }
         ++pos_;
+        closed = true;
         break;
       }
       if (kClasses.c[d] == kLead && pos_ + 1 < n) {
@@ -130,6 +133,7 @@ Token Lexer::scan() {
       ++pos_;
     }
     t.kind = TokKind::String;
+    if (!closed && unterminatedString.empty()) unterminatedString = line_.substr(s, pos_ - s);
   } else if (c == ';') {
     pos_ = n;
     t.kind = TokKind::End;

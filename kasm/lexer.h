@@ -63,6 +63,9 @@ class Lexer {
   // Set when a name or number longer than 252 bytes was read (strings for
   // DB may be of any length).
   bool tokenTooLong = false;
+  // Set when a string ran to the end of the line without its closing quote
+  // (the string ends there): the string as read.
+  std::string unterminatedString;
 
  private:
   Token scan();

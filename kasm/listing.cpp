@@ -4,7 +4,6 @@
 #include "kasm/listing.h"
 
 #include <cstdio>
-#include <unordered_set>
 
 #include "kasm/codestream.h"
 #include "kasm/listing_internal.h"
@@ -45,7 +44,6 @@ struct Current {
 ListingPass pass;
 Current cur;
 bool listOn = true;
-std::unordered_set<const Symbol*> definedSet;
 
 char lineMarker() {
   if (A->inputs.empty()) return ' ';
@@ -65,10 +63,14 @@ bool locationOnly(Stmt s) {
   }
 }
 
+const char kHexDigits[] = "0123456789ABCDEF";
+
+// A location: four hexadecimal digits, more when it needs more.
 std::string location(uint32_t loc) {
-  char b[16];
-  std::snprintf(b, sizeof b, "%04X", static_cast<unsigned>(loc));
-  return b;
+  std::string s;
+  for (int shift = 28; shift >= 0; shift -= 4)
+    if (shift < 16 || (loc >> shift) != 0) s += kHexDigits[(loc >> shift) & 15];
+  return s;
 }
 
 void byteColumns(std::string& out, size_t& col, const Line& l, uint32_t loc, size_t from, size_t n) {
@@ -78,9 +80,10 @@ void byteColumns(std::string& out, size_t& col, const Line& l, uint32_t loc, siz
   out += location(loc);
   out += ' ';
   for (size_t i = from; i < from + n; ++i) {
-    char b[4];
-    std::snprintf(b, sizeof b, "%c%02X", l.marks[i], static_cast<unsigned char>(l.bytes[i]));
-    out += b;
+    unsigned char c = static_cast<unsigned char>(l.bytes[i]);
+    out += l.marks[i];
+    out += kHexDigits[c >> 4];
+    out += kHexDigits[c & 15];
   }
 }
 
@@ -92,10 +95,38 @@ bool longDefinition(const Line& l) {
   return l.bytes.empty();
 }
 
+void writeLine(const Line& l);
+
+// INCLUDEBIN: the statement, then its bytes as DB lines of 8 bytes.
+void writeIncludedBytes(const Line& l) {
+  Line head = l;
+  head.bytes.clear();
+  head.marks.clear();
+  head.stmt = Stmt::Colon;  // location only
+  writeLine(head);
+  for (size_t i = 0; i < l.bytes.size(); i += kBytesPerLine) {
+    Line d;
+    d.mnemonic = "DB";
+    d.stmt = Stmt::Data;
+    d.located = true;
+    d.marker = l.marker;
+    d.loc = l.loc + static_cast<uint32_t>(i);
+    d.bytes = l.bytes.substr(i, kBytesPerLine);
+    d.marks = l.marks.substr(i, kBytesPerLine);
+    for (unsigned char c : d.bytes) d.operands += (d.operands.empty() ? "" : ", ") + listNumber(c);
+    d.end = d.loc + static_cast<uint32_t>(d.bytes.size());
+    writeLine(d);
+  }
+}
+
 void writeLine(const Line& l) {
   std::string& out = pass.body;
   if (l.text) {
     out += l.raw;
+    return;
+  }
+  if (l.stmt == Stmt::Includebin) {
+    writeIncludedBytes(l);
     return;
   }
   std::string s;
@@ -213,7 +244,6 @@ void listBeginPass() {
   pass = ListingPass{};
   cur = Current{};
   listOn = true;
-  definedSet.clear();
 }
 
 void listFileLine(int lineNumber) {
@@ -250,7 +280,9 @@ void listStatement(const StmtKeyword& kw, std::string_view name, std::string_vie
   Line* own = cur.own >= 0 ? &cur.lines[static_cast<size_t>(cur.own)] : nullptr;
   // A label alone so far gives its name to the statement that follows it
   // on the line.
-  bool merge = own && own->stmt == Stmt::Colon && own->bytes.empty() && kw.stmt != Stmt::Colon;
+  bool ownLine = kw.stmt != Stmt::Colon && kw.stmt != Stmt::HighLevel && kw.stmt != Stmt::Repeat &&
+                 kw.stmt != Stmt::List && kw.stmt != Stmt::Ignored;
+  bool merge = own && own->stmt == Stmt::Colon && own->bytes.empty() && ownLine;
   if (!merge) {
     cur.lines.emplace_back();
     cur.own = static_cast<int>(cur.lines.size()) - 1;
@@ -368,6 +400,18 @@ void listAdded(std::string mnemonic, std::string operands, char marker) {
   }
 }
 
+void listImplicitPublic(const Symbol* s) {
+  if (!listingWanted()) return;
+  Line l;
+  l.mnemonic = "PUBLIC";
+  l.operands = s->name;
+  l.stmt = Stmt::Public;
+  int at = cur.own >= 0 ? cur.own : static_cast<int>(cur.lines.size());
+  cur.lines.insert(cur.lines.begin() + at, l);
+  if (cur.own >= 0) ++cur.own;
+  if (cur.receiver >= at) ++cur.receiver;
+}
+
 void listAddedEnd() {
   if (listingWanted()) cur.receiver = cur.own;
 }
@@ -399,7 +443,7 @@ void listPage() {
 }
 
 void listDefined(Symbol* s) {
-  if (!listingWanted() || !definedSet.insert(s).second) return;
+  if (!listingWanted()) return;
   std::string by = cur.own >= 0 ? cur.lines[static_cast<size_t>(cur.own)].mnemonic : std::string();
   if (cur.own >= 0 && cur.lines[static_cast<size_t>(cur.own)].stmt == Stmt::Colon) {
     const std::string& n = cur.lines[static_cast<size_t>(cur.own)].name;

@@ -67,6 +67,9 @@ void listAddedLoop(int distance);  // the statement's own LOOP mnemonic
 void listControl(bool on);
 void listPage();
 
+// "PUBLIC name" for a label /zp made public, listed before END.
+void listImplicitPublic(const Symbol* s);
+
 // A label or external defined now (the summary lists them in this order).
 void listDefined(Symbol* s);
 

@@ -1,6 +1,7 @@
 // The heading and the summary tables of the listing (segments and groups,
 // labels, macros and text equates), and the listing file itself.
 #include <cstdio>
+#include <unordered_set>
 
 #include "kasm/diagnostics.h"
 #include "kasm/listing.h"
@@ -81,9 +82,13 @@ bool generatedName(const std::string& n) {
 
 void labelsSection(std::string& out) {
   out += text("summaryLabels");
+  // A symbol declared more than once (EXTRN twice, EXTERNDEF and then a
+  // label) is listed where it was first declared.
   std::vector<std::pair<Symbol*, std::string>> shown;
+  std::unordered_set<const Symbol*> seen;
   for (auto& d : listingPass().defined)
-    if ((d.first->kind == SymKind::Label || d.first->kind == SymKind::External) && !generatedName(d.first->name))
+    if ((d.first->kind == SymKind::Label || d.first->kind == SymKind::External) && !generatedName(d.first->name) &&
+        seen.insert(d.first).second)
       shown.push_back(d);
   if (shown.empty()) {
     out += text("none");

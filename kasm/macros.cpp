@@ -333,8 +333,6 @@ void checkExpansionDepth() {
   if (levels >= kExpansionLimit) report(1021, std::to_string(kExpansionLimit));
 }
 
-void resetMacrosForPass() {}
-
 Symbol* macroNamed(std::string_view name) {
   if (definitionCount == 0) return nullptr;
   Symbol* s = A->symbols.find(name);
@@ -386,7 +384,6 @@ void invokeMacro(Symbol* m, size_t argStart) {
   if (args.size() > def.params.size() && !(def.params.empty() && args.size() == 1 && args[0].empty()))
     report(13038, m->name);
   auto e = std::make_shared<Expansion>();
-  e->macroName = m->name;
   for (size_t i = 0; i < def.params.size(); ++i) e->subs.emplace_back(def.params[i], i < args.size() ? args[i] : "");
   listMacroMark("; macro " + m->name + "\r\n");
   pushExpansion(def.body, std::move(e), InputLevel::Macro);
@@ -395,7 +392,6 @@ void invokeMacro(Symbol* m, size_t argStart) {
 void doRepeat(int sub) {
   listOmitStatement();
   auto e = std::make_shared<Expansion>();
-  e->repeat = true;
   bool ok = true;
   if (sub == 3) {
     e->repeatKind = RepeatKind::Rept;
@@ -438,7 +434,8 @@ void doRepeat(int sub) {
   std::string body;
   int lines = 0;
   recordBody(body, lines);
-  if (!ok || e->count == 0) return;
+  // An empty body expands to nothing, however often.
+  if (!ok || e->count == 0 || body.empty()) return;
   RepeatKind kind = e->repeatKind;
   listMacroMark(repeatMark(kind));
   pushExpansion(std::move(body), e, InputLevel::Repeat);

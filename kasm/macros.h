@@ -15,9 +15,7 @@ namespace kasm {
 enum class RepeatKind { For, Forc, Rept };
 
 struct Expansion {
-  bool repeat = false;
   RepeatKind repeatKind = RepeatKind::Rept;
-  std::string macroName;
   // Parameter (or LOCAL) name and its text, substituted into body lines.
   std::vector<std::pair<std::string, std::string>> subs;
   // Repeat blocks: the parameter, one value per iteration (FOR, FORC) or
@@ -63,8 +61,5 @@ void checkExpansionDepth();
 
 // The number of body lines of a macro (listing summary).
 int macroBodyLines(const Symbol* m);
-
-// Clears the per-pass state.
-void resetMacrosForPass();
 
 }  // namespace kasm

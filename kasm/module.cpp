@@ -5,6 +5,7 @@
 #include "kasm/diagnostics.h"
 #include "kasm/expr.h"
 #include "kasm/handlers.h"
+#include "kasm/listing.h"
 #include "kasm/simplified_segments.h"
 #include "kasm/statement.h"
 #include "rtl/console.h"
@@ -52,6 +53,9 @@ void doEnd() {
         if (!listed) A->publics.push_back(&s);
       }
   }
+  if (A->opt.publicAll && listingWanted())
+    for (const Symbol& s : A->symbols.all())
+      if (s.publicByZp) listImplicitPublic(&s);
   if (A->curSeg) {
     if (A->curSeg->segInfo->simplified) closeOpenSegment();
     else report(1014, A->curSeg->name);

@@ -204,12 +204,12 @@ OptionResult applyOption(Options& o, const std::string& text) {
           o.debugInterrupt = 3;
           return OptionResult::Ok;
         }
-        if (num.size() > 2) return OptionResult::Bad;
         unsigned v = 0;
         for (char c : num) {
           int d = hexDigit(c);
           if (d < 0) return OptionResult::Bad;
           v = v * 16 + static_cast<unsigned>(d);
+          if (v > 0xFF) return OptionResult::Bad;
         }
         if (v < 0x40) return OptionResult::Bad;
         o.debugInterrupt = v;

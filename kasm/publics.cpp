@@ -268,6 +268,13 @@ void doEqu(std::string_view name, int) {
       if (k.kind == TokKind::Name) {
         if (piece == "$" && A->curSeg) {
           piece = makeGeneratedLabel('$', kTypeNear)->name;
+        } else if (isWord(k, "THIS") && A->curSeg) {
+          // "THIS type" names the location of the EQU, not of each use.
+          Value ty = evaluate(10);
+          uint32_t type = (ty.flags & kVTypeValue) ? ty.type : kTypeNear;
+          Symbol* g = makeGeneratedLabel('t', type);
+          g->structType = ty.structType;
+          piece = g->name;
         } else {
           Symbol* s = A->symbols.find(piece);
           if (s && s->kind == SymKind::Constant) {

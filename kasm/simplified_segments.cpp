@@ -42,13 +42,7 @@ const ModelWord kModels[] = {
 // A predefined text equate (@CODE, @DATA, ...): like /d, set in the first
 // pass only.
 void defineEquate(const char* name, const std::string& text) {
-  if (A->pass != 0) return;
-  Symbol* s = A->symbols.find(name);
-  if (s && s->kind != SymKind::Forward) return;
-  if (!s) s = A->symbols.create(name);
-  s->kind = SymKind::Text;
-  s->pass = 0;
-  s->text = text;
+  if (A->pass == 0) defineInitialText(name, text);
 }
 
 void model_(std::string& text) {

@@ -492,6 +492,7 @@ void assembleLineStatements(std::string& line) {
   assembleStatement(0);
   if (!A->lex.loopName.empty()) report(1024, A->lex.loopName);
   if (A->lex.tokenTooLong) report(1009);
+  if (!A->lex.unterminatedString.empty()) report(32009, A->lex.unterminatedString);
 }
 
 void assembleLine(std::string& line) {
@@ -504,7 +505,12 @@ void assembleLine(std::string& line) {
 
 }  // namespace
 
-int Assembler::curLine() const { return inputs.empty() ? 0 : inputs.back().line; }
+int Assembler::curLine() const {
+  // A line of a macro or repeat body counts as the line that invoked it.
+  for (size_t i = inputs.size(); i-- > 0;)
+    if (!inputs[i].expansion) return inputs[i].line;
+  return 0;
+}
 
 void pushGeneratedText(std::string text, bool closingText) {
   checkExpansionDepth();
@@ -575,7 +581,10 @@ void runPass() {
       }
       continue;
     }
-    if (A->curSeg && !A->curSeg->segInfo->use32 && A->curSeg->segInfo->loc > 0x10000) report(1010, A->curSeg->name);
+    if (A->curSeg && !A->curSeg->segInfo->use32 && A->curSeg->segInfo->loc > 0x10000) {
+      A->leadingWord.clear();  // no statement of this line has been read
+      report(1010, A->curSeg->name);
+    }
     assembleLine(line);
     ++A->statements;
   }
@@ -672,6 +681,15 @@ Symbol* defineSymbol(std::string_view name, SymKind kind) {
   }
   s->pass = A->pass;
   return s;
+}
+
+void defineInitialText(std::string_view name, const std::string& text) {
+  Symbol* s = A->symbols.find(name);
+  if (s && s->kind != SymKind::Forward) return;
+  if (!s) s = A->symbols.create(name);
+  s->kind = SymKind::Text;
+  s->pass = 0;
+  s->text = text;
 }
 
 void defineLabelAt(Symbol* s, uint32_t type, bool generated) {

@@ -34,6 +34,10 @@ Value evaluateText(const std::string& text);
 // to fill (a throw-away one after an error).
 Symbol* defineSymbol(std::string_view name, SymKind kind);
 
+// A text equate the assembler makes itself in the first pass (/d, the
+// simplified segment names); a name already defined keeps its definition.
+void defineInitialText(std::string_view name, const std::string& text);
+
 // Defines s as a label at the current location with the given type, with the
 // phase-error test for later passes.
 void defineLabelAt(Symbol* s, uint32_t type, bool generated = false);

@@ -263,10 +263,7 @@ void Preprocessor::pushBack(const Token& token) { pushedBack_.push_back(token); 
 bool Preprocessor::expect(int32_t id, int strictness) {
   Token t;
   next(t);
-  if (t.id == id && (t.kind & (kPunctuator | kKeyword)) != 0) {
-    expectFailed_ = false;
-    return true;
-  }
+  if (t.id == id && (t.kind & (kPunctuator | kKeyword)) != 0) return true;
   if (strictness == 0) {
     pushBack(t);
     return false;

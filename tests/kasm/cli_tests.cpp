@@ -183,8 +183,9 @@ TEST(KasmCli, OneErrorPerLine) {
 
 TEST(KasmCli, PassesUntilLabelsSettle) {
   TempDir dir;
-  // %OUT prints in every pass: a stable source takes exactly two passes.
-  dir.write("stable.asm", "%OUT pass\ncode segment\nx: jmp x\ncode ends\nend\n");
+  // %OUT prints in every pass (its text without the comment): a stable
+  // source takes exactly two passes.
+  dir.write("stable.asm", "%OUT pass ; printed once a pass\ncode segment\nx: jmp x\ncode ends\nend\n");
   auto r = runKasm(dir, {"stable.asm", "/s"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(count(r.out, "pass\n"), 2u);

@@ -247,6 +247,14 @@ TEST(Segments, NestingReopeningAndGroups) {
   EXPECT_TRUE(has(ghost.out, "A.2002"));
   Built overflow = build("a segment\n db 0FFFFh dup (0)\n db 2 dup (0)\n nop\na ends\nend\n");
   EXPECT_TRUE(has(overflow.out, "A.1010"));
+  // Definitions far beyond what a segment holds stop the run without
+  // building their bytes: past 64 KB in a 16-bit segment at the next line,
+  // too large to hold in a 32-bit one at once.
+  Built huge = build("a segment\n db 10000 dup (10000 dup (10000 dup (0)))\na ends\nend\n");
+  EXPECT_TRUE(has(huge.out, testsupport::sjis("t.asm(3) : 中断エラー A.1010\n"))) << kasmtest::utf8(huge.out);
+  Built huge32 = build(".386\na segment use32\n db 80000000h dup (1)\na ends\nend\n");
+  EXPECT_TRUE(has(huge32.out, "A.1036")) << kasmtest::utf8(huge32.out);
+  EXPECT_TRUE(has(build("s struc\nf db 10000000h dup (0)\ns ends\nend\n").out, "A.1036"));
   EXPECT_TRUE(has(build("a segment\nend\n").out, "A.1014"));
   EXPECT_TRUE(has(build("a segment\na ends\n").out, "A.1015"));
   EXPECT_TRUE(has(build("s struc\nend\n").out, "A.1013"));
@@ -284,6 +292,13 @@ TEST(Segments, FixupLocationsOfData) {
         i += 5 + ((fd & 4) ? 0 : (r.type == 0x9D ? 4 : 2));
       }
   EXPECT_EQ(locations, (std::vector<int>{0xC0, 0xE4, 0xE4, 0xCC, 0xC8}));
+  // A DUP of count 1 keeps the fixups of its items.
+  Built once = build("d segment\nx dw 1 dup (offset x, 2)\ny dd 1 dup (1 dup (y))\nd ends\nend\n");
+  ASSERT_EQ(once.exit, 0) << kasmtest::utf8(once.out);
+  int fixups = 0;
+  for (const omf::Record& r : kasmtest::records(once.object))
+    if (r.type == 0x9C) fixups += static_cast<int>(r.body.size() / 5);
+  EXPECT_EQ(fixups, 2);
 }
 
 TEST(Segments, OffsetOfAnExternalIsMeasuredLikeALabel) {
@@ -385,6 +400,16 @@ TEST(Directives, SymbolKinds) {
   EXPECT_NE(pub.find("\x05" "BYTES"), std::string::npos);  // /zp
   EXPECT_NE(ext.find("\x05THERE"), std::string::npos);
   EXPECT_EQ(ext.find("\x04HERE"), std::string::npos);
+}
+
+TEST(Directives, ThisInAnEquateNamesTheLocationOfTheEquate) {
+  Built b = build("c segment\nassume cs:c, ds:c\n nop\nt equ this byte\n nop\n nop\n mov t, 1\nc ends\nend\n");
+  ASSERT_EQ(b.exit, 0) << kasmtest::utf8(b.out);
+  EXPECT_EQ(hexBytes(b.data[1]), "90 90 90 C6 06 00 00 01");
+  std::string fix;
+  for (const omf::Record& r : kasmtest::records(b.object))
+    if (r.type == 0x9C) fix = hexBytes(std::string(r.body.begin(), r.body.end()));
+  EXPECT_EQ(fix, "C4 05 00 01 01 01 00");  // the offset 1 of the EQU line
 }
 
 TEST(Directives, ProcedureLocalLabels) {

@@ -64,11 +64,12 @@ void buildAndRun(const Program& p) {
 }
 
 // Small model, 8086 with the 8087: loops over arrays, strings, 32-bit
-// multiply, divide and remainder through the helpers, a 32-bit compare, the
+// arithmetic in word halves and through the helpers, a 32-bit compare, the
 // shift loop, a structure copy, a call through a function pointer, a jump
-// table, and floating point with the status word through memory.
+// table, a data external, and floating point in memory and register-stack
+// forms with the status word through memory.
 TEST(CompilerOutput, SmallModelWithCoprocessor) {
-  buildAndRun({"small", false, false, {}, "sum 15\n573\n+342\nSF8216line 1\r\ntab\t\"q\"", 42});
+  buildAndRun({"small", false, false, {}, "sum 15\n573\n+342\nSF87Z730\n216line 1\r\ntab\t\"q\"", 42});
 }
 
 // Medium model for the 80186: far procedures in the module's far code
@@ -78,10 +79,11 @@ TEST(CompilerOutput, MediumModelFor186) {
 }
 
 // Large model with the floating-point emulator: far data reached through
-// ES ("assume es:seg"), far pointers, a far communal, __fmemcpy and the
-// emulator's entry points with far addresses.
+// ES ("assume es:seg"), far pointers, a near pointer widened with its null
+// check, a call through a far function pointer, a far communal, __fmemcpy
+// and the emulator's entry points with far addresses.
 TEST(CompilerOutput, LargeModelWithEmulator) {
-  buildAndRun({"large", true, true, {}, "0copied\n>11", 11});
+  buildAndRun({"large", true, true, {}, "0copied\n>115", 11});
 }
 
 // Compact model with debug assembly: the ";-N" lines give the line records

@@ -137,6 +137,7 @@ TEST(Expressions, Errors) {
       {"r5 record f:20, g:20\n", "A.2123"},
       {"s6 struc\ns6f dw 1\ns6 ends\nv6 s6 <1, 2>\n", "A.2120"},
       {"db @SizeStr(5)\n", "A.2173"},
+      {"db 'abc\n", "A.2009"},  // the line ends inside the string
       {"db d\n", "A.2142"},
   };
   for (const ErrorCase& c : cases) {

@@ -235,6 +235,25 @@ TEST(Listing, ControlsAndMarks) {
     EXPECT_EQ(quiet.find(mark), std::string::npos) << mark;
 }
 
+TEST(Listing, IncludedFilesAndBytes) {
+  testsupport::TempDir dir;
+  dir.write("part.inc", " db 7\n");
+  dir.write("bin.dat", "ABCDEFGHIJ");
+  dir.write("t.asm", "c segment\nINCLUDE part.inc\n INCLUDEBIN bin.dat\nc ends\nend\n");
+  testsupport::RunOptions o;
+  o.env = {{"SOURCE_DATE_EPOCH", "0"}, {"TZ", "UTC"}};
+  ASSERT_EQ(kasmtest::runKasm(dir, {"t.asm", "/s", "/l"}, o).exitCode, 0);
+  std::string l = dir.read("t.lst");
+  EXPECT_NE(l.find("\tINCLUDE\tpart.inc\r\n"
+                   "\tDB\t7h\t\t\t; 0000  07\r\n"
+                   "; end of include file\r\n"
+                   "\tINCLUDEBIN bin.dat\t\t; 0001\r\n"
+                   "\tDB\t41h, 42h, 43h, 44h, 45h, 46h, 47h, 48h ; 0001  41 42 43 44 45 46 47 48\r\n"
+                   "\tDB\t49h, 4Ah\t\t; 0009  49 4A\r\n"),
+            std::string::npos)
+      << l;
+}
+
 TEST(Listing, SummaryMarksAndEquates) {
   std::string src =
       "x EQU <1+1>\nunused EQU 5\nm MACRO\nENDM\n"
@@ -249,6 +268,11 @@ TEST(Listing, SummaryMarksAndEquates) {
                                  ";       x ............. EQU          「1+1」 （参照なし）\n"
                                  ";       unused ........ EQU          「5」 （参照なし）\n"
                                  ";       m ............. MACRO     0 （参照なし）\n");
+  // /zp lists the labels it makes public before END.
+  std::string zp = listing("c segment\nstart: nop\nc ends\nend start\n", {"/zp"});
+  EXPECT_NE(zp.find("c\tENDS\t\t\t\t; 0001\r\n\tPUBLIC\tstart\r\n\tEND\tstart\r\n"), std::string::npos) << zp;
+  EXPECT_NE(zp.find(";       start .........  NEAR    c              0h       :         PUBLIC\r\n"), std::string::npos)
+      << zp;
   // A source without segments, labels or macros.
   std::string empty = listing("end\n");
   EXPECT_NE(empty.find("; 1. セグメント／グループ : なし\r\n;\r\n; 2. ラベル : なし\r\n;\r\n; 3. マクロ : なし\r\n"),

@@ -33,6 +33,8 @@ TEST(Macros, ExpansionsAssembleToTheirBytes) {
       {"m MACRO\n DB 1\nENDM\nm MACRO\n DB 2\nENDM\n m\n PURGE m\n m\n", "02"},
       // EXITM skips the rest of the expansion and closes its IF blocks.
       {"m MACRO a\n IF a\n EXITM\n ENDIF\n DB a\nENDM\n m 0\n m 1\n DB 9\n", "00 09"},
+      // @LINE in an expansion is the line of the invocation.
+      {"m MACRO\n DB @LINE\nENDM\n m\n", "06"},
       // Repeat blocks.
       {"IRPC c, ABC\n DB '&c&'\nENDM\n", "41 42 43"},
       {"FORC c, <x y>\n DB '&c'\nENDM\n", "78 20 79"},

@@ -79,6 +79,14 @@ TEST(SimplifiedSegments, FarModelsNameTheCodeAfterTheSource) {
   EXPECT_NE(records(".MODEL LARGE\n.CODE\nnop\nEND\n", {"/u"}).find("'t_TEXT'"), std::string::npos);
 }
 
+TEST(SimplifiedSegments, ModelAssumesAsWritten) {
+  // The MEDIUM text assumes SS and CS to DGROUP, the others ES.
+  kasmtest::Assembly medium = assembleSource(".MODEL MEDIUM\nEND\n", {"/l"});
+  EXPECT_NE(medium.listing.find("\tASSUME\tds:DGROUP, ss:DGROUP, cs:DGROUP\r\n"), std::string::npos) << medium.listing;
+  kasmtest::Assembly small = assembleSource(".MODEL SMALL, C\nEND\n", {"/l"});
+  EXPECT_NE(small.listing.find("\tASSUME\tds:DGROUP, es:DGROUP\r\n"), std::string::npos) << small.listing;
+}
+
 TEST(SimplifiedSegments, TinyModelPutsTheCodeIntoDgroup) {
   kasmtest::Assembly a = assembleSource(".MODEL TINY\n.CODE\norg 100h\nstart: mov ax, OFFSET x\n"
                                         " mov bx, @CODESIZE + @DATASIZE\n.DATA\nx db 1\nEND start\n");

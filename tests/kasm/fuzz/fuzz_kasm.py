@@ -70,6 +70,151 @@ def random_statement(rng):
     return " ".join(rng.choice(WORDS) for _ in range(n)).encode()
 
 
+class ProgramGenerator:
+    """Random programs made of well-formed statements (data with nested DUP,
+    expressions over labels and constants, structures, records, procedures,
+    jumps, conditional blocks), so that runs get past the syntax checks."""
+
+    OPS = ["+", "-", "*", "/", " MOD ", " SHL ", " SHR ", " AND ", " OR ", " XOR ", " EQ ", " LT ", " GE "]
+    UNARY = ["-", "NOT ", "HIGH ", "LOW ", "LOWWORD ", "HIGHWORD "]
+    REGS = ["ax", "bx", "cx", "dx", "si", "di", "bp", "sp", "al", "bl", "cl", "dh"]
+    MEMS = ["[bx]", "[bp+2]", "[si+bx-7]", "[di+100h]", "[bp+di]", "es:[bx+si]", "[1234h]"]
+
+    def __init__(self, rng):
+        self.rng = rng
+        # A tame program keeps its values small, so that it usually
+        # assembles and the object writer runs too.
+        self.tame = rng.random() < 0.5
+        self.labels = []
+        self.consts = []
+        self.n = 0
+
+    def name(self, kind):
+        self.n += 1
+        return "%s%d" % (kind, self.n)
+
+    def number(self):
+        if self.tame:
+            return str(self.rng.randint(0, 9))
+        return self.rng.choice(["0", "1", "7", "0FFh", "100h", "7FFFh", "0FFFFh", "10000h", "-1", "1000", "3", "'ab'"])
+
+    def expr(self, depth=0):
+        r = self.rng.random()
+        if self.tame:
+            return self.number() if r < 0.7 or not self.consts else "(%s+%s)" % (self.number(), self.number())
+        if depth > 3 or r < 0.3:
+            pool = [self.number()] + self.consts[-5:]
+            return self.rng.choice(pool)
+        if r < 0.4:
+            return self.rng.choice(self.UNARY) + "(" + self.expr(depth + 1) + ")"
+        if r < 0.5 and self.labels:
+            lab = self.rng.choice(self.labels)
+            return self.rng.choice(["OFFSET ", "TYPE ", "LENGTH ", "SIZE ", "SIZEOF ", "LENGTHOF ", ""]) + lab
+        return "(" + self.expr(depth + 1) + self.rng.choice(self.OPS) + self.expr(depth + 1) + ")"
+
+    def initialisers(self, depth=0):
+        items = []
+        for _ in range(self.rng.randint(1, 4)):
+            r = self.rng.random()
+            if r < 0.15 and depth < 4:
+                items.append("%d dup (%s)" % (self.rng.choice([0, 1, 2, 3, 10, 300]), self.initialisers(depth + 1)))
+            elif r < 0.25:
+                items.append("?")
+            elif r < 0.35:
+                items.append("'%s'" % ("x" * self.rng.randint(0, 2 if self.tame else 5)))
+            else:
+                items.append(self.expr())
+        return ", ".join(items)
+
+    def operand(self):
+        r = self.rng.random()
+        if r < 0.4:
+            return self.rng.choice(self.REGS)
+        if r < 0.65:
+            return self.rng.choice(["word ptr ", "byte ptr ", ""]) + self.rng.choice(self.MEMS)
+        if r < 0.8 and self.labels:
+            return self.rng.choice(self.labels)
+        return self.expr()
+
+    def statement(self):
+        g = self.rng
+        r = g.random()
+        if r < 0.12:
+            lab = self.name("L")
+            self.labels.append(lab)
+            return lab + ":"
+        if r < 0.3:
+            lab = self.name("D")
+            self.labels.append(lab)
+            return "%s %s %s" % (lab, g.choice(["db", "dw", "dd", "dq", "dt", "df", "byte", "sword"]), self.initialisers())
+        if r < 0.38:
+            c = self.name("K")
+            self.consts.append(c)
+            return "%s = %s" % (c, self.expr())
+        if r < 0.45 and self.labels:
+            return "%s %s" % (g.choice(["jmp", "jz", "jnz", "loop", "call", "jcxz", "ja"]),
+                              g.choice(["", "short ", "near ptr ", "far ptr "]) + g.choice(self.labels))
+        if r < 0.5:
+            if self.tame:
+                return g.choice(["align %d" % g.choice([1, 2, 4, 16]), "even",
+                                 "if %s\n%s\nelse\n%s\nendif" % (self.expr(), self.statement(), self.statement())])
+            return g.choice(["org %s" % self.expr(), "align %d" % g.choice([1, 2, 4, 16, 3]), "even",
+                             "if %s" % self.expr(), "else", "endif"])
+        if r < 0.55:
+            s, f = self.name("S"), self.name("F")
+            return "%s struc\n%s dw %s\n %s db %s\n%s ends\n%s %s <%s>" % (
+                s, f, self.initialisers(), self.name("G"), self.initialisers(), s, self.name("V"), s,
+                "" if self.tame else self.expr())
+        if r < 0.6:
+            rec, a, b = self.name("R"), self.name("A"), self.name("B")
+            return "%s record %s:%d, %s:%d=%s\n%s %s <%s>\n dw MASK %s, WIDTH %s" % (
+                rec, a, g.randint(1, 16), b, g.randint(1, 17), self.expr(), self.name("W"), rec, self.expr(), a, rec)
+        if r < 0.65:
+            p = self.name("P")
+            return "%s proc %s uses %s, x%s:word, y%s:dword\n local t%s[%d]:word\n mov ax, x%s\n ret\n%s endp" % (
+                p, g.choice(["near", "far", "c", "pascal"]), g.choice(["si", "di bx", "es"]), p, p, p,
+                g.randint(1, 4), p, p)
+        if g.random() < 0.2 and not self.tame:
+            insn = g.choice(["mov", "add", "sub", "cmp", "and", "xor", "test", "shl", "rcr", "imul", "push", "pop",
+                             "inc", "neg", "lea", "xchg", "in", "out", "int", "les", "fld", "fistp", "movs"])
+            return " %s %s" % (insn, ", ".join(self.operand() for _ in range(g.randint(0, 3))))
+        # Mostly instructions of a valid form, so that runs go deep.
+        form = g.choice(["mov R,I", "add R,M", "sub M,R", "cmp R,R", "and M,I", "xor R,I", "test R,M", "shl R,1",
+                         "rcr M,cl", "imul M", "push R", "pop R", "inc M", "neg R", "lea R,M", "xchg R,M",
+                         "mov R,L", "mov L,R", "les R,M", "fld qword ptr M", "fistp word ptr M", "movsw",
+                         "rep stosb", "mov ax,seg L", "mov bx,offset L", "in al,dx", "int 21h"])
+        wide = g.random() < 0.7
+        out = []
+        for ch in form:
+            if ch == "R":
+                out.append(g.choice(["ax", "bx", "cx", "dx", "si", "di"] if wide else ["al", "bl", "ch", "dl"]))
+            elif ch == "M":
+                out.append(("word ptr " if wide else "byte ptr ") + g.choice(self.MEMS))
+            elif ch == "I":
+                out.append(self.expr())
+            elif ch == "L":
+                out.append(g.choice(self.labels) if self.labels else "0")
+            else:
+                out.append(ch)
+        return " " + "".join(out)
+
+    def program(self):
+        g = self.rng
+        lines = [g.choice([".8086", ".186", ".286", ".386", ".8087", ".387"])]
+        segs = [self.name("C") for _ in range(g.randint(1, 3))]
+        if g.random() < 0.5:
+            lines.append("grp group " + ", ".join(segs))
+        for seg in segs:
+            lines.append("%s segment %s %s" % (seg, g.choice(["", "byte", "para", "page"]),
+                                               g.choice(["", "public", "common", "'CODE'", "use32"])))
+            lines.append("assume cs:%s, ds:%s" % (seg, g.choice(segs + ["grp", "nothing"])))
+            for _ in range(g.randint(5, 60)):
+                lines.append(self.statement())
+            lines.append("%s ends" % seg)
+        lines.append("end " + (self.labels[0] if self.labels and g.random() < 0.5 else ""))
+        return "\n".join(lines).encode() + b"\n"
+
+
 def mutate(src, seeds, rng):
     lines = src.split(b"\n")
     for _ in range(rng.randint(1, 6)):
@@ -126,7 +271,9 @@ def run(kasm, workdir, src, opts, timeout):
     if p.returncode < 0 or p.returncode not in (0, 1, 2):
         return "exit %d: %s" % (p.returncode, err[-2000:])
     if "Sanitizer" in err or "runtime error" in err:
-        return "sanitizer: " + err[-3000:]
+        # The line naming the fault first, then the end of the report.
+        head = [l for l in err.splitlines() if "ERROR:" in l or "runtime error" in l][:1]
+        return "sanitizer: " + "\n".join(head) + "\n" + err[-3000:]
     return None
 
 
@@ -174,7 +321,12 @@ def main():
     seen = set()  # one saved case per kind of fault
     with tempfile.TemporaryDirectory() as work:
         while time.time() < end:
-            src = mutate(rng.choice(seeds), seeds, rng)
+            if rng.random() < 0.5:
+                src = ProgramGenerator(rng).program()
+                if rng.random() < 0.5:
+                    src = mutate(src, seeds, rng)
+            else:
+                src = mutate(rng.choice(seeds), seeds, rng)
             opts = rng.sample(OPTIONS, rng.randint(0, 3))
             runs += 1
             r = run(kasm, work, src, opts, a.timeout)
