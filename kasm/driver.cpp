@@ -244,6 +244,9 @@ int runAssembler(int argc, char** argv) {
   if (A->opt.listing) {
     A->listingName = outputName(A->opt.listingName, ".lst");
     if (sameAsSource(A->listingName)) report(1005);
+    // The listing is written when the passes are done; a run that stops
+    // before leaves no listing of an earlier run behind.
+    platform::removeFile(A->listingName);
   }
   A->objectName = outputName(A->opt.objectNameGiven ? A->opt.objectName : std::string(), ".obj");
   if (sameAsSource(A->objectName)) report(1005);

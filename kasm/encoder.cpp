@@ -314,7 +314,10 @@ void family10(int sub, const std::vector<Operand>& ops) {
   } else if (!ops.empty()) {
     report(32007);
   }
-  if (size == 4 && !has386()) size = 2;
+  if ((size == 4 && !has386()) || (size != 1 && size != 2 && size != 4)) {
+    if (size != 4) report(23001);
+    size = 2;
+  }
   writeOperandSizePrefix(in, size);
   if (segOverride >= 0) in.byte(segmentOverrideByte(segOverride));
   in.byte(base[kind] | wbit(size));
@@ -464,9 +467,9 @@ void encodePushPop(int sub, const Operand& o) {
     writePushPopSegment(in, o.reg, pop);
   } else if (o.kind == OpKind::Mem) {
     unsigned size = forced ? forced : o.size;
-    if (size == 1 || size == 0) {
-      if (size == 1) report(23001);
-      else report(23000);
+    if (size != 2 && size != 4) {
+      if (size == 0) report(23000);
+      else report(23001);
       size = A->wordSize32 ? 4 : 2;
     }
     rmInsn(in, {static_cast<uint8_t>(pop ? 0x8F : 0xFF)}, pop ? 0 : 6, o, size);

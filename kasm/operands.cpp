@@ -327,13 +327,21 @@ void writeAddSp(Insn& in, int64_t delta, bool wide) {
 
 void emitInsn(const Insn& in) { emitBytes(in.b, static_cast<size_t>(in.n), in.fix); }
 
+namespace {
+
+// The operand sizes of the integer instructions; others (a QWORD, TBYTE or
+// structure operand) are too large for them.
+bool integerSize(unsigned s) { return s == 1 || s == 2 || s == 4; }
+
+}  // namespace
+
 unsigned singleSize(const Operand& a) {
   unsigned s = a.size;
   if (s == 0) {
     report(23000);
     s = 2;
   }
-  if (s == 4 && !has386() && a.kind == OpKind::Mem) {
+  if ((s == 4 && !has386() && a.kind == OpKind::Mem) || !integerSize(s)) {
     report(23001);
     s = 2;
   }
@@ -357,7 +365,7 @@ unsigned operandSize(const Operand& a, const Operand& b, bool needSize) {
     report(23000);
     s = 2;
   }
-  if (s == 4 && !has386()) {
+  if ((s == 4 && !has386()) || (s && !integerSize(s))) {
     report(23001);
     s = 2;
   }

@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 namespace platform {
@@ -28,11 +29,16 @@ void raiseBreakFlag() { breakFlag = 1; }
 
 void waitForKey(NoTerminal fallback) {
   int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
-  if (fd < 0 || !::isatty(fd)) {
-    if (fd >= 0) ::close(fd);
+  // A process outside the terminal's foreground group would be stopped by
+  // SIGTTIN/SIGTTOU when it touched the terminal: it has no terminal to use.
+  if (fd >= 0 && (!::isatty(fd) || ::tcgetpgrp(fd) != ::getpgrp())) {
+    ::close(fd);
+    fd = -1;
+  }
+  if (fd < 0) {
     if (fallback == NoTerminal::ReadStdinByte) {
       char c;
-      while (::read(STDIN_FILENO, &c, 1) < 0) {
+      while (::read(STDIN_FILENO, &c, 1) < 0 && errno == EINTR) {
       }
     }
     return;

@@ -1,11 +1,13 @@
 #include "kcc/driver/pipeline.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "kcc/driver/diagnostics.h"
 #include "kcc/driver/options.h"
 #include "kcc/driver/output_file.h"
+#include "kcc/icode/compile.h"
 #include "kcc/lex/preprocessor.h"
 
 namespace kcc {
@@ -16,24 +18,21 @@ void progress(const char* line) {
   std::fflush(stdout);
 }
 
-// Compile mode. Until the parser and the later phases are wired in, the
-// source is read as a token stream to its end, so that the preprocessor's
-// diagnostics and the exit status already hold for compile mode. The phases
-// that follow the parse take their place here:
-//   1. parse the translation unit (the preprocessor feeds the parser);
-//   2. stop when an error was reported;
-//   3. generate the intermediate code, then reset the source position to
-//      file "" and line 0;
-//   4. if no error: optimise; if still none: emitAssemblyFile(...).
+// Compile mode: the preprocessor feeds the parser, which builds the syntax
+// tree of the whole translation unit; when no error was reported, the tree
+// becomes the program list of intermediate code and the source position is
+// reset to file "" and line 0. The optimizer and the assembly writer follow
+// here (through emitAssemblyFile) once they exist; until then compilation
+// stops after intermediate-code generation with the exit status the reports
+// so far decide.
 void runCompilePhases() {
   progress("Parsing...\n");
   Preprocessor pp;
   pp.open(options().sourceFile, Preprocessor::kCompile);
-  Token token;
-  do {
-    pp.next(token);
-  } while (token.kind != kEndOfFile);
-  pp.close();
+  ProgramFeatures features;
+  std::unique_ptr<IcodeList> program = compileTranslationUnit(pp, &features, progress);
+  program.reset();
+  releaseTranslationUnit();
 }
 
 namespace {

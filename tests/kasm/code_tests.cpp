@@ -375,6 +375,11 @@ TEST(Directives, ProcessorSelection) {
   Built untyped = build("c segment\n inc [bx]\nc ends\nend\n");
   EXPECT_TRUE(has(untyped.out, "A.3000"));
   EXPECT_EQ(hexBytes(untyped.data[1]), "FF 07");
+  // A TBYTE operand is too large for an integer instruction: warned about
+  // and taken as a word.
+  Built tbyte = build("c segment\nassume ds:c\nx dt 0\n xor x, 1\n push x\nc ends\nend\n");
+  EXPECT_TRUE(has(tbyte.out, "A.3001"));
+  EXPECT_EQ(hexBytes(tbyte.data[1].substr(10)), "83 36 00 00 01 FF 36 00 00");
 }
 
 TEST(Directives, SymbolKinds) {

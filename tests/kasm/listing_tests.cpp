@@ -254,6 +254,14 @@ TEST(Listing, IncludedFilesAndBytes) {
       << l;
 }
 
+TEST(Listing, AnAbortedRunLeavesNoListing) {
+  testsupport::TempDir dir;
+  dir.write("t.lst", "an earlier listing");
+  dir.write("t.asm", ".CODE\nend\n");
+  EXPECT_EQ(kasmtest::runKasm(dir, {"t.asm", "/s", "/l"}).exitCode, 2);
+  EXPECT_FALSE(dir.exists("t.lst"));
+}
+
 TEST(Listing, SummaryMarksAndEquates) {
   std::string src =
       "x EQU <1+1>\nunused EQU 5\nm MACRO\nENDM\n"

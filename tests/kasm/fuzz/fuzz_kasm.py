@@ -2,10 +2,11 @@
 """Mutation fuzzer for kasm, run by hand (never by CTest).
 
 kasm ends every run through exit(), so it is fuzzed a process at a time:
-sources made from the seeds by line- and token-level mutations (and random
-statements built from the assembler's own vocabulary) are assembled by a
+sources made from the seeds by line- and token-level mutations, and random
+programs of well-formed statements (ProgramGenerator), are assembled by a
 kasm binary built with -DKESTREL_SANITIZE=ON, and any run that crashes, hangs,
-trips a sanitizer or exceeds the memory limit is saved with its options.
+trips a sanitizer or exceeds the memory limit is saved with its options (one
+case for each place of fault).
 
   tests/kasm/fuzz/fuzz_kasm.py --kasm build-san/kasm/kasm --seconds 600 \
       --out /tmp/kasm-fuzz tests/kasm/fixtures tests/kasm/fuzz/regressions
@@ -156,8 +157,12 @@ class ProgramGenerator:
                               g.choice(["", "short ", "near ptr ", "far ptr "]) + g.choice(self.labels))
         if r < 0.5:
             if self.tame:
-                return g.choice(["align %d" % g.choice([1, 2, 4, 16]), "even",
-                                 "if %s\n%s\nelse\n%s\nendif" % (self.expr(), self.statement(), self.statement())])
+                if g.random() < 0.6:
+                    return g.choice(["align %d" % g.choice([1, 2, 4, 16]), "even"])
+                known = list(self.labels)  # labels of a branch not taken stay undefined
+                text = "if %s\n%s\nelse\n%s\nendif" % (self.expr(), self.statement(), self.statement())
+                self.labels = known
+                return text
             return g.choice(["org %s" % self.expr(), "align %d" % g.choice([1, 2, 4, 16, 3]), "even",
                              "if %s" % self.expr(), "else", "endif"])
         if r < 0.55:
@@ -167,7 +172,7 @@ class ProgramGenerator:
                 "" if self.tame else self.expr())
         if r < 0.6:
             rec, a, b = self.name("R"), self.name("A"), self.name("B")
-            return "%s record %s:%d, %s:%d=%s\n%s %s <%s>\n dw MASK %s, WIDTH %s" % (
+            return "%s record %s:%d, %s:%d=%s\n%s %s <%s>\n dd MASK %s, WIDTH %s" % (
                 rec, a, g.randint(1, 16), b, g.randint(1, 17), self.expr(), self.name("W"), rec, self.expr(), a, rec)
         if r < 0.65:
             p = self.name("P")
@@ -180,7 +185,7 @@ class ProgramGenerator:
             return " %s %s" % (insn, ", ".join(self.operand() for _ in range(g.randint(0, 3))))
         # Mostly instructions of a valid form, so that runs go deep.
         form = g.choice(["mov R,I", "add R,M", "sub M,R", "cmp R,R", "and M,I", "xor R,I", "test R,M", "shl R,1",
-                         "rcr M,cl", "imul M", "push R", "pop R", "inc M", "neg R", "lea R,M", "xchg R,M",
+                         "rcr M,cl", "imul M", "push W", "pop W", "inc M", "neg R", "lea R,M", "xchg R,M",
                          "mov R,L", "mov L,R", "les R,M", "fld qword ptr M", "fistp word ptr M", "movsw",
                          "rep stosb", "mov ax,seg L", "mov bx,offset L", "in al,dx", "int 21h"])
         wide = g.random() < 0.7
@@ -188,6 +193,8 @@ class ProgramGenerator:
         for ch in form:
             if ch == "R":
                 out.append(g.choice(["ax", "bx", "cx", "dx", "si", "di"] if wide else ["al", "bl", "ch", "dl"]))
+            elif ch == "W":
+                out.append(g.choice(["ax", "bx", "cx", "dx", "si", "di", "es", "ds"]))
             elif ch == "M":
                 out.append(("word ptr " if wide else "byte ptr ") + g.choice(self.MEMS))
             elif ch == "I":
