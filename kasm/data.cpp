@@ -380,7 +380,7 @@ void expand(const std::vector<Item>& items, unsigned size, std::string& out, std
           fixups->push_back(f);
         }
       out += i.bytes;
-    } else {
+    } else if (i.count > 0) {  // "0 DUP (...)" places nothing, however large its list
       // Only a DUP of count 1 can hold fixups (a repeated one is 2108).
       std::string one;
       std::vector<Fixup> inner;

@@ -213,7 +213,7 @@ class ConditionParser {
         continue;
       }
       if (charClass(c) == kLead) {
-        p_ += 2;
+        p_ += p_ + 1 < s_.size() ? 2 : 1;
         continue;
       }
       if (c == '(' || c == '[') ++depth;

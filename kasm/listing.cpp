@@ -90,7 +90,7 @@ void byteColumns(std::string& out, size_t& col, const Line& l, uint32_t loc, siz
 // A DUP definition of more than one line of bytes (or of reserved space)
 // shows its first bytes and then a line "- " with its last location.
 bool longDefinition(const Line& l) {
-  if (l.stmt != Stmt::Data || l.end <= l.loc) return false;
+  if (l.stmt != Stmt::Data || !l.located || l.end <= l.loc) return false;
   if (l.bytes.size() > kBytesPerLine) return l.operands.find("DUP") != std::string::npos;
   return l.bytes.empty();
 }

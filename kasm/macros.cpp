@@ -200,7 +200,7 @@ void substituteInString(const Expansion& e, std::string_view s, size_t& p, std::
       size_t b = p;
       while (p < s.size()) {
         CharClass d = charClass(static_cast<unsigned char>(s[p]));
-        if (d == kLead && p + 1 < s.size()) p += 2;
+        if (d == kLead) p += p + 1 < s.size() ? 2 : 1;  // a lead byte takes its trail byte
         else if (d == kNameChar || d == kDigit) ++p;
         else break;
       }

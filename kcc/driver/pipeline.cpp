@@ -51,8 +51,7 @@ void writeToken(BufferedTextStream& out, const Token& token, int& previous) {
   }
   std::string_view text = token.text.view();
   if (text.empty()) return;
-  // Whitespace holds a line feed only as a continued line, "\\\n".
-  bool mayHoldLineFeeds = (token.kind & kMayHoldLineFeeds) != 0 || (token.kind == kWhitespace && text.back() == '\n');
+  bool mayHoldLineFeeds = (token.kind & kMayHoldLineFeeds) != 0;
   size_t start = 0;
   while (mayHoldLineFeeds) {
     size_t lf = text.find('\n', start);

@@ -193,7 +193,8 @@ std::vector<MacroPiece> Preprocessor::readReplacement(Token& t, const std::vecto
     return -1;
   };
   // Every token to the end of the line becomes a piece, whitespace and
-  // comments included; "##" is dropped and joins its neighbours.
+  // comments included; "##" is dropped together with the blanks around it
+  // and joins its neighbours.
   std::vector<MacroPiece> pieces;
   std::vector<bool> blank;  // pieces made from whitespace or comments
   bool join = false;        // a "##" came before the next piece
@@ -212,12 +213,14 @@ std::vector<MacroPiece> Preprocessor::readReplacement(Token& t, const std::vecto
     if (isPunctuator(t, kIdHashHash)) {
       join = true;
       rawNext = true;
-      for (size_t i = pieces.size(); i > 0; --i) {
-        if (blank[i - 1]) continue;
-        if (pieces[i - 1].kind == MacroPiece::Kind::Parameter) pieces[i - 1].rawArgument = true;
-        break;
+      while (!blank.empty() && blank.back()) {
+        blank.pop_back();
+        pieces.pop_back();
       }
-      directiveRaw(t);
+      if (!pieces.empty() && pieces.back().kind == MacroPiece::Kind::Parameter) pieces.back().rawArgument = true;
+      do {
+        directiveRaw(t);
+      } while (isBlank(t));
       continue;
     }
     MacroPiece p;
@@ -251,8 +254,7 @@ std::vector<MacroPiece> Preprocessor::readReplacement(Token& t, const std::vecto
       t = std::move(operand);
       continue;
     }
-    // A continued line counts as one blank.
-    p.text = t.kind == kWhitespace && t.text.view().find('\n') != std::string_view::npos ? " " : sourceText(t);
+    p.text = sourceText(t);
     addPiece(std::move(p), isBlank(t));
     directiveRaw(t);
   }
@@ -368,12 +370,19 @@ void Preprocessor::elifDirective(Token& token) {
     report(2410, kSubElifWithoutIf);
     conditionalStack().push_back(newRecord("elif"));
   }
-  bool condition = evaluateCondition(token) != 0;
   ConditionalRecord& rec = conditionalStack().back();
-  if (rec.elseSeen) {
-    report(2440, kSubElifAfterElse);
-    condition = true;
+  bool condition = false;
+  if (!rec.groupTaken) {
+    condition = evaluateCondition(token) != 0;
+  } else {
+    // A group of the conditional was compiled already: the expression is
+    // not evaluated (it need not even be valid).
+    SourceReader& reader = directiveFile_->reader();
+    reader.setQuiet(true);
+    dropRestOfLine(token);
+    reader.setQuiet(false);
   }
+  if (rec.elseSeen) report(2440, kSubElifAfterElse);
   enterGroup(condition && !rec.groupTaken);
 }
 
@@ -533,8 +542,8 @@ void Preprocessor::lineDirective(Token& token) {
     reportExpected(kSubLineName, lexText(LexText::ExpectedString), false, t, true);
     dropRestOfLine(t);
   }
-  // The directive's own line end counts: the next line is `line` + 1.
-  file->setCurrentLine(t.kind == kLineEnd ? line + 1 : line);
+  // The line after the directive has the number given.
+  file->setCurrentLine(line);
   if (haveName) file->setDisplayName(name);
   SourcePosition& pos = sourcePosition();
   pos.line = file->currentLine();

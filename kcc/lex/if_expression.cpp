@@ -32,61 +32,94 @@ int binaryPrecedence(const Token& t) {
   }
 }
 
-int32_t wrap(uint32_t v) { return static_cast<int32_t>(v); }
+// A value of the expression: 32 bits, signed (long) or unsigned (unsigned
+// long), as the operands of C's preprocessing arithmetic are.
+struct Value {
+  uint32_t bits = 0;
+  bool isUnsigned = false;
 
-int32_t apply(int32_t id, int32_t a, int32_t b) {
-  uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+  static Value of(int32_t v) { return Value{static_cast<uint32_t>(v), false}; }
+  static Value truth(bool b) { return Value{b ? 1u : 0u, false}; }
+  int32_t asSigned() const { return static_cast<int32_t>(bits); }
+  bool isTrue() const { return bits != 0; }
+};
+
+// The result of a two-operand operator; the operands are first brought to
+// a common type (unsigned when either is). Shifts keep the left operand's
+// type; comparisons and the logical operators give a signed 0 or 1.
+Value apply(int32_t id, Value a, Value b) {
+  bool u = a.isUnsigned || b.isUnsigned;
+  uint32_t x = a.bits, y = b.bits;
+  int32_t sx = a.asSigned(), sy = b.asSigned();
+  auto same = [u](uint32_t v) { return Value{v, u}; };
   switch (id) {
-    case kIdStar: return wrap(ua * ub);
+    case kIdStar: return same(x * y);
     case kIdSlash:
-      if (b == 0) return 0;
-      if (b == -1) return wrap(0u - ua);
-      return a / b;
+      if (y == 0) return same(0);
+      if (u) return same(x / y);
+      if (sy == -1) return same(0u - x);  // also INT_MIN / -1, which wraps
+      return Value::of(sx / sy);
     case kIdPercent:
-      if (b == 0 || b == -1) return 0;
-      return a % b;
-    case kIdPlus: return wrap(ua + ub);
-    case kIdMinus: return wrap(ua - ub);
-    case kIdShiftLeft: return wrap(ua << (ub & 31));
-    case kIdShiftRight: return a >> (ub & 31);
-    case kIdLess: return a < b;
-    case kIdLessEqual: return a <= b;
-    case kIdGreater: return a > b;
-    case kIdGreaterEqual: return a >= b;
-    case kIdEqualEqual: return a == b;
-    case kIdNotEqual: return a != b;
-    case kIdAmpersand: return wrap(ua & ub);
-    case kIdCaret: return wrap(ua ^ ub);
-    case kIdBar: return wrap(ua | ub);
-    case kIdAndAnd: return a != 0 && b != 0;
-    case kIdOrOr: return a != 0 || b != 0;
-    default: return 0;
+      if (y == 0) return same(0);
+      if (u) return same(x % y);
+      if (sy == -1) return same(0);
+      return Value::of(sx % sy);
+    case kIdPlus: return same(x + y);
+    case kIdMinus: return same(x - y);
+    case kIdShiftLeft: return Value{x << (y & 31), a.isUnsigned};
+    case kIdShiftRight:
+      if (a.isUnsigned) return Value{x >> (y & 31), true};
+      return Value::of(sx >> (y & 31));
+    case kIdLess: return Value::truth(u ? x < y : sx < sy);
+    case kIdLessEqual: return Value::truth(u ? x <= y : sx <= sy);
+    case kIdGreater: return Value::truth(u ? x > y : sx > sy);
+    case kIdGreaterEqual: return Value::truth(u ? x >= y : sx >= sy);
+    case kIdEqualEqual: return Value::truth(x == y);
+    case kIdNotEqual: return Value::truth(x != y);
+    case kIdAmpersand: return same(x & y);
+    case kIdCaret: return same(x ^ y);
+    case kIdBar: return same(x | y);
+    case kIdAndAnd: return Value::truth(x != 0 && y != 0);
+    case kIdOrOr: return Value::truth(x != 0 || y != 0);
+    default: return Value{};
   }
+}
+
+// An integer constant: decimal, octal, hexadecimal (and the binary and
+// base-4 forms of the tokenizer) with the suffixes u and l. It is unsigned
+// with a u suffix or when its value does not fit in a signed 32-bit long.
+Value integerConstant(const Token& token) {
+  IntegerLiteral literal = parseIntegerLiteral(token.text.view(), kSubIfNumber);
+  uint32_t bits = static_cast<uint32_t>(literal.value);
+  bool u = literal.suffix == kSuffixUnsigned || literal.suffix == kSuffixUnsignedLong || bits > 0x7FFFFFFFu;
+  return Value{bits, u};
 }
 
 class Evaluator {
  public:
   explicit Evaluator(IfTokenSource& source) : source_(source) { advance(); }
 
-  int32_t expression(int minPrecedence) {
-    int32_t left = unary();
+  Value expression(int minPrecedence) {
+    Value left = unary();
     while (true) {
       int prec = binaryPrecedence(current_);
       if (prec < 0 || prec < minPrecedence) return left;
       int32_t op = current_.id;
       advance();
       if (op == kIdQuestion) {
-        int32_t whenTrue = expression(kConditionalPrecedence);
+        Value whenTrue = expression(kConditionalPrecedence);
         if (current_.kind == kPunctuator && current_.id == kIdColon) {
           advance();
         } else {
           reportExpected(kSubIfColon, ":", true, current_, true);
         }
-        int32_t whenFalse = expression(kConditionalPrecedence);
-        left = left != 0 ? whenTrue : whenFalse;
+        Value whenFalse = expression(kConditionalPrecedence);
+        Value chosen = left.isTrue() ? whenTrue : whenFalse;
+        chosen.isUnsigned = whenTrue.isUnsigned || whenFalse.isUnsigned;
+        left = chosen;
         continue;
       }
-      int32_t right = expression(prec + 1);
+      Value right = expression(prec + 1);
       left = apply(op, left, right);
     }
   }
@@ -96,7 +129,7 @@ class Evaluator {
  private:
   void advance() { source_.next(current_); }
 
-  int32_t unary() {
+  Value unary() {
     struct Nest {
       int& depth;
       explicit Nest(int& d) : depth(++d) {}
@@ -104,17 +137,25 @@ class Evaluator {
     } nest(depth_);
     if (depth_ > kMaxNesting) {
       reportToken(2000, kSubIfPrimary, current_);
-      return 0;
+      return Value{};
     }
     if (current_.kind == kPunctuator) {
       switch (current_.id) {
-        case kIdTilde: advance(); return wrap(~static_cast<uint32_t>(unary()));
+        case kIdTilde: {
+          advance();
+          Value v = unary();
+          return Value{~v.bits, v.isUnsigned};
+        }
         case kIdPlus: advance(); return unary();
-        case kIdMinus: advance(); return wrap(0u - static_cast<uint32_t>(unary()));
-        case kIdExclaim: advance(); return unary() == 0;
+        case kIdMinus: {
+          advance();
+          Value v = unary();
+          return Value{0u - v.bits, v.isUnsigned};
+        }
+        case kIdExclaim: advance(); return Value::truth(!unary().isTrue());
         case kIdLeftParen: {
           advance();
-          int32_t v = expression(0);
+          Value v = expression(0);
           if (current_.kind == kPunctuator && current_.id == kIdRightParen) {
             advance();
           } else {
@@ -126,21 +167,26 @@ class Evaluator {
       }
     }
     if (current_.kind == kNumber) {
-      int32_t v = parseNumber(current_.text.view(), kSubIfNumber);
+      Value v = integerConstant(current_);
       advance();
       return v;
     }
     if (current_.kind == kCharacter || current_.kind == kWideCharacter) {
-      int32_t v = characterLiteralValue(current_, kSubIfCharacter);
+      Value v = Value::of(characterLiteralValue(current_, kSubIfCharacter));
       advance();
       return v;
     }
     if (current_.kind == kIdentifier && current_.text == "defined") return defined();
+    if (current_.kind & (kIdentifier | kKeyword)) {
+      // A name that is still there after macro expansion stands for 0.
+      advance();
+      return Value{};
+    }
     reportToken(2000, kSubIfPrimary, current_);
-    return 0;
+    return Value{};
   }
 
-  int32_t defined() {
+  Value defined() {
     source_.setNoExpand(true);
     advance();
     int parens = 0;
@@ -159,7 +205,7 @@ class Evaluator {
         break;
       }
     }
-    return isDefined ? 1 : 0;
+    return Value::truth(isDefined);
   }
 
   IfTokenSource& source_;
@@ -171,9 +217,9 @@ class Evaluator {
 
 int32_t evaluateIfExpression(IfTokenSource& source, Token& end) {
   Evaluator e(source);
-  int32_t v = e.expression(0);
+  Value v = e.expression(0);
   end = e.current();
-  return v;
+  return v.asSigned();
 }
 
 int32_t characterLiteralValue(const Token& token, int subCode) {

@@ -1,8 +1,10 @@
 #pragma once
-// The evaluator of #if and #elif expressions: signed 32-bit integers,
-// precedence climbing. Every operation has a defined result: arithmetic wraps
-// around, division and remainder by zero give 0, INT_MIN / -1 gives INT_MIN,
-// shift counts are taken modulo 32.
+// The evaluator of #if and #elif expressions, by precedence climbing, in the
+// 32-bit long and unsigned long arithmetic of C: integer constants in every
+// base with their suffixes, character constants, "defined", and names left
+// after macro expansion, which stand for 0. Every operation has a defined
+// result: arithmetic wraps around, division and remainder by zero give 0,
+// INT_MIN / -1 gives INT_MIN, shift counts are taken modulo 32.
 #include <cstdint>
 #include <string_view>
 
@@ -21,8 +23,9 @@ class IfTokenSource {
   virtual bool isDefined(std::string_view name) = 0;
 };
 
-// Evaluates one expression. `end` receives the first token after it, which
-// the caller checks for the end of the line.
+// Evaluates one expression; the result's 32 bits as a signed value. `end`
+// receives the first token after it, which the caller checks for the end of
+// the line.
 int32_t evaluateIfExpression(IfTokenSource& source, Token& end);
 
 // The value of a character or wide character literal token: the code of its

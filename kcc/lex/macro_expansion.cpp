@@ -13,7 +13,7 @@ namespace kcc {
 
 namespace {
 
-enum : int { kSubNoArguments = 500, kSubArgumentCount, kSubArgumentsEnd };
+enum : int { kSubArgumentCount = 501, kSubArgumentsEnd };
 
 constexpr int kMaxArgumentExpansion = 200;
 
@@ -123,28 +123,24 @@ void Preprocessor::builtinToken(const Macro& macro, Token& token) {
   }
 }
 
-bool Preprocessor::expandMacro(const Macro& macro, const Token& name, const Scope& scope) {
-  (void)name;
+bool Preprocessor::expandMacro(const Macro& macro, const Scope& scope) {
   std::vector<MacroArgument> args;
   if (macro.functionLike) {
-    switch (findArgumentList(scope)) {
-      case ArgumentList::Present:
-        if (!collectArguments(macro, scope, args)) return false;
-        break;
-      case ArgumentList::Missing:
-        report(2480, kSubNoArguments, macro.name);
-        break;
-      case ArgumentList::LeftForRescan:
-        return false;
-    }
+    // A function-like macro's name without an argument list is no
+    // invocation: the name stays as it is.
+    if (!findArgumentList(scope)) return false;
+    if (!collectArguments(macro, scope, args)) return false;
   }
   std::string text = expansionText(macro, args, scope);
   if (!text.empty()) pushText(std::move(text), &macro);
   return true;
 }
 
-Preprocessor::ArgumentList Preprocessor::findArgumentList(const Scope& scope) {
+bool Preprocessor::findArgumentList(const Scope& scope) {
   // The next token (whitespace, comments and line ends skipped) must be '('.
+  // Otherwise what was read is given back. (Inside a macro argument the
+  // '(' may still follow after its end: the name is then invoked when the
+  // expansion is read again.)
   std::vector<Token> skipped;
   Token t;
   while (true) {
@@ -155,14 +151,19 @@ Preprocessor::ArgumentList Preprocessor::findArgumentList(const Scope& scope) {
     }
     break;
   }
-  if (isPunctuator(t, kIdLeftParen)) return ArgumentList::Present;
-  bool argumentEnd = t.kind == kEndOfFile && scope.argumentExpansion;
+  if (isPunctuator(t, kIdLeftParen)) {
+    // Output mode owes the output the line ends passed over.
+    if (mode_ != kCompile && !scope.argumentExpansion) {
+      for (const Token& k : skipped) {
+        if (k.kind & (kLineEnd | kComment)) countLineFeeds(k.text.view(), skippedLines_);
+      }
+    }
+    return true;
+  }
   InputSource& top = *sources_.back();
   top.pending.push_back(std::move(t));
   for (auto it = skipped.rbegin(); it != skipped.rend(); ++it) top.pending.push_back(std::move(*it));
-  // Inside a macro argument the '(' may still follow after it: the name is
-  // left for the rescan of the expansion.
-  return argumentEnd ? ArgumentList::LeftForRescan : ArgumentList::Missing;
+  return false;
 }
 
 bool Preprocessor::collectArguments(const Macro& macro, const Scope& scope, std::vector<MacroArgument>& args) {
@@ -197,18 +198,13 @@ bool Preprocessor::collectArguments(const Macro& macro, const Scope& scope, std:
       if (m) args.back().namesMacro = true;
       if (m && isExpanding(m)) blocked = true;
     }
-    if (t.kind == kLineEnd || (t.kind == kWhitespace && t.text.view().find('\n') != std::string_view::npos)) {
-      // A line end (or a continued line) inside the list separates tokens
-      // like a blank.
+    if (t.kind == kLineEnd) {
+      // A line end inside the list separates tokens like a blank.
       args.back().text += ' ';
       if (outputLines) skippedLines_ += '\n';
       continue;
     }
-    if (t.kind == kComment && outputLines) {
-      for (char c : t.text.view()) {
-        if (c == '\n') skippedLines_ += '\n';
-      }
-    }
+    if (t.kind == kComment && outputLines) countLineFeeds(t.text.view(), skippedLines_);
     if (t.kind == kPunctuator) {
       if (t.id == kIdLeftParen) {
         ++depth;

@@ -21,12 +21,13 @@ enum : int {
   kSubUnterminated,
 };
 
+}  // namespace
+
 void countLineFeeds(std::string_view text, std::string& into) {
   for (char c : text) {
     if (c == '\n') into += '\n';
   }
 }
-}  // namespace
 
 std::vector<ConditionalRecord>& conditionalStack() {
   static std::vector<ConditionalRecord>* stack = new std::vector<ConditionalRecord>;
@@ -100,7 +101,14 @@ void Preprocessor::rawToken(Token& token, const InputSource* boundary) {
       return;
     }
     top.reader().nextToken(token);
-    if (top.isFile() && top.reader().takeLineStarted()) newReportLine();
+    if (top.isFile()) {
+      if (top.reader().takeLineStarted()) newReportLine();
+      // Output mode owes the output the line ends spliced away, after the
+      // next line end (a directive counts the lines it consumed itself).
+      if (int spliced = top.reader().takeSplicedLines(); spliced > 0 && mode_ != kCompile && !directiveFile_) {
+        skippedLines_.append(static_cast<size_t>(spliced), '\n');
+      }
+    }
     if (token.kind != kEndOfFile) return;
     if (&top == boundary || sources_.size() == 1) return;
     popSource();
@@ -174,7 +182,7 @@ void Preprocessor::produce(Token& token, const Scope& scope) {
           if (token.kind == kEmpty) continue;
           return;
         }
-        if (expandMacro(*m, token, scope)) continue;
+        if (expandMacro(*m, scope)) continue;
       }
     }
     if (int32_t k = keywordTable().idOf(token.text.view(), hash)) {

@@ -91,11 +91,11 @@ class Preprocessor {
     bool haveExpanded = false;  // `expanded` is made (on first use)
     std::string expanded;       // the text macro-expanded on its own
   };
-  enum class ArgumentList { Present, Missing, LeftForRescan };
   // Expands the macro whose name was just read; false when the name is to be
   // handed out as it is.
-  bool expandMacro(const Macro& macro, const Token& name, const Scope& scope);
-  ArgumentList findArgumentList(const Scope& scope);
+  bool expandMacro(const Macro& macro, const Scope& scope);
+  // True when a '(' follows (the function-like macro is invoked).
+  bool findArgumentList(const Scope& scope);
   bool collectArguments(const Macro& macro, const Scope& scope, std::vector<MacroArgument>& args);
   std::string expansionText(const Macro& macro, std::vector<MacroArgument>& args, const Scope& scope);
   void builtinToken(const Macro& macro, Token& token);
@@ -157,6 +157,9 @@ class Preprocessor {
 
   friend class DirectiveTokens;
 };
+
+// Appends one line feed to `into` for each line feed in text.
+void countLineFeeds(std::string_view text, std::string& into);
 
 // The text a token had in the source (a wide string gets its L back).
 std::string sourceText(const Token& token);

@@ -62,33 +62,56 @@ int SourceReader::takePushed() {
   return c;
 }
 
+bool SourceReader::skipLineSplice() {
+  int next = in_.peekByte();
+  if (next == '\r' && in_.peekByte(1) == '\n') {
+    in_.readByte();
+    next = '\n';
+  }
+  if (next != '\n') return false;
+  in_.readByte();
+  countLine();
+  ++splicedLines_;
+  return true;
+}
+
 int SourceReader::readChar() {
   if (pushed_ != kNone) return takePushed();
   int b = in_.readByte();
-  if (b >= 0 && b < 0x80 && b != '?' && b != '\r') return b;
+  if (b >= 0 && b < 0x80 && b != '?' && b != '\r' && b != '\\') return b;
   return readCharSlow(b);
 }
 
 int SourceReader::readCharSlow(int b) {
-  if (b < 0) return -1;
-  if (b == '\r') {
-    if (in_.peekByte() == '\n') {
+  while (true) {
+    if (b < 0) return -1;
+    if (b == '\r') {
+      if (in_.peekByte() == '\n') {
+        in_.readByte();
+        return '\n';
+      }
+      return '\r';
+    }
+    int c = b;
+    if (b == '?') {
+      if (in_.peekByte() != '?') return '?';
       in_.readByte();
-      return '\n';
+      int third = in_.readByte();
+      c = trigraphResult(third);
+      if (c < 0) {
+        lexicalReport(2370, kSubTrigraph, third < 0 ? 0 : third);
+        if (third == '\n') in_.ungetByte();
+        return ' ';
+      }
     }
-    return '\r';
-  }
-  if (b == '?') {
-    if (in_.peekByte() != '?') return '?';
-    in_.readByte();
-    int third = in_.readByte();
-    int result = trigraphResult(third);
-    if (result < 0) {
-      lexicalReport(2370, kSubTrigraph, third < 0 ? 0 : third);
-      if (third == '\n') in_.ungetByte();
-      return ' ';
+    // A backslash (also one written as a trigraph) right before a line end
+    // splices the two lines: both are left out.
+    if (c == '\\' && skipLineSplice()) {
+      b = in_.readByte();
+      continue;
     }
-    return result;
+    if (c != b || b < 0x80) return c;
+    break;
   }
   unsigned char byte = static_cast<unsigned char>(b);
   if (platform::isSjisLead(byte)) {
@@ -110,6 +133,7 @@ int SourceReader::readCharSlow(int b) {
 int SourceReader::readRawChar() {
   if (pushed_ != kNone) return takePushed();
   int b = in_.readByte();
+  while (b == '\\' && skipLineSplice()) b = in_.readByte();
   if (b < 0) return -1;
   if (b == '\r' && in_.peekByte() == '\n') {
     in_.readByte();
@@ -182,18 +206,6 @@ void SourceReader::nextToken(Token& token) {
     return readIdentifier(token, c);
   }
   if (isIdentifierStart(c)) return readIdentifier(token, c);
-  if (c == '\\') {
-    // A backslash right before a line end continues the line: the two
-    // come out as whitespace, so that a #define goes on on the next line.
-    int next = readChar();
-    if (next == '\n') {
-      token.kind = kWhitespace;
-      token.text.append("\\\n");
-      countLine();
-      return;
-    }
-    unreadChar(next);
-  }
   readPunctuator(token, c);
 }
 
@@ -258,7 +270,9 @@ void SourceReader::readIdentifier(Token& token, int first) {
       if (i) {
         token.text.append(reinterpret_cast<const char*>(p), i);
         in_.skipPlain(i);
-        if (i < n && p[i] < 0x80 && p[i] != '?') return;
+        // Any other ASCII byte ends the identifier, unless it may start a
+        // trigraph or a line splice.
+        if (i < n && p[i] < 0x80 && p[i] != '?' && p[i] != '\\') return;
       }
     }
     int c = readChar();
@@ -304,12 +318,13 @@ void SourceReader::readLiteral(Token& token, char quote) {
     appendChar(token.text, c);
     if (c == '\\') {
       // The escaped character goes with the backslash, so an escaped quote
-      // does not end the literal. A line feed here is no continuation: the
-      // decoder rejects it, but it still counts as a line.
+      // does not end the literal.
       int e = readRawChar();
-      if (e < 0) continue;
+      if (e < 0 || e == '\n') {
+        unreadChar(e);
+        continue;
+      }
       appendChar(token.text, e);
-      if (e == '\n') countLine();
     }
   }
 }

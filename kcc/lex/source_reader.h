@@ -2,7 +2,10 @@
 // SourceReader: turns the bytes of one source file or macro expansion into
 // tokens. Characters are read as Shift-JIS (a lead byte takes its trail byte
 // with it; CR LF is one line feed), full-width and half-width forms are
-// folded and trigraphs replaced outside literals and comments.
+// folded and trigraphs replaced outside literals and comments. A backslash
+// right before a line end splices the two lines everywhere, inside literals
+// and comments too (a 0x5C trail byte is part of its character, never a
+// backslash); the spliced line ends still count as lines.
 #include "kcc/framework/buffered_text_stream.h"
 #include "kcc/lex/token.h"
 
@@ -31,9 +34,17 @@ class SourceReader {
   // conditional group need not be valid tokens).
   void setQuiet(bool on) { quiet_ = on; }
 
-  // Line feeds read so far as line-end tokens, inside comments and inside
-  // literals; the line of the read position is lines() + 1.
+  // Line feeds read so far: line-end tokens, spliced line ends, and those
+  // inside comments; the line of the read position is lines() + 1.
   int lines() const { return lines_; }
+
+  // The line ends spliced away since the last call (preprocess-only mode
+  // writes them out later to keep the output's line count).
+  int takeSplicedLines() {
+    int n = splicedLines_;
+    splicedLines_ = 0;
+    return n;
+  }
 
   // When set, the reader keeps sourcePosition().line equal to
   // lines() + lineBase as it passes line feeds.
@@ -55,6 +66,9 @@ class SourceReader {
 
  private:
   int readCharSlow(int byte);
+  // After a backslash: when a line end (LF or CR LF) follows, consumes and
+  // counts it and returns true (the lines are spliced).
+  bool skipLineSplice();
   int takePushed();
   void countLine();
   void readWhitespace(Token& token, int first);
@@ -73,6 +87,7 @@ class SourceReader {
   bool headerName_ = false;
   bool quiet_ = false;
   int lines_ = 0;
+  int splicedLines_ = 0;
   bool pendingLine_ = false;
   bool lineStarted_ = false;
   bool tracking_ = false;

@@ -15,8 +15,7 @@ namespace kcc {
 enum TokenKind : uint32_t {
   kEndOfFile = 1,
   kLineEnd = 2,        // text: the line feed
-  kWhitespace = 4,     // blanks, tabs, VT, FF, 0x1A (CRs left out); also a
-                       // backslash and the line end after it (a continued line)
+  kWhitespace = 4,     // blanks, tabs, VT, FF, 0x1A (CRs left out)
   kComment = 8,        // the whole comment with its delimiters
   kPunctuator = 16,    // id 0 for a character that starts no token
   kIdentifier = 32,

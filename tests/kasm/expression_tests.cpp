@@ -76,8 +76,10 @@ TEST(Expressions, DataDirectiveForms) {
   // only "?" writes no data (the next data starts further on).
   EXPECT_EQ(hexBytes(dataOf(dir, "db 1, ?, 2\ndb 3 dup (?)\ndb 7\n")), "01 00 02 00 00 00 07");
   EXPECT_EQ(hexBytes(dataOf(dir, "dw 2 dup (1, 2 dup (3))\n")), "01 00 03 00 03 00 01 00 03 00 03 00");
-  // "0 DUP" writes nothing and leaves the data before it alone.
+  // "0 DUP" writes nothing and leaves the data before it alone, and its list
+  // is never expanded, however large.
   EXPECT_EQ(hexBytes(dataOf(dir, "db 1\ndb 0 dup (5)\ndb 2\n")), "01 02");
+  EXPECT_EQ(hexBytes(dataOf(dir, "dt 0 dup (300 dup (300 dup (300 dup (300 dup (1)))))\ndb 2\n")), "02");
   EXPECT_EQ(hexBytes(dataOf(dir, "dd 0FFFFh, -1\ndf 1\n")), "FF FF 00 00 FF FF FF FF 01 00 00 00 00 00");
   EXPECT_EQ(hexBytes(dataOf(dir, "dd 0FFFFFFFFh, -4294967295\n")), "FF FF FF FF 01 00 00 00");
 }

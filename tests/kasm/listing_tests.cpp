@@ -254,6 +254,13 @@ TEST(Listing, IncludedFilesAndBytes) {
       << l;
 }
 
+TEST(Listing, StructureDefinitionsAndVariables) {
+  // Fields have no location; a variable shows its initialisers as written.
+  std::string l = listing("pt STRUC\nx DW ?\ny DW 5\npt ENDS\nc segment\nv pt <1, 2>\nc ends\nend\n");
+  EXPECT_NE(l.find("pt\tSTRUC\r\nx\tDW\t?\r\ny\tDW\t5h\r\npt\tENDS\r\n"), std::string::npos) << l;
+  EXPECT_NE(l.find("v\tpt\t<1, 2>\t\t\t; 0000  01 00 02 00\r\n"), std::string::npos) << l;
+}
+
 TEST(Listing, AnAbortedRunLeavesNoListing) {
   testsupport::TempDir dir;
   dir.write("t.lst", "an earlier listing");

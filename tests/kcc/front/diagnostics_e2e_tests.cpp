@@ -22,7 +22,7 @@ TEST(ExitStatus, CleanWarningErrorFatal) {
       {"#define X 1\n#define X 2\n", {}, 129, "t.c(2): 警告 C.5140: マクロ X が異なる値に再定義されました\n"},
       {"#define X 1\n#define X 2\n", {"-wn:5140"}, 128, ""},
       {"#define X 1\n#define X 1\n", {}, 128, ""},
-      {"#if FOO\n#endif\n", {}, 130, "t.c(1): エラー C.2000: 構文エラーです (FOO)\n"},
+      {"#FOO\n", {}, 130, "t.c(1): エラー C.2000: 構文エラーです (FOO)\n"},
       {"#include \"none.h\"\nint x;\n", {}, 2, "t.c(1): エラー C.1130: インクルード ファイル none.h が見つかりません\n"},
   };
   for (const Case& c : cases) {
@@ -53,7 +53,7 @@ TEST(Reporting, OneErrorPerLineAndClassOrder) {
       {"char *s = \"\\q\" L\"b\";\n", 130, "t.c(1): エラー C.2380: " + badEscape},
       {"/* /* */ char *s = \"a\" L\"b\";\n", 129,
        "t.c(1): 確認 C.8020: /* ... */ の中に /* があります\nt.c(1): 警告 C.5120: 通常の文字列にワイド文字列を連結しました\n"},
-      {"char *s = L\"a\" \"b\";\n", 129, "t.c(1): 警告 C.5130: ワイド文字列に通常の文字列を連結しました\n"},
+      {"unsigned *s = L\"a\" \"b\";\n", 129, "t.c(1): 警告 C.5130: ワイド文字列に通常の文字列を連結しました\n"},
       {"x ??* y\n", 130, "t.c(1): エラー C.2370: ３文字表記が正しくありません (?+2Ah)\n"},
   };
   for (const Case& c : cases) {
@@ -68,20 +68,20 @@ TEST(Reporting, OneErrorPerLineAndClassOrder) {
 TEST(Reporting, ErrorLimitEndsTheRun) {
   TempDir dir;
   std::string source;
-  for (int i = 0; i < 25; ++i) source += "#if X" + std::to_string(i) + "\n#endif\n";
+  for (int i = 0; i < 25; ++i) source += "#X" + std::to_string(i) + "\n";
   dir.write("t.c", source);
   RunResult r = kcc(dir, {"t.c"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 20) << "the default limit is 20";
   r = kcc(dir, {"-errmax:3", "t.c"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, message("t.c(1): エラー C.2000: 構文エラーです (X0)\nt.c(3): エラー C.2000: 構文エラーです (X1)\n"
-                           "t.c(5): エラー C.2000: 構文エラーです (X2)\n"));
+  EXPECT_EQ(r.out, message("t.c(1): エラー C.2000: 構文エラーです (X0)\nt.c(2): エラー C.2000: 構文エラーです (X1)\n"
+                           "t.c(3): エラー C.2000: 構文エラーです (X2)\n"));
 }
 
 TEST(Reporting, PauseSubCodeDetailAndProgress) {
   TempDir dir;
-  dir.write("t.c", "#define f(a,b) a\nf(1)\n#if X\n#endif\n");
+  dir.write("t.c", "#define f(a,b) a\nint v = f(1);\n#X\n");
   RunResult r = kcc(dir, {"-errcon:1", "t.c"});
   EXPECT_EQ(r.err, message("--- キーを押してください ---\n--- キーを押してください ---\n"));
   r = kcc(dir, {"-errcon:2", "t.c"});
@@ -104,20 +104,26 @@ TEST(Reporting, PauseSubCodeDetailAndProgress) {
   EXPECT_GT(digits, at + 8);
   EXPECT_EQ(r.out.substr(digits, 2), ": ");
 
+  // Each new source line once, and the phase names in compile mode.
   dir.write("p.c", "int a;\n\nint b;\n");
+  r = kcc(dir, {"-dspcl", "-fp:p.i", "p.c"});
+  EXPECT_EQ(r.out, "p.c(1)\np.c(2)\np.c(3)\n");
   r = kcc(dir, {"-dspcl", "p.c"});
-  EXPECT_EQ(r.out, "Parsing...\np.c(2)\np.c(3)\n");
+  const std::string parsing = "Parsing...\np.c(1)\np.c(2)\np.c(3)\nGenerating intermediate code...\n";
+  EXPECT_EQ(r.out.substr(0, parsing.size()), parsing);
 }
 
 TEST(Reporting, PositionFollowsIncludesAndLineDirectives) {
   TempDir dir;
-  dir.write("inc.h", "\n#if A\n#endif\n");
+  // A macro call over two lines, an include, a spliced line; the line
+  // after "#line 7" is line 7.
+  dir.write("inc.h", "\n#A\n");
   dir.write("t.c",
-            "#line 100 \"renamed.c\"\n#define M(x) x\nM(\n1)\n#include \"inc.h\"\n#if B\n#endif\n"
-            "#line 7\n#if __LINE__ == 8 && C\n#endif\n");
+            "#line 100 \"renamed.c\"\n#define M(x) x\nint v = M(\n1);\n#include \"inc.h\"\nint w = \\\n  2;\n#B\n"
+            "#line 7\n#if __LINE__ == 7\n#C\n#endif\n");
   RunResult r = kcc(dir, {"t.c"});
   EXPECT_EQ(r.out, message("inc.h(2): エラー C.2000: 構文エラーです (A)\n"
-                           "renamed.c(105): エラー C.2000: 構文エラーです (B)\n"
+                           "renamed.c(106): エラー C.2000: 構文エラーです (B)\n"
                            "renamed.c(8): エラー C.2000: 構文エラーです (C)\n"));
 }
 
@@ -130,10 +136,10 @@ TEST(ExitCleanup, DefaultAssemblyFileGoesAfterErrors) {
   const Case cases[] = {
       {"int x;\n", {}, true},
       {"#define X 1\n#define X 2\n", {}, true},
-      {"#if FOO\n#endif\n", {}, false},
-      {"#if FOO\n#endif\n", {"-fa:x.asm"}, false},
+      {"#FOO\n", {}, false},
+      {"#FOO\n", {"-fa:x.asm"}, false},
       {"#include <none.h>\n", {}, false},
-      {"#if FOO\n#endif\n", {"-fp:t.i"}, false},
+      {"#FOO\n", {"-fp:t.i"}, false},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -157,10 +163,10 @@ TEST(ExitCleanup, NoPartialPreprocessedOutput) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_FALSE(dir.exists("t.i")) << "a fatal message leaves no partial output";
   // Errors that are not fatal keep the output.
-  dir.write("e.c", "#if FOO\n#endif\nint x;\n");
+  dir.write("e.c", "#FOO\nint x;\n");
   r = kcc(dir, {"-fp:e.i", "e.c"});
   EXPECT_EQ(r.exitCode, 130);
-  EXPECT_EQ(dir.read("e.i"), "\r\n\r\nint x;\r\n");
+  EXPECT_EQ(dir.read("e.i"), "\r\nint x;\r\n");
 }
 
 TEST(OutputFiles, UnwritableOrSourceItself) {

@@ -62,7 +62,9 @@ TEST(Preprocess, Macros) {
        "\n\n10 ((10+1)*(10+1)) ((a)*(a))\n"},
       {"stringize", "#define S(x) #x\nS(  a  \"b\\n\" 'c'  ) S() S(\\)\n", "\n\"a  \\\"b\\\\n\\\" 'c'\" \"\" \"\\\\\"\n"},
       {"paste", "#define C(a,b) a##b\n#define C2(a,b) a ## b\nC(x,1) C2(x,1) C(,y) C(x,) C(C,(1,2))\n",
-       "\n\nx1 x  1 y x C(1,2)\n"},
+       "\n\nx1 x1 y x C(1,2)\n"},
+      {"paste with blanks and comments around ##", "#define C(a,b) a /* c */ ##  b\n#define V x ## 1\nC(p,q) V C(,) C(-,=)\n",
+       "\n\npq x1  -=\n"},
       {"recursion is blocked", "#define foo foo+1\n#define a b\n#define b a\nfoo a b\n", "\n\n\nfoo+1 a b\n"},
       {"empty parameter list", "#define f() 1\n#define g 2\nf() f () g()\n", "\n\n1 1 2()\n"},
       {"arguments are expanded first", "#define MAX(a,b) ((a)>(b)?(a):(b))\nMAX(x, MAX(y,z))\n",
@@ -76,14 +78,14 @@ TEST(Preprocess, Macros) {
       {"names blocked in an argument stay blocked", "#define foo foo+1\n#define ID(x) x\nID(foo) ID(ID(foo))\n",
        "\n\nfoo+1 foo+1\n"},
       {"continued lines", "#define M(a) do { \\\n  f(a); \\\n} while (0)\nM(1);\nint x = 1 + \\\n  2;\n",
-       "\n\n\ndo {    f(1);  } while (0);\nint x = 1 + \\\n  2;\n"},
-      {"hash in object-like macro", "#define HASH #\n#define HH # ## #\nHASH HH\n", "\n\n# #  #\n"},
+       "\n\n\ndo {   f(1); } while (0);\nint x = 1 +   2;\n\n"},
+      {"hash in object-like macro", "#define HASH #\n#define HH # ## #\nHASH HH\n", "\n\n# ##\n"},
       {"redefinition and undef", "#define X 1\n#define X 2\n#undef X\n#undef X\nX\n", "\n\n\n\nX\n", {}, {}, 129,
        "t.c(2): 警告 C.5140: マクロ X が異なる値に再定義されました\n"},
-      {"argument count", "#define f(a,b) a\nf(1) f\n", "\n1 \n", {}, {}, 130,
+      {"argument count", "#define f(a,b) a\nf(1) f\n", "\n1 f\n", {}, {}, 130,
        "t.c(2): エラー C.2490: マクロ関数 f の引数の数が違います\n"},
-      {"missing arguments", "#define f(a) [a]\nf;\nf\n", "\n[];\n[]\n", {}, {}, 130,
-       "t.c(2): エラー C.2480: マクロ関数 f に引数がありません\nt.c(3): エラー C.2480: マクロ関数 f に引数がありません\n"},
+      {"a name without arguments is no call", "#define f(a) [a]\n#define g f\nf; g\n(1) f /* c */\n(2) f\n",
+       "\n\nf; [1] [2] f\n\n\n"},
       {"stringize needs a parameter", "#define f(a) #b a\nf(1)\n", "\n#b 1\n", {}, {}, 130,
        "t.c(1): エラー C.2400: 文字列化演算子 # の後にマクロ仮引数がありません\n"},
       {"bad definitions", "#define 1x\n#define f(a,1) a\n#undef 2\nx\n", "\n\n\nx\n", {}, {}, 130,
@@ -100,10 +102,10 @@ TEST(Preprocess, BuiltinMacros) {
       {"line and file", "__LINE__ __FILE__\n\n__LINE__\n", "1 \"t.c\"\n\n3\n"},
       {"date and time", "__DATE__ __TIME__ _KC_VERSION\n", "\"Jan  1 2026\" \"00:00:00\" \"1.01\"\n"},
       {"line directive", "#line 100\n__LINE__\n#line 7 \"a\\\\b.c\"\n__LINE__ __FILE__\n",
-       "\n101\n\n8 \"a\\\\b.c\"\n"},
+       "\n100\n\n7 \"a\\\\b.c\"\n"},
       {"file name with a trail byte 5C", "#line 1 \"表\\\\x.c\"\n__FILE__\n", "\n\"表\\\\x.c\"\n", {}, {}, 128, "", true},
       {"line survives include return", "#line 50 \"n.c\"\n#include \"h.h\"\n__LINE__ __FILE__\n",
-       "\n\n1 \"h.h\"\n52 \"n.c\"\n", {}, {{"h.h", "__LINE__ __FILE__\n"}}},
+       "\n\n1 \"h.h\"\n51 \"n.c\"\n", {}, {{"h.h", "__LINE__ __FILE__\n"}}},
       {"error and warning counts", "#define X 1\n#define X 2\n__ERROR_NUMBER__ __WARNING_NUMBER__\n", "\n\n0 1\n",
        {}, {}, 129, "t.c(2): 警告 C.5140: マクロ X が異なる値に再定義されました\n"},
       {"undef a built-in", "#undef __LINE__\n__LINE__\n", "\n__LINE__\n"},
@@ -121,10 +123,23 @@ TEST(Preprocess, Conditionals) {
        "\n\n\n\n\n\n\nsecond\n\n\n\n\nok\n\n\n\n\nyes\n\n"},
       {"true expressions", "#if (1)\na\n#endif\n#if 16\nb\n#endif\n#if 'A' == 65 && -1 < 0\nc\n#endif\n",
        "\na\n\n\nb\n\n\nc\n\n"},
-      {"errors in conditions", "#if 0x10\n#endif\n#if FOO\n#endif\n#if (1\n#endif\n#if 1 2\n#endif\n",
-       "\n\n\n\n\n\n\n\n", {}, {}, 130,
-       "t.c(1): エラー C.2010: 数値が正しくありません (0x10)\nt.c(3): エラー C.2000: 構文エラーです (FOO)\n"
-       "t.c(5): エラー C.2340: 「(改行文字)」の代わりに「)」が必要です\nt.c(7): エラー C.2000: 構文エラーです (2)\n"},
+      // Each line is true; a false one would leave out its letter.
+      {"constants, names and unsigned arithmetic",
+       "#define F(x) x\n#define E\n"
+       "#if 0x10 == 16 && 010 == 8 && 0XfFl == 255 && 7u == 7UL && '\\n' == 10 && L'a' == 97\na\n#endif\n"
+       "#if UNDEFINED == 0 && !F && !int && (E 1) && !defined F2 && defined F\nb\n#endif\n"
+       "#if 0xFFFFFFFF > 0 && -1 > 0u && 4294967295 == -1 && (0 ? 1u : -1) > 0 && -1 >> 31 == -1\nc\n#endif\n"
+       "#if 0x80000000 >> 31 == 1 && 2147483647 + 1 < 0 && 0x7FFFFFFF + 1 > 0 == 0\nd\n#endif\n",
+       "\n\n\na\n\n\nb\n\n\nc\n\n\nd\n\n"},
+      {"an elif after a taken group is not evaluated", "#if 1\na\n#elif 1 +\nb\n#elif F(x)\n#else\n#endif\n",
+       "\na\n\n\n\n\n\n"},
+      {"errors in conditions", "#if 0x\n#endif\n#if 09\n#endif\n#if (1\n#endif\n#if 1 2\n#endif\n"
+       "#if 99999999999\n#endif\n#if 1.5\n#endif\n#if \"s\"\n#endif\n",
+       "\n\n\n\n\n\n\n\n\n\n\n\n\n\n", {}, {}, 130,
+       "t.c(1): エラー C.2010: 数値が正しくありません (0x)\nt.c(3): エラー C.2010: 数値が正しくありません (09)\n"
+       "t.c(5): エラー C.2340: 「(改行文字)」の代わりに「)」が必要です\nt.c(7): エラー C.2000: 構文エラーです (2)\n"
+       "t.c(9): エラー C.2020: 数値が大きすぎます (99999999999)\nt.c(11): エラー C.2010: 数値が正しくありません (1.5)\n"
+       "t.c(13): エラー C.2000: 構文エラーです (\"s\")\n"},
       {"stray directives", "#elif 1\n#endif\n#else\n#else\n#endif\n#endif\n#if 1\n#else\n#elif 1\n#endif\n",
        "\n\n\n\n\n\n\n\n\n\n", {}, {}, 130,
        "t.c(1): エラー C.2410: #elif に対応する #if/#ifdef/#ifndef がありません\n"

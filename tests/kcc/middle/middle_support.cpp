@@ -22,9 +22,9 @@ std::string fromSjis(const std::string& bytes) {
   return out;
 }
 
-// The program run: kcc-middle is kcc's own start-up followed by parsing and
-// generation (see kcc_middle_main.cpp), so messages and exit statuses are
-// those of kcc's compile mode up to the intermediate code.
+// The program run: the real kcc for messages and exit statuses; the
+// program-list dump needs kcc-middle, which is kcc's own start-up followed by
+// parsing and generation (see kcc_middle_main.cpp).
 Compiled compile(const std::string& source, const std::vector<std::string>& options, bool dump) {
   testsupport::TempDir dir;
   dir.write("t.c", testsupport::sjis(source));
@@ -34,7 +34,7 @@ Compiled compile(const std::string& source, const std::vector<std::string>& opti
   args.insert(args.end(), options.begin(), options.end());
   testsupport::RunOptions run;
   run.cwd = dir.path();
-  testsupport::RunResult r = testsupport::run(KCC_MIDDLE_BIN, args, run);
+  testsupport::RunResult r = testsupport::run(dump ? std::string(KCC_MIDDLE_BIN) : testsupport::kccPath(), args, run);
   Compiled c;
   c.exitCode = r.exitCode;
   std::string out = fromSjis(r.out);
