@@ -31,6 +31,12 @@ CharClass charClass(unsigned char c) { return kClasses.c[c]; }
 
 void Lexer::setLine(std::string line) {
   line_ = std::move(line);
+  // Always in a buffer of its own (never inside the string object), so that
+  // moving the text keeps the tokens read from it valid.
+  if (line_.capacity() < kMinLineCapacity) line_.reserve(kMinLineCapacity);
+  retired_.clear();
+  static uint64_t lines = 0;
+  lineSerial_ = ++lines;
   pos_ = 0;
   hasPushed_ = false;
   active_.clear();
@@ -187,7 +193,18 @@ Token Lexer::next(bool expand) {
     }
     size_t len = t.text.size() + extra;
     std::string replacement = *text;
-    line_.replace(t.start, len, replacement);
+    size_t grownSize = line_.size() - len + replacement.size();
+    if (grownSize > line_.capacity()) {
+      // The text moves to a larger buffer; the old one stays alive until
+      // the next line, so tokens read before still show their text.
+      std::string grown;
+      grown.reserve(2 * grownSize);
+      grown.append(line_, 0, t.start).append(replacement).append(line_, t.start + len, std::string::npos);
+      retired_.push_back(std::move(line_));
+      line_ = std::move(grown);
+    } else {
+      line_.replace(t.start, len, replacement);
+    }
     long delta = static_cast<long>(replacement.size()) - static_cast<long>(len);
     for (Active& a : active_) a.end = static_cast<size_t>(static_cast<long>(a.end) + delta);
     active_.push_back({name, t.start + replacement.size()});

@@ -55,6 +55,9 @@ class Lexer {
            (line_[pos_] == '/' && pos_ + 1 < line_.size() && line_[pos_ + 1] == '/');
   }
   void setTextLookup(TextLookup f) { lookup_ = f; }
+  TextLookup textLookup() const { return lookup_; }
+  // A number that no other line set into any lexer of the run shares.
+  uint64_t lineSerial() const { return lineSerial_; }
   // Skips the rest of the line.
   void skipToEnd() { pos_ = line_.size(); hasPushed_ = false; }
   // Name of a text equate found to expand into itself, set when an expansion
@@ -70,7 +73,10 @@ class Lexer {
  private:
   Token scan();
   void skipBlanks();
+  static constexpr size_t kMinLineCapacity = 256;
   std::string line_;
+  std::vector<std::string> retired_;  // earlier texts of the line (see next())
+  uint64_t lineSerial_ = 0;
   size_t pos_ = 0;
   Token pushed_;
   bool hasPushed_ = false;

@@ -29,6 +29,9 @@ std::string predefinedText;
 // usually follows for the same token reuses it.
 std::string_view lastLookupName;
 Symbol* lastLookupSymbol = nullptr;
+// The line the name belongs to: a view into an earlier line's text must not
+// match a token that happens to sit at the same address later.
+uint64_t lastLookupLine = 0;
 // Whether the current line holds a ';' (then ";-" comment forms are looked for).
 bool lineHasSemicolon = true;
 
@@ -127,6 +130,7 @@ const std::string* textLookup(std::string_view name, std::string_view rest, size
   Symbol* s = A->symbols.find(name);
   lastLookupName = name;
   lastLookupSymbol = s;
+  lastLookupLine = A->lex.lineSerial();
   if (s && s->kind == SymKind::Text) {
     s->referenced = true;
     return &s->text;
@@ -624,8 +628,9 @@ Symbol* lookupOperandName(std::string_view name) {
     Symbol* local = A->symbols.find(labelStorageName(name, true));
     if (local) return local;
   }
-  Symbol* s = (name.data() == lastLookupName.data() && name.size() == lastLookupName.size()) ? lastLookupSymbol
-                                                                                          : A->symbols.find(name);
+  bool cached = name.data() == lastLookupName.data() && name.size() == lastLookupName.size() &&
+                lastLookupLine == A->lex.lineSerial();
+  Symbol* s = cached ? lastLookupSymbol : A->symbols.find(name);
   lastLookupName = {};
   if (!s) {
     s = A->symbols.create(name);
@@ -641,10 +646,14 @@ Value evaluateText(const std::string& text) {
     report(1024, text);
     return Value{};
   }
-  Lexer saved = A->lex;
+  // The line being read is set aside whole (not copied), so that tokens
+  // taken from it stay valid.
+  Lexer saved = std::move(A->lex);
+  A->lex = Lexer();
+  A->lex.setTextLookup(saved.textLookup());
   A->lex.setLine(text);
   Value v = evaluate(0);
-  A->lex = saved;
+  A->lex = std::move(saved);
   --nesting;
   return v;
 }

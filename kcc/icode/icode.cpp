@@ -44,6 +44,8 @@ struct DetailLowered {
 
 void setMachineTextTables(const MachineTextTables& tables) { machineTables = tables; }
 
+uint32_t machineAttributes(uint32_t op) { return machineTables.attributes ? machineTables.attributes(op) : 0; }
+
 int& symbolDetailLevel() {
   static int level = 0;
   return level;

@@ -48,6 +48,9 @@ struct MachineTextTables {
   uint32_t (*attributes)(uint32_t op) = nullptr;
 };
 void setMachineTextTables(const MachineTextTables& tables);
+// The attribute word of a machine operation from the installed tables (0
+// before they are installed or for an id without a row).
+uint32_t machineAttributes(uint32_t op);
 
 // Debugging detail of symbol descriptions: above 10 the detailed form.
 int& symbolDetailLevel();
@@ -204,6 +207,8 @@ class IcodeExpr : public Icode {
   void setOperand(int i, const Operand* o) override;
   // Stores the operand itself (no clone).
   void putOperand(int i, OperandPtr o);
+  // The owning slot of operand i (0 dest, 1 src1, 2 src2).
+  OperandPtr& operandSlot(int i) { return ops_[i]; }
   int operandCount() const override;
   bool isCommutative() const override;
   bool swapOperands() override;

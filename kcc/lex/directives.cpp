@@ -192,14 +192,19 @@ std::vector<MacroPiece> Preprocessor::readReplacement(Token& t, const std::vecto
     }
     return -1;
   };
-  // Every token to the end of the line becomes a piece, whitespace and
-  // comments included; "##" is dropped together with the blanks around it
-  // and joins its neighbours.
+  // Every token to the end of the line becomes a piece; a run of
+  // whitespace and comments becomes one blank (so that definitions that
+  // differ only in their blanks are the same); "##" is dropped together with
+  // the blanks around it and joins its neighbours.
   std::vector<MacroPiece> pieces;
   std::vector<bool> blank;  // pieces made from whitespace or comments
   bool join = false;        // a "##" came before the next piece
   bool rawNext = false;     // the next parameter is an operand of "##"
   auto addPiece = [&](MacroPiece p, bool isBlankPiece) {
+    if (isBlankPiece) {
+      if (!blank.empty() && blank.back()) return;
+      p.text = " ";
+    }
     p.joinedBefore = join;
     join = false;
     if (!isBlankPiece) {
@@ -250,7 +255,7 @@ std::vector<MacroPiece> Preprocessor::readReplacement(Token& t, const std::vecto
       report(2400, kSubStringizeOperand);
       p.text = "#";
       addPiece(std::move(p), false);
-      for (Token& b : between) addPiece(MacroPiece{MacroPiece::Kind::Text, b.text.str()}, true);
+      if (!between.empty()) addPiece(MacroPiece{}, true);
       t = std::move(operand);
       continue;
     }
@@ -318,7 +323,8 @@ void Preprocessor::ifdefDirective(Token& token, bool wantDefined) {
   enterGroup(condition);
 }
 
-// Hands the #if evaluator the tokens of the directive line, macros expanded.
+// Hands the #if evaluator (and #include and #line) the tokens of the
+// directive line, macros expanded.
 class DirectiveTokens : public IfTokenSource {
  public:
   explicit DirectiveTokens(Preprocessor& pp) : pp_(pp) {}
@@ -328,6 +334,7 @@ class DirectiveTokens : public IfTokenSource {
       return;
     }
     Preprocessor::Scope scope;
+    scope.passMask = passWhitespace_ ? kWhitespace : 0u;
     scope.boundary = pp_.directiveFile_;
     scope.directiveLine = true;
     scope.directives = false;
@@ -339,9 +346,12 @@ class DirectiveTokens : public IfTokenSource {
   }
   void setNoExpand(bool on) override { pp_.noExpand_ = on; }
   bool isDefined(std::string_view name) override { return macroTable().find(name) != nullptr; }
+  // While set, whitespace comes out too.
+  void setPassWhitespace(bool on) { passWhitespace_ = on; }
 
  private:
   Preprocessor& pp_;
+  bool passWhitespace_ = false;
   bool ended_ = false;
   Token end_;
 };
@@ -450,23 +460,16 @@ void Preprocessor::skipGroup() {
 
 // --- #include --------------------------------------------------------------
 
-void Preprocessor::includeDirective(Token& token) {
+bool Preprocessor::readHeaderName(Token& t, std::string& name, bool& angle) {
   FileSource* from = directiveFile_;
   SourceReader& reader = from->reader();
-  Token t;
   reader.setHeaderName(true);
   directiveNext(t);
   reader.setHeaderName(false);
   bool quoted = isPunctuator(t, kIdNone) && t.text == "\"";
-  bool angle = isPunctuator(t, kIdLess);
-  if (!quoted && !angle) {
-    report(2460, kSubIncludeForm);
-    dropRestOfLine(t);
-    token = std::move(t);
-    return;
-  }
+  angle = isPunctuator(t, kIdLess);
+  if (!quoted && !angle) return readComputedHeaderName(t, name, angle);
   int close = quoted ? '"' : '>';
-  std::string name;
   while (true) {
     int c = reader.readRawChar();
     if (c == close) break;
@@ -475,24 +478,58 @@ void Preprocessor::includeDirective(Token& token) {
       reader.unreadChar(c);
       directiveRaw(t);
       dropRestOfLine(t);
-      token = std::move(t);
-      return;
+      return false;
     }
     if (c < 0) {
       report(2000, kSubIncludeEof, lexText(LexText::IncludeEof));
-      token.set(kEndOfFile, "");
-      return;
+      t.set(kEndOfFile, "");
+      return false;
     }
     if (c >= 256) name += static_cast<char>(c >> 8);
     name += static_cast<char>(c & 0xFF);
   }
   directiveRaw(t);
   dropRestOfLine(t);
-  token = std::move(t);
+  return true;
+}
 
+bool Preprocessor::readComputedHeaderName(Token& t, std::string& name, bool& angle) {
+  // "#include NAME": the rest of the line, macros expanded, must be a string
+  // literal or '<' ... '>'; the name is the text between them.
+  bool macroNamed = t.kind == kIdentifier && macroTable().find(t.text.view()) != nullptr;
+  if (macroNamed) {
+    directiveFile_->pending.push_back(std::move(t));
+    DirectiveTokens tokens(*this);
+    tokens.next(t);
+    if (t.kind == kString) {
+      std::string_view text = t.text.view();
+      name = std::string(text.substr(1, text.size() >= 2 ? text.size() - 2 : 0));
+      angle = false;
+      tokens.next(t);
+    } else if (isPunctuator(t, kIdLess)) {
+      tokens.setPassWhitespace(true);
+      for (tokens.next(t); !isLineEnd(t) && !isPunctuator(t, kIdGreater); tokens.next(t)) name += sourceText(t);
+      tokens.setPassWhitespace(false);
+      if (isPunctuator(t, kIdGreater)) {
+        angle = true;
+        tokens.next(t);
+      }
+    }
+    if (!name.empty() && isLineEnd(t)) return true;
+  }
+  report(2460, kSubIncludeForm);
+  dropRestOfLine(t);
+  return false;
+}
+
+void Preprocessor::includeDirective(Token& token) {
+  FileSource* from = directiveFile_;
+  std::string name;
+  bool angle = false;
+  if (!readHeaderName(token, name, angle)) return;
   bool absolute = isAbsoluteName(name);
   std::string found;
-  if (quoted) {
+  if (!angle) {
     std::string candidate = absolute ? name : from->path().substr(0, platform::directoryPartLength(from->path())) + name;
     if (existsAtAll(candidate)) found = candidate;
   }
@@ -521,8 +558,10 @@ void Preprocessor::includeDirective(Token& token) {
 
 void Preprocessor::lineDirective(Token& token) {
   FileSource* file = directiveFile_;
+  // The tokens of the line, macros expanded.
+  DirectiveTokens tokens(*this);
   Token t;
-  directiveNext(t);
+  tokens.next(t);
   if (t.kind != kNumber) {
     reportExpected(kSubLineNumber, lexText(LexText::ExpectedInteger), false, t, true);
     dropRestOfLine(t);
@@ -532,11 +571,11 @@ void Preprocessor::lineDirective(Token& token) {
   int32_t line = parseNumber(t.text.view(), kSubLineNumber);
   bool haveName = false;
   std::string name;
-  directiveNext(t);
+  tokens.next(t);
   if (t.kind == kString) {
     name = decodeString(t.text.view(), false, kSubLineDecode).str();
     haveName = true;
-    directiveNext(t);
+    tokens.next(t);
   }
   if (!isLineEnd(t)) {
     reportExpected(kSubLineName, lexText(LexText::ExpectedString), false, t, true);

@@ -19,17 +19,21 @@ constexpr int kMaxArgumentExpansion = 200;
 
 bool isPunctuator(const Token& t, int32_t id) { return t.kind == kPunctuator && t.id == id; }
 
+// The bytes of whitespace in an argument's text (line ends in it became
+// blanks).
+bool isBlankByte(unsigned char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1A || c == '\n' || c == '\r'; }
+
 void trim(std::string& s) {
-  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   size_t b = 0, e = s.size();
-  while (b < e && blank(s[b])) ++b;
-  while (e > b && blank(s[e - 1])) --e;
+  while (b < e && isBlankByte(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && isBlankByte(static_cast<unsigned char>(s[e - 1]))) --e;
   s = s.substr(b, e - b);
 }
 
 // The argument as a string literal: a backslash (but not the trail byte of a
-// Shift-JIS character) or a double quote gets a backslash in front. The
-// no-expand marks of an expansion text are left out (outside literals).
+// Shift-JIS character) or a double quote gets a backslash in front, and a run
+// of blanks between tokens becomes one blank. The no-expand marks of an
+// expansion text are left out (outside literals).
 std::string stringize(std::string_view text) {
   std::string out = "\"";
   char quote = 0;  // inside a string or character literal
@@ -41,6 +45,10 @@ std::string stringize(std::string_view text) {
       continue;
     }
     if (quote == 0 && c == static_cast<unsigned char>(kNoExpandMark)) continue;
+    if (quote == 0 && isBlankByte(c)) {
+      if (out.back() != ' ') out += ' ';
+      continue;
+    }
     if (quote != 0 && c == '\\' && i + 1 < text.size()) {
       out += "\\\\";
       unsigned char e = static_cast<unsigned char>(text[++i]);
@@ -204,7 +212,13 @@ bool Preprocessor::collectArguments(const Macro& macro, const Scope& scope, std:
       if (outputLines) skippedLines_ += '\n';
       continue;
     }
-    if (t.kind == kComment && outputLines) countLineFeeds(t.text.view(), skippedLines_);
+    if (t.kind == kComment) {
+      // A comment separates tokens like a blank; its line ends are owed to
+      // the output.
+      if (outputLines) countLineFeeds(t.text.view(), skippedLines_);
+      args.back().text += ' ';
+      continue;
+    }
     if (t.kind == kPunctuator) {
       if (t.id == kIdLeftParen) {
         ++depth;

@@ -117,6 +117,9 @@ class Preprocessor {
   void elseDirective(Token& token);
   void endifDirective(Token& token);
   void includeDirective(Token& token);
+  // Reads the name of an #include; false (reported) when there is none.
+  bool readHeaderName(Token& t, std::string& name, bool& angle);
+  bool readComputedHeaderName(Token& t, std::string& name, bool& angle);
   void lineDirective(Token& token);
   void pragmaDirective(Token& token);
   int32_t evaluateCondition(Token& token);

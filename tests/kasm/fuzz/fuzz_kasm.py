@@ -278,9 +278,11 @@ def run(kasm, workdir, src, opts, timeout):
     if p.returncode < 0 or p.returncode not in (0, 1, 2):
         return "exit %d: %s" % (p.returncode, err[-2000:])
     if "Sanitizer" in err or "runtime error" in err:
-        # The line naming the fault first, then the end of the report.
-        head = [l for l in err.splitlines() if "ERROR:" in l or "runtime error" in l][:1]
-        return "sanitizer: " + "\n".join(head) + "\n" + err[-3000:]
+        # The line naming the fault and the stack under it, then the end of
+        # the report.
+        lines = err.splitlines()
+        first = next((i for i, l in enumerate(lines) if "ERROR:" in l or "runtime error" in l), 0)
+        return "sanitizer: " + "\n".join(lines[first:first + 16]) + "\n...\n" + err[-2000:]
     return None
 
 

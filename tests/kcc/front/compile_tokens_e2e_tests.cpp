@@ -65,9 +65,11 @@ TEST(CompileTokens, StringsAreDecodedAndJoined) {
   EXPECT_EQ(tokenLines("\"\\x\"\n", {}, 130,
                        "t.c(1): エラー C.2380: 文字列リテラルが正しくありません : \\x の次には 16 進文字が必要です\n"),
             "T 256 0 \\x00\n");
-  EXPECT_EQ(tokenLines("\"a\\\nb\"\nx\n", {}, 130,
-                       "t.c(2): エラー C.2380: 文字列リテラルが正しくありません : エスケープシーケンスが不正です（Ah）\n"),
-            "T 256 0 a\\x0Ab\\x00\nT 32 0 x\n");
+  // A backslash before the line end splices the lines, inside a literal too;
+  // the line count goes on.
+  EXPECT_EQ(tokenLines("\"a\\\nb\" \"\\q\"\nx\n", {}, 130,
+                       "t.c(2): エラー C.2380: 文字列リテラルが正しくありません : エスケープシーケンスが不正です（71h）\n"),
+            "T 256 0 abq\\x00\nT 32 0 x\n");
 }
 
 TEST(CompileTokens, PragmaTokens) {

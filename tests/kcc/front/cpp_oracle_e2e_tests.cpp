@@ -1,9 +1,6 @@
-// Macro expansion cross-checked against gcc's preprocessor: for sources in
-// standard C where kcc follows the standard, the token sequences of
-// `kcc -fp` and `cpp -P` must be the same (whitespace aside). Left out are
-// the places where kcc differs on purpose: blanks around "##" keep the
-// operands apart, a function-like macro name without "(" reports 2480, #if
-// numbers are decimal, #line numbers the line after it one higher.
+// Preprocessing cross-checked against gcc's preprocessor: for sources in
+// standard C (C89), the token sequences of `kcc -fp` and `cpp -P` must be the
+// same (whitespace aside), and kcc must report nothing.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -68,6 +65,20 @@ TEST(CppOracle, MacroExpansionMatchesGcc) {
       "#define EMPTY\n#define f(x) <x>\nf(EMPTY) f(EMPTY EMPTY 1 EMPTY)\n",
       "#define M(a) do { \\\n  g(a); \\\n} while (0)\nM(1);\nint v = 1 + \\\n 2;\n",
       "#if defined(A) || !defined B && (1 << 4) == 16 && -1 < 0 && 0x10 == 16\nyes\n#else\nno\n#endif\n",
+      // Blanks and comments around "##"; a function-like name without "(".
+      "#define CAT(a, b) a ## b\n#define CAT2(a, b) a /* c */ ## /* d */ b\nCAT(x, y) CAT2(1, 2) CAT(, z) CAT(+, =)\n",
+      "#define f(x) [x]\n#define g f\n#define h(x) x f\nf; g; f\n(1) g (2) h(0)(3) h(0) + f\n",
+      // Names left after expansion are 0 in #if; every base, suffixes,
+      // character constants and the unsigned arithmetic of long.
+      "#define Z 0\n#define F(x) x\n#if UNDEFINED || Z || F || F(0) || int\nno\n#elif 0x1F == 31 && 017 == 15 && 10UL == 10 && 'a' == 97\n"
+      "ok1\n#endif\n#if 0xFFFFFFFF > 0 && -1 > 0u && (1 ? -1 : 0u) > 0 && 0x80000000 >> 31 == 1 && -8 >> 1 == -4\n"
+      "ok2\n#endif\n#if 1\nok3\n#elif garbage (\n#endif\n",
+      // Line splices everywhere, inside literals and comments too.
+      "#def\\\nine LONG_NA\\\nME 1\nLONG_NAME \"a\\\nb\" 'x\\\n' // c \\\n still a comment\nin\\\nt /* \\\n */ y;\n",
+      // The line after #line N is line N.
+      "#line 100\n__LINE__\n#line 7 \"x.c\"\n__LINE__ __FILE__\n",
+      // Whitespace runs in a stringized argument become one blank.
+      "#define S(x) #x\nS(  a   b  \"c  d\"  ) S(a\n  b) S( /* c */ a /* d */ )\n",
   };
   for (const std::string& source : cases) {
     if (source.find("...") != std::string::npos) continue;
@@ -78,12 +89,8 @@ TEST(CppOracle, MacroExpansionMatchesGcc) {
     inDir.cwd = dir.path();
     RunResult g = testsupport::run("/bin/sh", {"-c", "cpp -P t.c -o g.i"}, inDir);
     ASSERT_EQ(g.exitCode, 0) << g.err;
-    if (source.find("0x10") != std::string::npos) {
-      // kcc reads #if numbers as decimal only (message 2010): the one known difference.
-      EXPECT_EQ(k.exitCode, 130);
-      continue;
-    }
     EXPECT_EQ(k.exitCode, 128) << source << k.out;
+    EXPECT_EQ(k.out, "") << source;
     EXPECT_EQ(joined(tokensOf(dir.read("k.i"))), joined(tokensOf(dir.read("g.i")))) << source;
   }
 }

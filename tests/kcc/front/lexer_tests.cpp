@@ -49,7 +49,8 @@ std::ostream& operator<<(std::ostream& os, const Lexed& l) {
   return os << "{" << l.kind << ", \"" << testsupport::hexBytes(l.text) << "\"}";
 }
 
-std::vector<Lexed> lex(const std::string& input) {
+// The tokens of input; `lines` (if given) receives the line feeds read.
+std::vector<Lexed> lex(const std::string& input, int* lines = nullptr) {
   BufferedTextStream in(input.data(), input.size());
   SourceReader reader(in);
   std::vector<Lexed> out;
@@ -59,6 +60,7 @@ std::vector<Lexed> lex(const std::string& input) {
     if (t.kind == kEndOfFile) break;
     out.push_back({t.kind, t.text.str()});
   }
+  if (lines) *lines = reader.lines();
   return out;
 }
 
@@ -124,12 +126,38 @@ TEST_F(LexerTest, LexicalErrors) {
       {"?\?*", 1, {{kWhitespace, " "}}},
       {"..x", 1, {{kPunctuator, "..."}, {kIdentifier, "x"}}},
       {"/* /* */ x", 0, {{kComment, "/* /* */"}, {kWhitespace, " "}, {kIdentifier, "x"}}},
-      {"\"a\\\nb\"", 0, {{kString, "\"a\\\nb\""}}},
   };
   for (const Case& c : cases) {
     std::vector<Lexed> got;
     EXPECT_EQ(errorsDuring([&] { got = lex(c.input); }), c.messages) << c.input;
     EXPECT_EQ(got, c.expected) << c.input;
+  }
+}
+
+TEST_F(LexerTest, LineSplices) {
+  struct Case {
+    std::string input;
+    std::vector<Lexed> expected;
+    int lines;  // line feeds read, the spliced ones included
+  };
+  const Case cases[] = {
+      {"ab\\\ncd", {{kIdentifier, "abcd"}}, 1},
+      {"a\\\r\nb \\\n\\\n+\\\n=", {{kIdentifier, "ab"}, {kWhitespace, " "}, {kPunctuator, "+="}}, 4},
+      {"\"a\\\nb\" 'x\\\n'", {{kString, "\"ab\""}, {kWhitespace, " "}, {kCharacter, "'x'"}}, 2},
+      {"\"a\\\\\nb\"", {{kString, "\"a\\b\""}}, 1},  // the second backslash splices
+      {"// a \\\n b\nc", {{kComment, "// a  b"}, {kLineEnd, "\n"}, {kIdentifier, "c"}}, 2},
+      {"/* a *\\\n/x", {{kComment, "/* a */"}, {kIdentifier, "x"}}, 1},
+      {"??/\nx", {{kIdentifier, "x"}}, 1},
+      {"1\\\n2.\\\n5", {{kNumber, "12.5"}}, 2},
+      // Not splices: a blank after the backslash, a trail byte 0x5C.
+      {"\\ \n", {{kPunctuator, "\\"}, {kWhitespace, " "}, {kLineEnd, "\n"}}, 1},
+      {sjis("表\n"), {{kIdentifier, sjis("表")}, {kLineEnd, "\n"}}, 1},
+      {sjis("'表'\n"), {{kCharacter, sjis("'表'")}, {kLineEnd, "\n"}}, 1},
+  };
+  for (const Case& c : cases) {
+    int lines = 0;
+    EXPECT_EQ(lex(c.input, &lines), c.expected) << testsupport::hexBytes(c.input);
+    EXPECT_EQ(lines, c.lines) << testsupport::hexBytes(c.input);
   }
 }
 
@@ -272,8 +300,22 @@ TEST_F(LexerTest, IfExpressions) {
       {"defined ONE + defined(ONE) + defined((ONE)) + defined TWO", 3, 0},
       {"ONE", 1, 0},
       {"16", 16, 0},
-      {"0x10", 0, 1},
-      {"FOO", 0, 1},
+      {"0x10 + 010 + 0b11 + 10u + 10L + 0xAul", 57, 0},
+      {"FOO", 0, 0},
+      {"0xFFFFFFFF > 0", 1, 0},
+      {"-1 < 0u", 0, 0},
+      {"-1 / 2u", 2147483647, 0},
+      {"-1 % 3u", 0, 0},
+      {"(0 ? 1u : -1) > 0", 1, 0},
+      {"0x80000000 >> 31", 1, 0},
+      {"-1 >> 31", -1, 0},
+      {"1u << 31 > 0", 1, 0},
+      {"4294967295", -1, 0},
+      {"~0u > 0 && -0u == 0", 1, 0},
+      {"!0u + (1 < 2u)", 2, 0},
+      {"0x", 0, 1},
+      {"08", 0, 1},
+      {"1.0", 1, 1},
       {"(1", 1, 1},
       {"99999999999", 1215752191, 1},
   };

@@ -60,7 +60,7 @@ TEST(Preprocess, Macros) {
   const PpCase cases[] = {
       {"object and function-like", "#define N 10\n#define SQ(x) ((x)*(x))\nN SQ(N+1) SQ( a )\n",
        "\n\n10 ((10+1)*(10+1)) ((a)*(a))\n"},
-      {"stringize", "#define S(x) #x\nS(  a  \"b\\n\" 'c'  ) S() S(\\)\n", "\n\"a  \\\"b\\\\n\\\" 'c'\" \"\" \"\\\\\"\n"},
+      {"stringize", "#define S(x) #x\nS(  a  \"b\\n\" 'c'  ) S() S(\\)\n", "\n\"a \\\"b\\\\n\\\" 'c'\" \"\" \"\\\\\"\n"},
       {"paste", "#define C(a,b) a##b\n#define C2(a,b) a ## b\nC(x,1) C2(x,1) C(,y) C(x,) C(C,(1,2))\n",
        "\n\nx1 x1 y x C(1,2)\n"},
       {"paste with blanks and comments around ##", "#define C(a,b) a /* c */ ##  b\n#define V x ## 1\nC(p,q) V C(,) C(-,=)\n",
@@ -74,11 +74,11 @@ TEST(Preprocess, Macros) {
       {"arguments over lines", "#define ADD(a,b) a+b\nADD(int\nx, 2\n)\nend\n", "\nint x+2\n\n\nend\n"},
       {"apply a macro name", "#define APPLY(m,v) m(v)\n#define NEG(v) -v\nAPPLY(NEG, 3)\n", "\n\n-3\n"},
       {"self-applied", "#define ID(x) x\nID(ID)(3) ID(ID(4))\n", "\nID(3) 4\n"},
-      // Blanks around "##" stay, so the two '#' remain two tokens.
       {"names blocked in an argument stay blocked", "#define foo foo+1\n#define ID(x) x\nID(foo) ID(ID(foo))\n",
        "\n\nfoo+1 foo+1\n"},
       {"continued lines", "#define M(a) do { \\\n  f(a); \\\n} while (0)\nM(1);\nint x = 1 + \\\n  2;\n",
-       "\n\n\ndo {   f(1); } while (0);\nint x = 1 +   2;\n\n"},
+       "\n\n\ndo { f(1); } while (0);\nint x = 1 +   2;\n\n"},
+      // "# ## #" pastes the two '#' into one "##".
       {"hash in object-like macro", "#define HASH #\n#define HH # ## #\nHASH HH\n", "\n\n# ##\n"},
       {"redefinition and undef", "#define X 1\n#define X 2\n#undef X\n#undef X\nX\n", "\n\n\n\nX\n", {}, {}, 129,
        "t.c(2): 警告 C.5140: マクロ X が異なる値に再定義されました\n"},
@@ -108,6 +108,7 @@ TEST(Preprocess, BuiltinMacros) {
        "\n\n1 \"h.h\"\n51 \"n.c\"\n", {}, {{"h.h", "__LINE__ __FILE__\n"}}},
       {"error and warning counts", "#define X 1\n#define X 2\n__ERROR_NUMBER__ __WARNING_NUMBER__\n", "\n\n0 1\n",
        {}, {}, 129, "t.c(2): 警告 C.5140: マクロ X が異なる値に再定義されました\n"},
+      {"line directive from macros", "#define N 50\n#define F \"f.c\"\n#line N F\n__LINE__ __FILE__\n", "\n\n\n50 \"f.c\"\n"},
       {"undef a built-in", "#undef __LINE__\n__LINE__\n", "\n__LINE__\n"},
       {"bad line directives", "#line x\n#line 5 6\nend\n", "\n\nend\n", {}, {}, 130,
        "t.c(1): エラー C.2340: 「x」の代わりに整数が必要です\nt.c(2): エラー C.2340: 「6」の代わりに文字列が必要です\n"},
@@ -134,12 +135,12 @@ TEST(Preprocess, Conditionals) {
       {"an elif after a taken group is not evaluated", "#if 1\na\n#elif 1 +\nb\n#elif F(x)\n#else\n#endif\n",
        "\na\n\n\n\n\n\n"},
       {"errors in conditions", "#if 0x\n#endif\n#if 09\n#endif\n#if (1\n#endif\n#if 1 2\n#endif\n"
-       "#if 99999999999\n#endif\n#if 1.5\n#endif\n#if \"s\"\n#endif\n",
-       "\n\n\n\n\n\n\n\n\n\n\n\n\n\n", {}, {}, 130,
+       "#if 99999999999\n#endif\n#if 1.5\n#endif\n#if \"s\"\n#endif\n#if UNDEFINED(1)\n#endif\n",
+       "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n", {}, {}, 130,
        "t.c(1): エラー C.2010: 数値が正しくありません (0x)\nt.c(3): エラー C.2010: 数値が正しくありません (09)\n"
        "t.c(5): エラー C.2340: 「(改行文字)」の代わりに「)」が必要です\nt.c(7): エラー C.2000: 構文エラーです (2)\n"
        "t.c(9): エラー C.2020: 数値が大きすぎます (99999999999)\nt.c(11): エラー C.2010: 数値が正しくありません (1.5)\n"
-       "t.c(13): エラー C.2000: 構文エラーです (\"s\")\n"},
+       "t.c(13): エラー C.2000: 構文エラーです (\"s\")\nt.c(15): エラー C.2000: 構文エラーです (()\n"},
       {"stray directives", "#elif 1\n#endif\n#else\n#else\n#endif\n#endif\n#if 1\n#else\n#elif 1\n#endif\n",
        "\n\n\n\n\n\n\n\n\n\n", {}, {}, 130,
        "t.c(1): エラー C.2410: #elif に対応する #if/#ifdef/#ifndef がありません\n"
@@ -177,6 +178,9 @@ TEST(Preprocess, Includes) {
        "t.c(2): エラー C.2000: 構文エラーです ((改行記号))\n"},
       {"nesting limit", "#include \"self.h\"\n", "", {"-errd"}, {{"self.h", "#include \"self.h\"\n"}}, 2,
        "self.h(1): エラー C.1150: #include の入れ子が 200 段階を超えました\n\t#include が循環している可能性があります\n"},
+      {"names from macros", "#define H \"a.h\"\n#define AB <b.h>\n#include H\n#include AB\n#define E\n#include E\n",
+       "\n\n\nA\n\nB\n\n\n", {"-pi:inc/"}, {{"a.h", "A\n"}, {"inc/", ""}, {"inc/b.h", "B\n"}}, 130,
+       "t.c(6): エラー C.2460: #include 文に \" \" または < > で囲まれたパラメータがありません\n"},
       {"include guard", "#include \"g.h\"\n#include \"g.h\"\nG\n", "\n\n\n\n\n\n\n\n\n\n1\n", {},
        {{"g.h", "#ifndef G_H\n#define G_H\n#define G 1\n#endif\n"}}},
   };
@@ -195,6 +199,12 @@ TEST(Preprocess, CharactersCommentsAndLiterals) {
       // Two '/' written together would read back as a comment.
       {"line comments off", "a//b\n", "a/ /b\n", {"-ansicom"}},
       {"nested comments", "/* a /* b */ c */x\n", " x\n", {"-cn"}},
+      // Spliced lines come out joined; their line ends follow the next line
+      // end, so that the output keeps the source's line count.
+      {"line splices", "char *s = \"a\\\nb\"; /* x \\\n y */ int\\\nz = __LINE__;\n__LINE__\n",
+       "char *s = \"ab\";   intz = 4;\n\n\n\n5\n"},
+      {"line splices with comments kept", "char *s = \"a\\\r\nb\"; /* x \\\n y */ // z \\\n z\nw\n",
+       "char *s = \"ab\"; /* x  y */ // z  z\n\n\n\nw\n", {"-kcp"}},
       {"literals keep their form", "s = \"a\\n\" \"b\" L\"w\" 'c' L'd';\n", "s = \"a\\n\" \"b\" L\"w\" 'c' L'd';\n"},
       {"pasted neighbours get a blank", "#define P +\n#define E\n+P -E- a E b x/**/y\n", "\n\n+ + - - a  b x y\n"},
       {"pragmas", "#pragma asm  mov ax, 1 ; c\n#pragma segment code , _TEXT\n#pragma pack(1)\n#pragma echo x %d\nend\n",

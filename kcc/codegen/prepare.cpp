@@ -1,0 +1,206 @@
+// Preparation rewrites before instruction selection: floating operands the
+// coprocessor can load and store, block moves through the copy routines,
+// and addresses of automatic objects computed into pointer temporaries.
+#include "kcc/codegen/lowering.h"
+#include "kcc/codegen/target.h"
+#include "kcc/icode/body_walk.h"
+#include "kcc/icode/machine_facts.h"
+#include "kcc/parse/context.h"
+
+namespace kcc {
+
+namespace lower {
+
+OperandPtr newTemporary(const Type* type, uint8_t flags) {
+  uint16_t q = type->qualifiers() & ~(qual::Const | qual::Volatile);
+  if (options().farData) q = static_cast<uint16_t>((q & ~qual::Far) | qual::Near);
+  Symbol* symbol = newSymbol(generateName(GeneratedKind::Temporary), type->withQualifiers(q), storage::Tmp);
+  auto var = std::make_unique<VarOperand>(symbol);
+  var->flags = flags;
+  return var;
+}
+
+OperandPtr reg(uint32_t regClass, const Type* type) {
+  return std::make_unique<RegOperand>(type->withQualifiers(type->qualifiers() & ~(qual::Const | qual::Volatile)),
+                                      regClass);
+}
+
+bool isFarObject(const Operand* o) { return isFarMemory(o); }
+
+OperandPtr addressOf(const Operand* object, bool far, IcodeList& before, int32_t line) {
+  const Type* target = withDistance(object->type, far);
+  if (object->level == 0) {
+    OperandPtr address = object->clone();
+    address->level = -1;
+    address->type = pointerTo(target);
+    address->flags = 0;
+    return address;
+  }
+  // An indirect operand: its pointer.
+  OperandPtr pointer = object->clone();
+  pointer->level = 0;
+  pointer->type = pointerTypeOf(object);
+  pointer->flags = 0;
+  if (pointer->size() == 4 || !far) return pointer;
+  OperandPtr wide = newTemporary(pointerTo(target));
+  before.push_back(at(std::make_unique<IcodeExpr>(op::Assign, wide.get(), pointer.get()), line));
+  return wide;
+}
+
+OperandPtr constantObject(const Operand* constant, OptimizerContext& context) {
+  const Type* type = constant->type->withQualifiers(0);
+  OperandPtr value = constant->clone();
+  value->type = type;
+  value->level = 0;
+  value->flags = 0;
+  if (value->isIntConst()) {
+    // The coprocessor loads signed integers of 2 and 4 bytes.
+    auto* c = static_cast<IntConst*>(value.get());
+    if (type->size() == 1) c->type = intType();
+    if (type->basicCode() == basic::UInt) c->type = longType();
+    if (type->isPointer()) c->type = type->size() == 4 ? longType() : intType();
+    type = c->type;
+  }
+  for (Symbol* s : context.constantPool) {
+    const Operand* v = s->value;
+    if (!s->type->withQualifiers(0)->equals(type) || v->isIntConst() != value->isIntConst()) continue;
+    bool same = v->isIntConst() ? static_cast<const IntConst*>(v)->value == static_cast<const IntConst*>(value.get())->value
+                                : static_cast<const FloatConst*>(v)->value == static_cast<const FloatConst*>(value.get())->value;
+    if (same) return std::make_unique<VarOperand>(s);
+  }
+  Symbol* symbol = newSymbol(generateName(GeneratedKind::Anonymous), type->withQualifiers(qual::Const), storage::Static);
+  setValue(symbol, value.release());
+  context.constantPool.push_back(symbol);
+  context.extraRecords.push_back(std::make_unique<IcodeDef>(symbol));
+  return std::make_unique<VarOperand>(symbol);
+}
+
+}  // namespace lower
+
+using namespace lower;
+
+namespace {
+
+void insertAround(IcodeList& list, size_t& i, IcodeList& before, IcodeList& after) {
+  size_t n = before.size();
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(before.begin()),
+              std::make_move_iterator(before.end()));
+  i += n;
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(i + 1), std::make_move_iterator(after.begin()),
+              std::make_move_iterator(after.end()));
+  i += after.size();
+}
+
+bool isPlainExpr(const Icode& r) { return r.isExpr() && !r.isIf(); }
+
+// A move between two values that the coprocessor does not need: the same
+// floating type on both sides of at most 4 bytes is copied as bits.
+bool isBitCopy(const Icode& r) {
+  if (!isPlainExpr(r) || !r.isMove() || !r.dest() || !r.src1()) return false;
+  const Type* d = r.dest()->type;
+  const Type* s = r.src1()->type;
+  return d->isFloating() && s->isFloating() && d->basicCode() == s->basicCode() && d->size() <= 4;
+}
+
+}  // namespace
+
+void prepareFloatOperands(IcodeFunc& function, OptimizerContext& context) {
+  forEachList(function.items, [&](IcodeList& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      Icode& record = *list[i];
+      if (!record.isExpr() || !record.isFloat()) continue;
+      auto& e = static_cast<IcodeExpr&>(record);
+      uint16_t id = e.opcode(true);
+      bool passThrough = id == op::Push || id == op::Return || isBitCopy(e);
+      IcodeList before, after;
+      for (int k = 0; k < 3; ++k) {
+        OperandPtr& slot = e.operandSlot(k);
+        if (!slot) continue;
+        if (slot->isVar()) slot->symbol()->flags |= symflag::AddressTaken;
+        if (slot->isConstant()) {
+          slot = constantObject(slot.get(), context);
+          continue;
+        }
+        if (passThrough || slot->type->isFloating() || !slot->isLocation()) continue;
+        const Type* wider = nullptr;
+        if (slot->size() == 1) wider = intType();
+        else if (slot->type->basicCode() == basic::UInt) wider = longType();
+        if (!wider) continue;
+        OperandPtr t = newTemporary(wider, opflag::FloatPrepared);
+        if (k == 0) {
+          after.push_back(at(std::make_unique<IcodeExpr>(op::Assign, slot.get(), t.get()), record.line));
+        } else {
+          before.push_back(at(std::make_unique<IcodeExpr>(op::Assign, t.get(), slot.get()), record.line));
+        }
+        slot = std::move(t);
+      }
+      insertAround(list, i, before, after);
+    }
+  });
+}
+
+void prepareBlockMoves(IcodeFunc& function, OptimizerContext&) {
+  forEachList(function.items, [&](IcodeList& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      Icode& record = *list[i];
+      if (!isPlainExpr(record) || !record.isMove()) continue;
+      const Operand* d = record.dest();
+      const Operand* a = record.src1();
+      if (!d || !a) continue;
+      int32_t larger = std::max(d->size(), a->size());
+      if (larger != 3 && larger <= 4) continue;
+      bool floating = d->type->isFloating() || a->type->isFloating();
+      if (floating && !(d->type->isFloating() && a->type->isFloating() && d->type->basicCode() == a->type->basicCode()))
+        continue;
+      int32_t line = record.line;
+      bool far = isFarObject(d) || isFarObject(a);
+      IcodeList sequence;
+      IntConst count(intType(), std::min(d->size(), a->size()));
+      OperandPtr source = addressOf(a, far, sequence, line);
+      OperandPtr target = addressOf(d, far, sequence, line);
+      sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, &count), line));
+      sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, source.get()), line));
+      sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, target.get()), line));
+      sequence.push_back(at(std::make_unique<MachHelperCall>(far ? target::kFarCopy : target::kNearCopy, far ? 10 : 6), line));
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      size_t n = sequence.size();
+      list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(sequence.begin()),
+                  std::make_move_iterator(sequence.end()));
+      i += n - 1;
+    }
+  });
+}
+
+void prepareAutomaticAddresses(IcodeFunc& function, OptimizerContext&) {
+  forEachList(function.items, [&](IcodeList& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      Icode& record = *list[i];
+      if (!record.isExpr() || record.opcode(true) == op::AddressOf) continue;
+      auto& e = static_cast<IcodeExpr&>(record);
+      IcodeList before, after;
+      for (int k = 1; k <= 2; ++k) {
+        OperandPtr& slot = e.operandSlot(k);
+        if (!slot || !slot->isVar() || slot->level != -1 || slot->symbol()->isStatic()) continue;
+        OperandPtr t = newTemporary(slot->type);
+        auto address = std::make_unique<IcodeExpr>(op::AddressOf, t.get(), slot.get());
+        address->line = record.line;
+        slot->symbol()->flags |= symflag::AddressTaken;
+        before.push_back(std::move(address));
+        slot = std::move(t);
+      }
+      insertAround(list, i, before, after);
+    }
+  });
+}
+
+LoweringSteps loweringSteps() {
+  LoweringSteps steps;
+  steps.prepareFloatOperands = prepareFloatOperands;
+  steps.prepareBlockMoves = prepareBlockMoves;
+  steps.emulateFloat = emulateFloat;
+  steps.prepareAutomaticAddresses = prepareAutomaticAddresses;
+  steps.select = selectInstructions;
+  return steps;
+}
+
+}  // namespace kcc

@@ -1,0 +1,186 @@
+#include "kcc/codegen/target.h"
+
+#include "kcc/parse/context.h"
+
+namespace kcc::target {
+
+namespace {
+
+struct MachRow {
+  uint16_t id;
+  uint8_t operands;
+  const char* mnemonic;
+  const char* high;
+  const char* signedMnemonic;
+  const char* signedHigh;
+  uint16_t attribute;
+};
+
+constexpr MachRow kMachRows[] = {
+    {36, 2, "mov", nullptr, nullptr, nullptr, 0x4009},  {22, 2, "lea", nullptr, nullptr, nullptr, 0x4009},
+    {1, 2, "add", "adc", nullptr, nullptr, 0x400B},     {2, 2, "sub", "sbb", nullptr, nullptr, 0x400B},
+    {6, 2, "and", nullptr, nullptr, nullptr, 0x400B},   {7, 2, "or", nullptr, nullptr, nullptr, 0x400B},
+    {8, 2, "xor", nullptr, nullptr, nullptr, 0x400B},   {3, 1, "mul", nullptr, "imul", nullptr, 0x0102},
+    {4, 1, "div", nullptr, "idiv", nullptr, 0x0102},    {5, 1, "div", nullptr, "idiv", nullptr, 0x0102},
+    {9, 2, "shl", "rcl", nullptr, nullptr, 0x200B},     {10, 2, "shr", nullptr, "sar", nullptr, 0x200B},
+    {46, 2, "rcr", nullptr, nullptr, nullptr, 0x200B},  {24, 1, "neg", nullptr, nullptr, nullptr, 0x0003},
+    {25, 1, "not", nullptr, nullptr, nullptr, 0x0003},  {11, 0, "je", nullptr, nullptr, nullptr, 0x500A},
+    {12, 0, "jne", nullptr, nullptr, nullptr, 0x500A},  {13, 0, "jb", nullptr, "jl", nullptr, 0x500A},
+    {14, 0, "jbe", nullptr, "jle", nullptr, 0x500A},    {15, 0, "ja", nullptr, "jg", nullptr, 0x500A},
+    {16, 0, "jae", nullptr, "jge", nullptr, 0x500A},    {40, 2, "cmp", nullptr, nullptr, nullptr, 0x400A},
+    {41, 1, "inc", nullptr, nullptr, nullptr, 0x0003},  {42, 1, "dec", nullptr, nullptr, nullptr, 0x0003},
+    {43, 1, "push", nullptr, nullptr, nullptr, 0x0002}, {44, 0, "---", nullptr, nullptr, nullptr, 0x0200},
+    {45, 1, "xchg", nullptr, nullptr, nullptr, 0x400F}, {47, 1, "jmp", nullptr, nullptr, nullptr, 0x0002},
+    {52, 0, "sahf", nullptr, nullptr, nullptr, 0x0200},
+};
+
+struct FloatRow {
+  uint16_t id;
+  const char* real;
+  const char* integer;
+  const char* pop;
+};
+
+constexpr FloatRow kFloatRows[] = {
+    {49, "fld", "fild", nullptr},         {50, "fstp", "fistp", nullptr},    {1, "fadd", "fiadd", "faddp"},
+    {2, "fsub", "fisub", "fsubp"},        {3, "fmul", "fimul", "fmulp"},     {4, "fdiv", "fidiv", "fdivp"},
+    {40, "fcomp", "ficomp", "fcompp"},    {51, "fstsw", "fstsw", nullptr},   {54, "fldz", "fldz", "fldz"},
+    {56, "fstcw", "fstcw", nullptr},      {57, "fldcw", "fldcw", nullptr},
+};
+
+const MachRow* findMach(uint32_t id) {
+  id &= 0xFFF;
+  for (const MachRow& row : kMachRows)
+    if (row.id == id) return &row;
+  return nullptr;
+}
+
+const MachRow& machRow(uint32_t id) {
+  const MachRow* row = findMach(id);
+  if (!row) {
+    report(1000, 8001);
+    static const MachRow none{0, 0, "?", nullptr, nullptr, nullptr, 0};
+    return none;
+  }
+  return *row;
+}
+
+const char* textMnemonic(uint32_t id) {
+  const MachRow* row = findMach(id);
+  if (!row) return nullptr;
+  return (id & mop::Signed) && row->signedMnemonic ? row->signedMnemonic : row->mnemonic;
+}
+
+const char* textFloatMnemonic(uint32_t id) {
+  for (const FloatRow& row : kFloatRows)
+    if (row.id == id) return row.real;
+  if (id == fop::StatusToFlags) return "fstsw";
+  return nullptr;
+}
+
+}  // namespace
+
+const char* mnemonic(uint32_t id) {
+  const MachRow& row = machRow(id);
+  return (id & mop::Signed) && row.signedMnemonic ? row.signedMnemonic : row.mnemonic;
+}
+
+const char* highMnemonic(uint32_t id) {
+  const MachRow& row = machRow(id);
+  if (!(id & mop::Signed)) return row.high ? row.high : row.mnemonic;
+  if (row.signedHigh) return row.signedHigh;
+  if (row.high) return row.high;
+  return row.signedMnemonic ? row.signedMnemonic : row.mnemonic;
+}
+
+int operandCount(uint32_t id) { return machRow(id).operands; }
+
+uint32_t attributes(uint32_t id) {
+  const MachRow* row = findMach(id);
+  return row ? row->attribute : 0;
+}
+
+bool hasRow(uint32_t id) { return findMach(id) != nullptr; }
+
+bool writesWithoutReading(uint32_t id) { return (attributes(id) & mattr::WriteOnlyMask) == 1; }
+
+bool usesFixedRegisters(uint32_t id) { return (attributes(id) & mattr::FixedRegisters) != 0; }
+
+const char* floatMnemonic(uint32_t id, int form) {
+  for (const FloatRow& row : kFloatRows) {
+    if (row.id != id) continue;
+    const char* m = form == 0 ? row.real : form == 1 ? row.integer : row.pop;
+    if (m) return m;
+    break;
+  }
+  report(1000, 8002);
+  return "?";
+}
+
+const char* registerName(uint32_t regClass, int accessSize, bool high) {
+  struct Names {
+    uint32_t regClass;
+    const char *word, *highWord, *lowByte, *highByte;
+  };
+  static constexpr Names kNames[] = {
+      {regclass::Accumulator, "ax", "dx", "al", "ah"},
+      {regclass::Count, "cx", "bx", "cl", "ch"},
+      {regclass::Index, "bx", "es", "bl", "bh"},
+      {regclass::Si, "si", "es", nullptr, nullptr},
+      {regclass::Di, "di", "es", nullptr, nullptr},
+  };
+  for (const Names& n : kNames) {
+    if (n.regClass != regClass) continue;
+    const char* name = nullptr;
+    if (accessSize == 2) name = high ? n.highWord : n.word;
+    else if (accessSize == 1) name = high ? n.highByte : n.lowByte;
+    if (name) return name;
+    break;
+  }
+  report(1000, 8003);
+  return "?";
+}
+
+void installTextTables() {
+  MachineTextTables tables;
+  tables.mnemonic = textMnemonic;
+  tables.floatMnemonic = textFloatMnemonic;
+  tables.attributes = attributes;
+  setMachineTextTables(tables);
+}
+
+bool farHelpers() { return options().farCode != 0; }
+
+const char* processorName() { return options().cpu186 ? "186" : "8086"; }
+
+const char* modelName() {
+  const CompilerOptions& o = options();
+  if (o.farCode) return o.farData ? "large" : "medium";
+  return o.farData ? "compact" : "small";
+}
+
+std::string emulatorLoadStore(const Type* type, bool store) {
+  const char* kind = nullptr;
+  switch (type->basicCode()) {
+    case basic::Int:
+    case basic::UInt:
+      kind = store ? "ist2" : "ild2";
+      break;
+    case basic::Long:
+    case basic::ULong:
+      kind = store ? "ist4" : "ild4";
+      break;
+    case basic::Float:
+      kind = store ? "st4" : "ld4";
+      break;
+    case basic::Double:
+      kind = store ? "st8" : "ld8";
+      break;
+    default:
+      report(1000, 8004);
+      return "__eml_?";
+  }
+  return std::string("__eml_") + kind;
+}
+
+}  // namespace kcc::target

@@ -1,0 +1,81 @@
+#pragma once
+// The target model shared by the lowering and the assembly writer: the
+// machine and coprocessor operation tables, register names, the runtime
+// helper routines, and the facts of the memory model.
+#include <cstdint>
+#include <string>
+
+#include "kcc/icode/icode.h"
+
+namespace kcc {
+
+// Machine operation ids beyond the operator ids that the intermediate code
+// shares with the machine table.
+namespace mop {
+constexpr uint32_t Mov = 36, Lea = 22, Add = 1, Sub = 2, And = 6, Or = 7, Xor = 8;
+constexpr uint32_t Mul = 3, Div = 4, Mod = 5, Shl = 9, Shr = 10, Rcr = 46, Neg = 24, Not = 25;
+constexpr uint32_t Cmp = 40, Inc = 41, Dec = 42, Push = 43, Nothing = 44, Xchg = 45, Jmp = 47, Sahf = 52;
+constexpr uint32_t Signed = 0x1000;
+}  // namespace mop
+
+// Attribute bits of machine operations.
+namespace mattr {
+constexpr uint32_t WriteOnlyMask = 0x3;  // == 1: writes its first operand without reading it
+constexpr uint32_t FixedRegisters = 0x100;  // uses AX and DX implicitly
+constexpr uint32_t ImmediateAtFirstSize = 0x4000;
+}  // namespace mattr
+
+// Coprocessor operation ids.
+namespace fop {
+constexpr uint32_t Load = 49, StorePop = 50, Add = 1, Sub = 2, Mul = 3, Div = 4, ComparePop = 40;
+constexpr uint32_t StoreStatus = 51, StatusToFlags = 53, LoadZero = 54;
+// Control-word store and load: the truncating store of a floating value into
+// an integer switches the rounding mode around the store.
+constexpr uint32_t StoreControl = 56, LoadControl = 57;
+}  // namespace fop
+
+namespace target {
+
+// Machine operation table. Lookups of an id without a row report 1000.
+const char* mnemonic(uint32_t id);
+const char* highMnemonic(uint32_t id);
+int operandCount(uint32_t id);
+uint32_t attributes(uint32_t id);  // 0 when the id has no row
+bool hasRow(uint32_t id);
+bool writesWithoutReading(uint32_t id);
+bool usesFixedRegisters(uint32_t id);
+
+// Coprocessor table: form 0 memory real, 1 memory integer, 2 register/pop.
+const char* floatMnemonic(uint32_t id, int form);
+
+// The name of a register class for an access size (1 or 2) and half.
+// Byte halves of SI and DI have no name; asking for one is an internal error.
+const char* registerName(uint32_t regClass, int accessSize, bool high);
+
+// Installs the mnemonic lookups into the intermediate code's renderer.
+void installTextTables();
+
+// Whether calls of helper routines (and the stack check) are far.
+bool farHelpers();
+// The processor directory of the runtime libraries ("8086" or "186").
+const char* processorName();
+// "small", "compact", "medium" or "large".
+const char* modelName();
+
+// Runtime helper routines.
+constexpr const char* kMul4 = "sbr_mul4";
+constexpr const char* kIMul4 = "sbr_imul4";
+constexpr const char* kDiv4 = "__sbr_div4";
+constexpr const char* kIDiv4 = "__sbr_idiv4";
+constexpr const char* kMod4 = "__sbr_mod4";
+constexpr const char* kIMod4 = "__sbr_imod4";
+constexpr const char* kNearCopy = "__nmemcpy";
+constexpr const char* kFarCopy = "__fmemcpy";
+constexpr const char* kStackCheck = "__stack_chk";
+
+// Emulator routine for loading (store=false) or storing a value of the type;
+// reports 1000 for a type without one.
+std::string emulatorLoadStore(const Type* type, bool store);
+
+}  // namespace target
+}  // namespace kcc

@@ -1,0 +1,67 @@
+// The last steps of a function's schedule: definitions for temporaries that
+// machine operands name, the final peephole and the numbering of records.
+#include <set>
+
+#include "kcc/icode/optimizer_passes.h"
+
+namespace kcc::passes {
+
+void defineTemporaries(IcodeFunc& function) {
+  std::set<const Symbol*> defined;
+  forEachRecord(function.items, [&](Icode& r) {
+    if (r.isDef()) defined.insert(r.symbol());
+  });
+  std::vector<Symbol*> missing;
+  auto note = [&](Symbol* s) {
+    if (!s) return;
+    s->flags |= symflag::MachineReferenced;
+    if (s->isTemporary() && !s->isStatic() && defined.insert(s).second) missing.push_back(s);
+  };
+  forEachRecord(function.items, [&](Icode& r) {
+    if (r.isMach() || r.isMachFloat()) {
+      for (OperandPtr* slot : operandSlots(r))
+        if (*slot) note((*slot)->symbol());
+    } else if (r.isCall()) {
+      note(r.symbol());
+    }
+  });
+  size_t at = skipDefinitions(function.items);
+  for (Symbol* s : missing) {
+    auto def = std::make_unique<IcodeDef>(s);
+    def->line = function.line;
+    function.items.insert(function.items.begin() + static_cast<std::ptrdiff_t>(at++), std::move(def));
+  }
+}
+
+void peephole(IcodeList& body) {
+  forEachRecord(body, [](Icode& r) {
+    if (!r.isMach() || r.isMachJump()) return;
+    auto& m = static_cast<MachInstr&>(r);
+    uint32_t id = m.op & 0xFFF;
+    const Operand* a = m.operand1.get();
+    const Operand* b = m.operand2.get();
+    if (!a || !b) return;
+    if (id == op::Assign && a->isRegisterDirect() && isIntValue(b, 0)) {
+      m.op = op::Xor;
+      m.operand2 = m.operand1->clone();
+      m.size2 = m.size1;
+      m.adjust2 = m.adjust1;
+      return;
+    }
+    if ((id == op::Add || id == op::Sub) && isIntValue(b, 1)) {
+      bool farPointer = m.size1 == 4 && a->type->isPointer();
+      if (m.size1 > 2 && !farPointer) return;
+      m.op = id == op::Add ? 41u : 42u;
+      m.operand2.reset();
+      m.size2 = 0;
+      if (farPointer) m.size1 = 2;
+    }
+  });
+}
+
+void numberRecords(IcodeList& body) {
+  static int32_t next = 1;
+  forEachRecord(body, [](Icode& r) { r.seq = next++; });
+}
+
+}  // namespace kcc::passes

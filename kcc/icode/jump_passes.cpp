@@ -1,0 +1,183 @@
+// Passes over labels and jumps: redundant gotos, jump inversion, unused
+// labels, the confirmation messages about control flow, and the reuse of
+// compare results by neighbouring conditions.
+#include "kcc/icode/optimizer_passes.h"
+
+namespace kcc::passes {
+
+namespace {
+
+void eraseAt(IcodeList& list, size_t i) { list.erase(list.begin() + static_cast<std::ptrdiff_t>(i)); }
+
+// Outcome of looking for a label past records that are only labels.
+enum class Search { Found, Blocked, Exhausted };
+
+Search findLabelAhead(IcodeList& list, size_t from, const IcodeLabel* target) {
+  for (size_t j = from; j < list.size(); ++j) {
+    Icode& r = *list[j];
+    if (r.isLabel()) {
+      if (&r == target) return Search::Found;
+      continue;
+    }
+    if (r.isBlock()) {
+      Search inner = findLabelAhead(*r.body(), 0, target);
+      if (inner != Search::Exhausted) return inner;
+      continue;
+    }
+    return Search::Blocked;
+  }
+  return Search::Exhausted;
+}
+
+// The first record a block starts with, looking into nested blocks; none for
+// an empty block.
+Icode* firstRecordOf(Icode& block) {
+  IcodeList& body = *block.body();
+  if (body.empty()) return nullptr;
+  Icode* first = body.front().get();
+  return first->isBlock() ? firstRecordOf(*first) : first;
+}
+
+bool comparesSameAs(const Icode* a, const Icode* b) {
+  if (!a || !b || !a->isIf() || !b->isIf()) return false;
+  if (a->operandSize(3) > 2 || b->operandSize(3) > 2) return false;
+  return sameOperand(a->src1(), b->src1()) && sameOperand(a->src2(), b->src2());
+}
+
+// The bounds of the integer values of a basic type for message 8040.
+bool rangeOf(const Type* type, int64_t& low, int64_t& high) {
+  switch (type->basicCode()) {
+    case basic::SChar: low = -128, high = 127; return true;
+    case basic::UChar: low = -128, high = 255; return true;
+    case basic::Int: low = -32768, high = 32767; return true;
+    case basic::UInt: low = -32768, high = 65535; return true;
+    case basic::Long: low = INT64_MIN, high = 2147483647; return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool deleteGotoAfterGoto(IcodeList& body) {
+  bool changed = false;
+  forEachList(body, [&](IcodeList& list) {
+    for (size_t i = 1; i < list.size(); ++i) {
+      if (list[i]->isGoto() && list[i - 1]->isGoto()) {
+        eraseAt(list, i--);
+        changed = true;
+      }
+    }
+  });
+  countLabels(body);
+  return changed;
+}
+
+bool invertJumps(IcodeList& body) {
+  bool changed = false;
+  forEachList(body, [&](IcodeList& list) {
+    for (size_t i = 0; i + 2 < list.size(); ++i) {
+      if (!list[i]->isIf() || !list[i + 1]->isGoto() || !list[i + 2]->isLabel()) continue;
+      auto& cond = static_cast<IcodeIf&>(*list[i]);
+      auto& jump = static_cast<IcodeGoto&>(*list[i + 1]);
+      auto* label = static_cast<IcodeLabel*>(list[i + 2].get());
+      if (cond.target != label || !jump.target) continue;
+      uint16_t code = cond.opcode();
+      cond.setOpcode(static_cast<uint16_t>((code & ~op::IdMask) | optable::negated(code)));
+      cond.target = jump.target;
+      --label->refCount;
+      eraseAt(list, i + 1);
+      changed = true;
+    }
+  });
+  return changed;
+}
+
+bool deleteUnusedLabels(IcodeList& body) {
+  bool changed = false;
+  forEachList(body, [&](IcodeList& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i]->isLabel() && static_cast<IcodeLabel&>(*list[i]).refCount <= 0) {
+        eraseAt(list, i--);
+        changed = true;
+      }
+    }
+  });
+  return changed;
+}
+
+void reportDiagnostics(IcodeList& body, std::set<const Icode*>& reported) {
+  auto once = [&](const Icode& r, int number, int subCode, auto... values) {
+    if (!reported.insert(&r).second) return;
+    reportAt(r, number, subCode, values...);
+  };
+  forEachList(body, [&](IcodeList& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      Icode& r = *list[i];
+      if (i > 0 && list[i - 1]->isGoto() && !r.isLabel() && !r.isAsmText() && !r.isDef()) {
+        Icode* judged = r.isBlock() ? firstRecordOf(r) : &r;
+        if (!judged || (!judged->isLabel() && !judged->isAsmText())) once(r, 8030, 7010);
+      }
+      if (!r.isIf()) continue;
+      const Operand* a = r.src1();
+      const Operand* b = r.src2();
+      int64_t low = 0, high = 0;
+      if (a && b && b->isIntConst() && rangeOf(a->type, low, high)) {
+        int64_t v = static_cast<const IntConst*>(b)->value;
+        if (v < low || v > high) once(r, 8040, 7011, a->type->text(), v);
+      }
+      const Icode* next = i + 1 < list.size() ? list[i + 1].get() : nullptr;
+      if (next && next == r.jumpTarget()) once(*next, 8050, 7012);
+    }
+  });
+}
+
+bool deleteGotosToNext(IcodeList& body) {
+  bool changed = false;
+  forEachList(body, [&](IcodeList& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (!list[i]->isGoto()) continue;
+      IcodeLabel* target = list[i]->jumpTarget();
+      if (!target || findLabelAhead(list, i + 1, target) != Search::Found) continue;
+      --target->refCount;
+      eraseAt(list, i--);
+      changed = true;
+    }
+  });
+  return changed;
+}
+
+bool reuseConditions(IcodeList& body) {
+  // Recomputed from scratch each time, so that records moved by other passes
+  // never keep a stale mark.
+  std::set<const Icode*> before, after;
+  forEachRecord(body, [&](Icode& r) {
+    if (r.isIf() && static_cast<IcodeIf&>(r).omitCmp) before.insert(&r);
+    if (r.isIf()) static_cast<IcodeIf&>(r).omitCmp = 0;
+  });
+  auto reuse = [&](Icode* follower) {
+    if (!follower || !follower->isIf()) return;
+    static_cast<IcodeIf&>(*follower).omitCmp = 1;
+    after.insert(follower);
+  };
+  forEachList(body, [&](IcodeList& list) {
+    for (size_t i = 0; i + 1 < list.size(); ++i) {
+      if (!list[i]->isIf()) continue;
+      Icode* first = list[i].get();
+      Icode* next = list[i + 1].get();
+      if (next->isBlock()) next = firstRecordOf(*next);
+      if (comparesSameAs(first, next)) reuse(next);
+      // The target label, when only this if reaches it.
+      IcodeLabel* target = first->jumpTarget();
+      if (!target || target->refCount != 1) continue;
+      for (size_t j = 1; j + 1 < list.size(); ++j) {
+        if (list[j].get() != target || !list[j - 1]->isGoto()) continue;
+        Icode* follower = list[j + 1].get();
+        if (follower->isBlock()) follower = firstRecordOf(*follower);
+        if (comparesSameAs(first, follower)) reuse(follower);
+      }
+    }
+  });
+  return before != after;
+}
+
+}  // namespace kcc::passes

@@ -1,0 +1,245 @@
+// The local passes of the optimizer's loop over three-address records: dead
+// temporaries, copy propagation, forwarding of results and sources, self
+// moves, constant chains, common subexpressions and the commutative
+// follow-up swap. They look at one record, a pair of neighbours or a short
+// straight run of one body list.
+#include "kcc/icode/optimizer_passes.h"
+
+namespace kcc::passes {
+
+namespace {
+
+void eraseAt(IcodeList& list, size_t i) { list.erase(list.begin() + static_cast<std::ptrdiff_t>(i)); }
+
+bool isPlainExpr(const Icode& r) { return r.isExpr() && !r.isIf(); }
+
+bool isMoveRecord(const Icode& r) { return isPlainExpr(r) && r.isMove(); }
+
+bool sameKind(const Type* a, const Type* b) { return a->isFloating() == b->isFloating(); }
+
+// Whether the record may change the variable v (a level-0 use of it): the
+// may-change rule, made sound for objects reachable through pointers.
+bool mayChange(const Icode& r, const Operand* v, const OptimizerContext& context) {
+  const Symbol* s = v->symbol();
+  if (!s) return !v->isConstant();
+  if (r.isDef()) return false;
+  bool automatic = !s->isStatic();
+  bool aliased = !automatic || (s->flags & symflag::AddressTaken);
+  if (r.isCall()) return aliased;
+  if (!isPlainExpr(r)) return true;
+  const Operand* d = r.dest();
+  if (r.opcode(true) == op::Push) return false;
+  if (d && sameStorage(d, v)) return true;
+  if (d && d->level >= 1 && aliased && !context.has(optbit::NoAliasing)) return true;
+  for (int i = 1; i <= 2; ++i) {
+    const Operand* src = r.operand(i);
+    if (src && src->level == -1 && sameStorage(src, v)) return true;
+  }
+  return false;
+}
+
+// An operand whose value the common-subexpression search can follow: a
+// constant, a static address or a variable by value.
+bool isTrackable(const Operand* o) {
+  if (!o) return true;
+  if (o->isConstant()) return true;
+  if (o->isBitField()) return false;
+  return o->isVar() && o->level <= 0 && !o->type->isVolatile();
+}
+
+}  // namespace
+
+bool deleteDeadTemporaries(IcodeList& body, const ReferenceCounts& counts) {
+  bool changed = false;
+  forEachList(body, [&](IcodeList& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (!isPlainExpr(*list[i])) continue;
+      const Operand* d = list[i]->dest();
+      if (isTemporaryValue(d) && counts.of(d) == 1) {
+        eraseAt(list, i--);
+        changed = true;
+      }
+    }
+  });
+  return changed;
+}
+
+bool propagateCopies(IcodeList& body) {
+  bool changed = false;
+  forEachList(body, [&](IcodeList& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (!isMoveRecord(*list[i])) continue;
+      const Operand* d = list[i]->dest();
+      const Operand* s = list[i]->src1();
+      if (!isTemporaryValue(d) || !isTemporaryValue(s) || sameStorage(d, s) || !d->type->equals(s->type)) continue;
+      if ((d->flags | s->flags) & opflag::FloatPrepared) continue;
+      OperandPtr source = s->clone();
+      for (size_t j = i + 1; j < list.size(); ++j) {
+        Icode& r = *list[j];
+        if (r.isDef()) continue;
+        bool stop = !r.isExpr();
+        if (r.isExpr()) {
+          for (int k = 1; k <= 2; ++k) {
+            OperandPtr& slot = static_cast<IcodeExpr&>(r).operandSlot(k);
+            bool use = slot && slot->isVar() && sameStorage(slot.get(), d) && !slot->isBitField() &&
+                       static_cast<const VarOperand*>(slot.get())->offset == 0 &&
+                       ((slot->level == 0 && slot->type->equals(d->type)) || slot->level == 1);
+            if (use) {
+              int8_t level = slot->level;
+              const Type* type = slot->type;
+              slot = source->clone();
+              slot->level = level;
+              slot->type = type;
+              changed = true;
+            }
+          }
+          const Operand* w = r.dest();
+          if (r.isIf() || (w && (sameStorage(w, d) || sameStorage(w, s)))) stop = true;
+        }
+        if (stop) break;
+      }
+    }
+  });
+  return changed;
+}
+
+bool forwardResults(IcodeList& body, const ReferenceCounts& counts) {
+  bool changed = false;
+  forEachList(body, [&](IcodeList& list) {
+    for (size_t i = 0; i + 1 < list.size(); ++i) {
+      Icode& first = *list[i];
+      Icode& move = *list[i + 1];
+      if (!isPlainExpr(first) || first.opcode(true) == op::Push || first.opcode(true) == op::Return) continue;
+      if (!isMoveRecord(move)) continue;
+      const Operand* t = first.dest();
+      if (!isSingleUseTemporary(t, counts) || !sameOperand(move.src1(), t)) continue;
+      const Operand* d = move.dest();
+      if (!d || d->isBitField()) continue;
+      // Narrowing at the move keeps the low bits of the computed value;
+      // widening would change what is computed, so it is not forwarded.
+      if (d->size() > t->size() || !sameKind(d->type, t->type)) continue;
+      first.setDest(d);
+      eraseAt(list, i + 1);
+      changed = true;
+    }
+  });
+  return changed;
+}
+
+bool forwardSources(IcodeList& body, const ReferenceCounts& counts) {
+  bool changed = false;
+  forEachList(body, [&](IcodeList& list) {
+    for (size_t i = 0; i + 1 < list.size(); ++i) {
+      Icode& move = *list[i];
+      Icode& next = *list[i + 1];
+      if (!isMoveRecord(move) || !next.isExpr()) continue;
+      const Operand* t = move.dest();
+      const Operand* v = move.src1();
+      if (!isSingleUseTemporary(t, counts) || !v || v->isRegisterDirect() || v->isBitField()) continue;
+      if (v->size() != t->size() || !sameKind(v->type, t->type)) continue;
+      if (v->isList() || v->isBytes() || v->isDummy()) continue;
+      int which = sameOperand(next.src1(), t) ? 1 : sameOperand(next.src2(), t) ? 2 : 0;
+      if (!which) continue;
+      OperandPtr value = static_cast<IcodeExpr&>(move).takeSrc1();
+      // The reader keeps its own view of the type (signedness, pointer).
+      if (value->isConstant() || value->level >= 0) value->type = next.operand(which)->type;
+      static_cast<IcodeExpr&>(next).putOperand(which, std::move(value));
+      eraseAt(list, i);
+      --i;
+      changed = true;
+    }
+  });
+  return changed;
+}
+
+bool deleteSelfMoves(IcodeList& body) {
+  bool changed = false;
+  forEachList(body, [&](IcodeList& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (!isMoveRecord(*list[i])) continue;
+      const Operand* d = list[i]->dest();
+      const Operand* s = list[i]->src1();
+      if (d && s && sameOperand(d, s) && !d->type->isVolatile()) {
+        eraseAt(list, i--);
+        changed = true;
+      }
+    }
+  });
+  return changed;
+}
+
+bool foldConstantChains(IcodeList& body, const ReferenceCounts& counts) {
+  bool changed = false;
+  forEachList(body, [&](IcodeList& list) {
+    for (size_t i = 0; i + 1 < list.size(); ++i) {
+      Icode& first = *list[i];
+      Icode& second = *list[i + 1];
+      auto isAddSub = [](const Icode& r) {
+        uint16_t id = r.opcode(true);
+        return isPlainExpr(r) && (id == op::Add || id == op::Sub) && r.src2() && r.src2()->isIntConst() &&
+               !r.isFloat();
+      };
+      if (!isAddSub(first) || !isAddSub(second)) continue;
+      const Operand* t = first.dest();
+      if (!isSingleUseTemporary(t, counts) || !sameOperand(second.src1(), t)) continue;
+      const Operand* y = second.dest();
+      if (!y || y->size() != t->size() || y->isBitField()) continue;
+      int64_t c1 = static_cast<const IntConst*>(first.src2())->value;
+      int64_t c2 = static_cast<const IntConst*>(second.src2())->value;
+      int64_t c = first.opcode(true) == second.opcode(true) ? c1 + c2 : c1 - c2;
+      auto folded = std::make_unique<IntConst>(first.src2()->type, c);
+      first.setDest(y);
+      static_cast<IcodeExpr&>(first).putOperand(2, std::move(folded));
+      eraseAt(list, i + 1);
+      changed = true;
+    }
+  });
+  return changed;
+}
+
+bool eliminateCommonSubexpressions(IcodeList& body, const OptimizerContext& context) {
+  bool changed = false;
+  forEachList(body, [&](IcodeList& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      Icode& first = *list[i];
+      uint16_t id = first.opcode(true);
+      if (!isPlainExpr(first) || first.isMove() || id == op::Push || id == op::Return || id == op::AddressOf) continue;
+      const Operand* d = first.dest();
+      if (!isTemporaryValue(d) || !isTrackable(first.src1()) || !isTrackable(first.src2())) continue;
+      if (sameStorage(d, first.src1()) || sameStorage(d, first.src2())) continue;
+      for (size_t j = i + 1; j < list.size(); ++j) {
+        Icode& r = *list[j];
+        if (isPlainExpr(r) && r.opcode() == first.opcode() && !r.isMove() && sameOperand(r.src1(), first.src1()) &&
+            sameOperand(r.src2(), first.src2()) && r.dest() && r.dest()->type->equals(d->type)) {
+          auto& e = static_cast<IcodeExpr&>(r);
+          e.setOpcode(op::Assign);
+          e.putOperand(1, d->clone());
+          e.putOperand(2, nullptr);
+          changed = true;
+        }
+        if (mayChange(r, d, context)) break;
+        if (first.src1() && mayChange(r, first.src1(), context)) break;
+        if (first.src2() && mayChange(r, first.src2(), context)) break;
+      }
+    }
+  });
+  return changed;
+}
+
+void swapFollowers(IcodeList& body) {
+  forEachList(body, [](IcodeList& list) {
+    for (size_t i = 0; i + 1 < list.size(); ++i) {
+      Icode& first = *list[i];
+      Icode& next = *list[i + 1];
+      if (!isPlainExpr(first) || !first.dest() || !isPlainExpr(next) || !next.isCommutative()) continue;
+      const Operand* a = next.src1();
+      const Operand* b = next.src2();
+      if (!a || !b || !sameOperand(b, first.dest())) continue;
+      if (next.dest() && sameOperand(a, next.dest())) continue;
+      if (a->type->isPointer() || b->type->isPointer() || a->size() != b->size()) continue;
+      next.swapOperands();
+    }
+  });
+}
+
+}  // namespace kcc::passes

@@ -1,0 +1,327 @@
+// The machine-level clean-ups after instruction selection: moves through
+// temporaries replaced by registers, register copies removed by renaming,
+// and address arithmetic on BX folded into memory operands. Each looks at a
+// short straight run of machine instructions of one body list.
+#include "kcc/icode/machine_facts.h"
+#include "kcc/icode/optimizer_passes.h"
+
+namespace kcc::passes {
+
+namespace {
+
+void eraseAt(IcodeList& list, size_t i) { list.erase(list.begin() + static_cast<std::ptrdiff_t>(i)); }
+
+// A machine instruction that is not a jump.
+MachInstr* plainMach(Icode& r) { return r.isMach() && !r.isMachJump() ? static_cast<MachInstr*>(&r) : nullptr; }
+MachInstr* anyMach(Icode& r) { return r.isMach() ? static_cast<MachInstr*>(&r) : nullptr; }
+
+constexpr uint32_t kMov = op::Assign, kAdd = op::Add, kSub = op::Sub;
+
+bool isMov(const MachInstr* m) { return m && (m->op & 0xFFF) == kMov && !m->isMachJump(); }
+
+bool writesWithoutReading(uint32_t id) { return (machineAttributes(id & 0xFFF) & 0x3) == 1; }
+bool usesFixedRegisters(uint32_t id) { return (machineAttributes(id & 0xFFF) & 0x100) != 0; }
+
+int32_t offsetOf(const Operand* o) { return o && (o->isVar() || o->isReg()) ? static_cast<const LocOperand*>(o)->offset : 0; }
+
+bool isRegisterDirect(const Operand* o) { return o && o->isRegisterDirect(); }
+
+uint32_t classOf(const Operand* o) { return registerClassOf(o); }
+
+bool isWideIndex(const Operand* o, int32_t size) { return classOf(o) == regclass::Index && o->level == 0 && size == 4; }
+
+// "mov T,R": R a register by value, T a counted variable with two references.
+bool isMoveToTemporary(const MachInstr* m, const ReferenceCounts& counts) {
+  return isMov(m) && isRegisterDirect(m->operand2.get()) && m->operand1 && m->operand1->isVar() &&
+         m->operand1->level == 0 && counts.of(m->operand1.get()) == 2;
+}
+
+// Whether operand o (with its size and displacement) is T as the move wrote it.
+bool readsAs(const Operand* o, int32_t size, int32_t adjust, const MachInstr& move) {
+  return o && o->sameLocation(move.operand1.get(), 1) && size == move.size1 && adjust == move.adjust1;
+}
+
+// Whether the record may write or read the register (by class), including
+// the BX and ES that the load of ES for a far operand uses.
+bool touches(Icode& r, const Operand* reg) {
+  if (r.mayWrite(reg) || r.mayRefer(reg)) return true;
+  uint32_t c = classOf(reg);
+  if (MachInstr* m = anyMach(r)) {
+    if (c == regclass::Index && (isFarMemory(m->operand1.get()) || isFarMemory(m->operand2.get()))) return true;
+    for (const Operand* o : {m->operand1.get(), m->operand2.get()})
+      if (usesRegister(o, c)) return true;
+    // The 4-byte count class is BX:CX.
+    if (c == regclass::Index && ((classOf(m->operand1.get()) == regclass::Count && m->size1 == 4) ||
+                                 (classOf(m->operand2.get()) == regclass::Count && m->size2 == 4)))
+      return true;
+  }
+  return false;
+}
+
+void putOperand2(MachInstr& j, const MachInstr& from) {
+  j.operand2 = from.operand2->clone();
+  j.size2 = from.size2;
+  j.adjust2 = from.adjust2;
+}
+
+// Rewrites 13.2 of the temporary-move clean-up for a push or a compare
+// reading T: the register is used directly, widened in the accumulator
+// when the sizes differ.
+bool useRegisterInstead(IcodeList& list, size_t i, MachInstr& move, OperandPtr& slot, int32_t& size,
+                        int32_t& adjust) {
+  if (move.size1 == move.size2) {
+    slot = move.operand2->clone();
+    size = move.size2;
+    adjust = move.adjust2;
+    eraseAt(list, i);
+    return true;
+  }
+  if (classOf(move.operand2.get()) != regclass::Accumulator || move.size1 < move.size2) return false;
+  auto wide = std::make_unique<RegOperand>(move.operand1->type, regclass::Accumulator);
+  move.operand1 = wide->clone();
+  move.adjust1 = 0;
+  slot = std::move(wide);
+  size = move.size1;
+  adjust = 0;
+  return true;
+}
+
+bool temporaryMoves(IcodeList& list, const ReferenceCounts& counts) {
+  bool changed = false;
+  for (size_t i = 0; i + 1 < list.size(); ++i) {
+    MachInstr* move = plainMach(*list[i]);
+    MachInstr* j = anyMach(*list[i + 1]);
+    if (!move || !j || !isMoveToTemporary(move, counts)) continue;
+    if (readsAs(j->operand2.get(), j->size2, j->adjust2, *move)) {
+      if (isMov(j) && j->operand1 && j->operand1->sameLocation(move->operand2.get(), 1) && j->size1 == move->size2 &&
+          j->adjust1 == move->adjust2) {
+        bool both = isTemporaryValue(move->operand1.get());
+        eraseAt(list, i + 1);
+        if (both) eraseAt(list, i);
+        changed = true;
+        --i;
+        continue;
+      }
+      if (!j->operand1 && !j->isMachJump() && useRegisterInstead(list, i, *move, j->operand2, j->size2, j->adjust2)) {
+        changed = true;
+        continue;
+      }
+    }
+    if (j->isMachJump() && op::isComparison(static_cast<uint16_t>(j->op)) &&
+        readsAs(j->operand1.get(), j->size1, j->adjust1, *move) &&
+        useRegisterInstead(list, i, *move, j->operand1, j->size1, j->adjust1)) {
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+bool registerMoves(IcodeList& list, const ReferenceCounts& counts) {
+  bool changed = false;
+  for (size_t i = 0; i + 1 < list.size(); ++i) {
+    MachInstr* move = plainMach(*list[i]);
+    if (!move || !isMoveToTemporary(move, counts) || !move->operand1->symbol()->isTemporary()) continue;
+    const Operand* r = move->operand2.get();
+    size_t jIndex = 0;
+    for (size_t k = i + 1; k < list.size() && k <= i + 5; ++k) {
+      MachInstr* m = anyMach(*list[k]);
+      if (!m) break;
+      if (readsAs(m->operand2.get(), m->size2, m->adjust2, *move)) {
+        jIndex = k;
+        break;
+      }
+    }
+    if (!jIndex) continue;
+    MachInstr& j = *static_cast<MachInstr*>(list[jIndex].get());
+    auto touchedBetween = [&](const Operand* reg) {
+      for (size_t k = i + 1; k < jIndex; ++k)
+        if (touches(*list[k], reg)) return true;
+      return false;
+    };
+    if (isMov(&j) && isRegisterDirect(j.operand1.get()) && !isWideIndex(j.operand1.get(), j.size1) &&
+        !touchedBetween(j.operand1.get()) &&
+        (j.size1 == move->size2 || (j.adjust1 == 0 && move->adjust2 == 0)) && j.size1 <= move->size1) {
+      move->operand1 = j.operand1->clone();
+      move->size1 = j.size1;
+      move->adjust1 = j.adjust1;
+      eraseAt(list, jIndex);
+      changed = true;
+      continue;
+    }
+    if (!touchedBetween(r) && !isWideIndex(r, move->size2) && move->size2 == j.size2) {
+      putOperand2(j, *move);
+      eraseAt(list, i);
+      --i;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+// Whether the register (class, copy size) is dead after position `from`:
+// overwritten by a write that does not read it before anything reads it, or
+// the straight run ends first.
+bool deadAfter(IcodeList& list, size_t from, uint32_t regClass, int32_t size, const OptimizerContext& context) {
+  for (size_t k = from; k < list.size(); ++k) {
+    Icode& r = *list[k];
+    MachInstr* m = anyMach(r);
+    if (!m) {
+      // Past the run no scratch register is read, except by the records that
+      // consume the accumulator or the count register.
+      if (r.isSwitch() || r.isHelperCall() || r.isSpecial() || r.isMachFloat() || r.isAsmText()) return false;
+      if (r.isGoto() && r.jumpTarget() == context.returnLabel && regClass == regclass::Accumulator) return false;
+      return true;
+    }
+    if (usesFixedRegisters(m->op) && regClass == regclass::Accumulator) return false;
+    if (usesRegister(m->operand2.get(), regClass)) return false;
+    if (m->operand1 && usesRegister(m->operand1.get(), regClass)) {
+      if (m->operand1->level != 0 || m->isMachJump() || !writesWithoutReading(m->op)) return false;
+      return m->size1 >= size && m->adjust1 == 0 && offsetOf(m->operand1.get()) == 0;
+    }
+  }
+  return true;
+}
+
+// Whether every use of the class in the records [from, to] can be renamed to
+// the other class: word or byte registers by value only.
+bool renameable(IcodeList& list, size_t from, size_t to, uint32_t regClass, uint32_t into) {
+  for (size_t k = from; k <= to; ++k) {
+    MachInstr* m = anyMach(*list[k]);
+    if (!m) return false;
+    const Operand* ops[2] = {m->operand1.get(), m->operand2.get()};
+    int32_t sizes[2] = {m->size1, m->size2};
+    for (int n = 0; n < 2; ++n) {
+      if (!usesRegister(ops[n], regClass)) continue;
+      if (ops[n]->level != 0 || classOf(ops[n]) != regClass || sizes[n] > 2) return false;
+    }
+    if (into == regclass::Index && (isFarMemory(ops[0]) || isFarMemory(ops[1]))) return false;
+  }
+  return true;
+}
+
+void renameClass(IcodeList& list, size_t from, size_t to, uint32_t regClass, uint32_t into) {
+  for (size_t k = from; k <= to; ++k) {
+    MachInstr* m = anyMach(*list[k]);
+    for (OperandPtr* slot : {&m->operand1, &m->operand2}) {
+      if (!*slot || classOf(slot->get()) != regClass) continue;
+      auto* reg = static_cast<RegOperand*>(slot->get());
+      reg->regClass = into;
+    }
+  }
+}
+
+bool registerRenaming(IcodeList& list, const OptimizerContext& context) {
+  bool changed = false;
+  for (size_t i = 0; i < list.size(); ++i) {
+    MachInstr* move = plainMach(*list[i]);
+    if (!isMov(move)) continue;
+    const Operand* d = move->operand1.get();
+    const Operand* s = move->operand2.get();
+    if (!isRegisterDirect(d) || !isRegisterDirect(s) || move->size1 != move->size2) continue;
+    if (!regclass::isAccumulatorOrIndex(classOf(d)) || !regclass::isAccumulatorOrIndex(classOf(s))) continue;
+    if (isWideIndex(d, move->size1)) continue;
+    if (d->sameLocation(s, 1) && move->adjust1 == move->adjust2) {
+      eraseAt(list, i--);
+      changed = true;
+      continue;
+    }
+    if (classOf(d) == classOf(s) || move->size1 > 2 || move->adjust1 || move->adjust2) continue;
+    // The producer of S: the nearest mov or lea writing S.
+    size_t producer = i;
+    for (size_t k = i; k-- > 0;) {
+      MachInstr* m = plainMach(*list[k]);
+      if (!m || usesFixedRegisters(m->op)) break;
+      bool writesS = writesWithoutReading(m->op) && m->operand1 && m->operand1->sameLocation(s, 1) &&
+                     m->size1 == move->size2 && m->adjust1 == 0 && !usesRegister(m->operand2.get(), classOf(s));
+      if (writesS) {
+        producer = k;
+        break;
+      }
+      if (usesRegister(m->operand1.get(), classOf(d)) || usesRegister(m->operand2.get(), classOf(d))) break;
+    }
+    if (producer == i) continue;
+    if (!deadAfter(list, i + 1, classOf(s), move->size2, context)) continue;
+    if (!renameable(list, producer, i, classOf(s), classOf(d))) continue;
+    renameClass(list, producer, i, classOf(s), classOf(d));
+    eraseAt(list, i);
+    i = producer;
+    changed = true;
+  }
+  return changed;
+}
+
+bool foldAddresses(IcodeList& list, const OptimizerContext& context) {
+  bool changed = false;
+  for (size_t i = 0; i + 1 < list.size(); ++i) {
+    MachInstr* add = plainMach(*list[i]);
+    MachInstr* j = anyMach(*list[i + 1]);
+    if (!add || !j) continue;
+    uint32_t id = add->op & 0xFFF;
+    if ((id != kAdd && id != kSub) || classOf(add->operand1.get()) != regclass::Index ||
+        add->operand1->level != 0 || add->size1 != 2 || add->adjust1)
+      continue;
+    const Operand* x = add->operand2.get();
+    OperandPtr* memory = nullptr;
+    int32_t* adjust = nullptr;
+    if (j->operand1 && j->operand1->isReg() && j->operand1->level == 1 && classOf(j->operand1.get()) == regclass::Index) {
+      memory = &j->operand1;
+      adjust = &j->adjust1;
+    } else if (j->operand2 && j->operand2->isReg() && j->operand2->level == 1 &&
+               classOf(j->operand2.get()) == regclass::Index) {
+      memory = &j->operand2;
+      adjust = &j->adjust2;
+    }
+    if (!memory || !deadAfter(list, i + 2, regclass::Index, 2, context)) continue;
+    // BX must not be read by the instruction in any other way.
+    const Operand* other = memory == &j->operand1 ? j->operand2.get() : j->operand1.get();
+    if (usesRegister(other, regclass::Index)) continue;
+    auto* mem = static_cast<RegOperand*>(memory->get());
+    if (x->isIntConst()) {
+      int64_t v = static_cast<const IntConst*>(x)->value;
+      *adjust += static_cast<int32_t>(id == kAdd ? v : -v);
+    } else if (id == kAdd && isRegisterDirect(x) && add->size2 == 2 && !add->adjust2 &&
+               (classOf(x) == regclass::Si || classOf(x) == regclass::Di) &&
+               !(mem->flags & (opflag::PlusSi | opflag::PlusDi))) {
+      mem->flags |= classOf(x) == regclass::Si ? opflag::PlusSi : opflag::PlusDi;
+    } else {
+      continue;
+    }
+    eraseAt(list, i--);
+    changed = true;
+  }
+  return changed;
+}
+
+}  // namespace
+
+bool machineCleanups(IcodeList& body, OptimizerContext& context) {
+  bool any = false;
+  bool changed = true;
+  while (changed) {
+    changed = false;
+    ReferenceCounts counts;
+    counts.count(body, context);
+    forEachList(body, [&](IcodeList& list) {
+      if (context.has(optbit::TemporaryMoves) && temporaryMoves(list, counts)) changed = true;
+    });
+    if (changed) {
+      any = true;
+      continue;
+    }
+    forEachList(body, [&](IcodeList& list) {
+      if (context.has(optbit::RegisterMoves) && registerMoves(list, counts)) changed = true;
+    });
+    if (changed) {
+      any = true;
+      continue;
+    }
+    forEachList(body, [&](IcodeList& list) {
+      if (context.has(optbit::RegisterRenaming) && registerRenaming(list, context)) changed = true;
+      if (foldAddresses(list, context)) changed = true;
+    });
+    any = any || changed;
+  }
+  return any;
+}
+
+}  // namespace kcc::passes

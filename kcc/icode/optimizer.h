@@ -1,0 +1,60 @@
+#pragma once
+// The optimizer: rewrites every function body of the program list in place
+// through a fixed schedule of small passes, chooses register variables,
+// hands the body to the lowering (instruction selection, supplied by the
+// back end) and cleans up the machine records.
+#include <cstdint>
+#include <vector>
+
+#include "kcc/icode/generator.h"
+#include "kcc/icode/icode.h"
+
+namespace kcc {
+
+// Option bits of optimizeFlags that the passes consult.
+namespace optbit {
+constexpr uint32_t StrengthReduction = 0x1;     // "oasm"
+constexpr uint32_t Identities = 0x2;            // "odn"
+constexpr uint32_t AllAutomaticCounted = 0x4;   // "o", "ox"
+constexpr uint32_t CommonSubexpressions = 0x8;  // "oge"
+constexpr uint32_t AutoRegisters = 0x10;        // "or"
+constexpr uint32_t ConditionReuse = 0x20;       // "ogc", "ov1"
+constexpr uint32_t LoopRotation = 0x40;         // "ogl"
+constexpr uint32_t RegisterMoves = 0x200;       // "opt2"
+constexpr uint32_t RegisterRenaming = 0x400;    // "opt3"
+constexpr uint32_t TemporaryMoves = 0x800;      // "opt4"
+constexpr uint32_t JumpInversion = 0x1000;      // "opt5"
+constexpr uint32_t UnusedLabels = 0x2000;       // "opt6"
+constexpr uint32_t NoNullCheck = 0x10000000;    // "onp"
+constexpr uint32_t NoAliasing = 0x20000000;     // "ona"
+}  // namespace optbit
+
+// What one module's optimization shares between its passes.
+struct OptimizerContext {
+  IcodeFunc* function = nullptr;
+  // Top-level records made or moved by the passes; appended to the program
+  // list after the last function.
+  IcodeList extraRecords;
+  // Anonymous constant objects, shared between equal constants.
+  std::vector<Symbol*> constantPool;
+  ProgramFeatures features;
+  uint32_t flags = 0;
+  // The "ret" label of the function being lowered, when one was made.
+  IcodeLabel* returnLabel = nullptr;
+  bool has(uint32_t bit) const { return (flags & bit) != 0; }
+};
+
+// The steps of the lowering to machine records, supplied by the back end.
+struct LoweringSteps {
+  void (*prepareFloatOperands)(IcodeFunc&, OptimizerContext&) = nullptr;
+  void (*prepareBlockMoves)(IcodeFunc&, OptimizerContext&) = nullptr;
+  void (*emulateFloat)(IcodeFunc&, OptimizerContext&) = nullptr;
+  void (*prepareAutomaticAddresses)(IcodeFunc&, OptimizerContext&) = nullptr;
+  // Instruction selection, returns and indirect operands.
+  void (*select)(IcodeFunc&, OptimizerContext&) = nullptr;
+};
+
+// Optimizes and lowers every function of the program list.
+void runOptimizer(IcodeList& program, const ProgramFeatures& features, const LoweringSteps& lowering);
+
+}  // namespace kcc

@@ -1,0 +1,102 @@
+#pragma once
+// The passes of the optimizer's per-function schedule (optimizer.cpp runs
+// them in order). Passes that rewrite answer whether they changed anything.
+#include <cstdint>
+#include <set>
+#include <unordered_map>
+
+#include "kcc/icode/body_walk.h"
+#include "kcc/icode/optimizer.h"
+
+namespace kcc::passes {
+
+// --- reference counts (reference_counts.cpp) ---------------------------------
+
+// Whether the passes count the variable's operands: an automatic variable
+// that is a compiler temporary, or any automatic one with option bit 0x4.
+bool isCounted(const Symbol* symbol, const OptimizerContext& context);
+
+// Operands naming each counted variable (destinations like sources; a call
+// through a temporary pointer counts as a use).
+class ReferenceCounts {
+ public:
+  void count(IcodeList& body, const OptimizerContext& context);
+  int of(const Symbol* symbol) const;
+  int of(const Operand* o) const { return o && o->symbol() ? of(o->symbol()) : 0; }
+
+ private:
+  std::unordered_map<uint32_t, int> counts_;
+};
+
+// Clears and recounts the references of every label of the body.
+void countLabels(IcodeList& body);
+
+// A temporary variable used by value.
+bool isTemporaryValue(const Operand* o);
+// A temporary by value with exactly two references (written once, read once).
+bool isSingleUseTemporary(const Operand* o, const ReferenceCounts& counts);
+// Same location, offset, level and type.
+bool sameOperand(const Operand* a, const Operand* b);
+// Same location (any type), by the variable or register only.
+bool sameStorage(const Operand* a, const Operand* b);
+// An integer constant with the value.
+bool isIntValue(const Operand* o, int64_t value);
+
+// --- early passes (early_passes.cpp) -------------------------------------------
+
+void foldConditions(IcodeList& body);
+void resolveStatementLabels(IcodeList& body);
+void fixDeclarationsAndSignedness(IcodeList& body, OptimizerContext& context);
+void normalizeOperandOrder(IcodeList& body);
+bool applyIdentities(IcodeList& body);
+bool reduceStrength(IcodeList& body);
+void markAddressTaken(IcodeList& body);
+
+// --- the local loop (local_passes.cpp, bitfields.cpp, jump_passes.cpp) ---------
+
+bool deleteDeadTemporaries(IcodeList& body, const ReferenceCounts& counts);
+bool propagateCopies(IcodeList& body);
+bool forwardResults(IcodeList& body, const ReferenceCounts& counts);
+bool forwardSources(IcodeList& body, const ReferenceCounts& counts);
+bool deleteSelfMoves(IcodeList& body);
+bool foldConstantChains(IcodeList& body, const ReferenceCounts& counts);
+bool expandBitFields(IcodeList& body);
+bool deleteGotoAfterGoto(IcodeList& body);
+bool invertJumps(IcodeList& body);
+bool deleteUnusedLabels(IcodeList& body);
+void reportDiagnostics(IcodeList& body, std::set<const Icode*>& reported);
+bool rotateLoops(IcodeList& body);
+bool deleteGotosToNext(IcodeList& body);
+bool reuseConditions(IcodeList& body);
+bool eliminateCommonSubexpressions(IcodeList& body, const OptimizerContext& context);
+void swapFollowers(IcodeList& body);
+
+// --- after the preparation (register_variables.cpp, machine_cleanups.cpp,
+// finishing.cpp) -------------------------------------------------------------
+
+void chooseRegisterVariables(IcodeFunc& function, OptimizerContext& context);
+bool machineCleanups(IcodeList& body, OptimizerContext& context);
+void defineTemporaries(IcodeFunc& function);
+void peephole(IcodeList& body);
+void numberRecords(IcodeList& body);
+
+// Reports a message at the line of a record.
+template <typename... Args>
+void reportAt(const Icode& record, int number, int subCode, const Args&... values);
+
+}  // namespace kcc::passes
+
+#include "kcc/parse/context.h"
+
+namespace kcc::passes {
+
+template <typename... Args>
+void reportAt(const Icode& record, int number, int subCode, const Args&... values) {
+  newReportLine();
+  int saved = sourcePosition().line;
+  if (record.line > 0) sourcePosition().line = record.line;
+  report(number, subCode, values...);
+  sourcePosition().line = saved;
+}
+
+}  // namespace kcc::passes

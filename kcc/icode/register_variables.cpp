@@ -1,0 +1,143 @@
+// Register variables: up to two 2-byte locals of a function are kept in SI
+// and DI, first those declared register, then (option "or") the most used.
+#include <array>
+#include <vector>
+
+#include "kcc/icode/optimizer_passes.h"
+
+namespace kcc::passes {
+
+namespace {
+
+constexpr uint32_t kRegisters[2] = {regclass::Si, regclass::Di};
+
+struct Given {
+  Symbol* symbol;
+  uint32_t regClass;
+};
+
+// Variables called through (a call names the pointer by its symbol, which a
+// register cannot stand in for).
+std::vector<const Symbol*> calledThrough(IcodeList& body) {
+  std::vector<const Symbol*> out;
+  forEachRecord(body, [&](Icode& r) {
+    if (r.isCall() && !r.symbol()->type->isFunction()) out.push_back(r.symbol());
+  });
+  return out;
+}
+
+bool isEligible(const Symbol* s, const std::vector<const Symbol*>& called) {
+  if (s->isStatic() || (s->flags & symflag::AddressTaken)) return false;
+  const Type* t = s->type;
+  if (t->isVolatile() || t->size() != 2) return false;
+  bool integer = (t->basicCode() & basic::IntegerMask) != 0;
+  if (!integer && !t->isPointerNotArray()) return false;
+  for (const Symbol* c : called)
+    if (c == s) return false;
+  return true;
+}
+
+// Replaces every use of the variable by the register and removes its
+// definition; a parameter keeps its definition and is loaded on entry.
+void give(IcodeFunc& function, const Given& g, int index) {
+  bool parameter = (g.symbol->storageClass & storage::Arg) != 0;
+  forEachRecord(function.items, [&](Icode& r) {
+    for (OperandPtr* slot : operandSlots(r)) {
+      Operand* o = slot->get();
+      if (!o || !o->isVar() || o->symbol() != g.symbol) continue;
+      auto reg = std::make_unique<RegOperand>(o->type, g.regClass, static_cast<VarOperand*>(o)->offset);
+      reg->level = o->level;
+      *slot = std::move(reg);
+    }
+  });
+  if (!parameter) {
+    forEachList(function.items, [&](IcodeList& list) {
+      for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i]->isDef() && list[i]->symbol() == g.symbol) {
+          list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+          break;
+        }
+      }
+    });
+  } else {
+    VarOperand incoming(g.symbol);
+    RegOperand reg(g.symbol->type, g.regClass);
+    auto load = std::make_unique<IcodeExpr>(op::Assign, &reg, &incoming);
+    load->line = function.line;
+    size_t at = skipDefinitions(function.items);
+    function.items.insert(function.items.begin() + static_cast<std::ptrdiff_t>(at), std::move(load));
+  }
+  (index == 0 ? function.siVarName : function.diVarName) = g.symbol->name;
+}
+
+// The use counts of automatic variables, in the order the candidate search
+// walks them: by bucket (symbol id modulo 100), newest entry first.
+struct UseCount {
+  Symbol* symbol;
+  int count;
+};
+
+std::vector<UseCount> countUses(IcodeList& body) {
+  std::array<std::vector<UseCount>, 100> buckets;
+  forEachRecord(body, [&](Icode& r) {
+    for (OperandPtr* slot : operandSlots(r)) {
+      const Operand* o = slot->get();
+      if (!o || !o->isVar()) continue;
+      Symbol* s = o->symbol();
+      if (s->isStatic() || s->type->isArray() || s->type->isFloating() || s->type->isFunction()) continue;
+      auto& bucket = buckets[s->id % 100];
+      bool found = false;
+      for (UseCount& u : bucket) {
+        if (u.symbol == s) {
+          ++u.count;
+          found = true;
+          break;
+        }
+      }
+      if (!found) bucket.push_back({s, 1});
+    }
+  });
+  std::vector<UseCount> order;
+  for (auto& bucket : buckets)
+    for (auto it = bucket.rbegin(); it != bucket.rend(); ++it) order.push_back(*it);
+  return order;
+}
+
+}  // namespace
+
+void chooseRegisterVariables(IcodeFunc& function, OptimizerContext& context) {
+  std::vector<Given> given;
+  std::vector<const Symbol*> called = calledThrough(function.items);
+  if (context.features.usesRegisterKeyword) {
+    forEachRecord(function.items, [&](Icode& r) {
+      if (!r.isDef()) return;
+      Symbol* s = r.symbol();
+      if (!(s->storageClass & storage::Register) || s->isStatic() || s->type->isFunction()) return;
+      if (given.size() >= 2) {
+        reportAt(r, 8010, 7020, s->name);
+      } else if (isEligible(s, called)) {
+        given.push_back({s, kRegisters[given.size()]});
+      } else {
+        reportAt(r, 8000, 7021, s->name);
+      }
+    });
+  }
+  if (context.has(optbit::AutoRegisters) && given.size() < 2) {
+    std::vector<UseCount> uses = countUses(function.items);
+    while (given.size() < 2) {
+      const UseCount* best = nullptr;
+      for (const UseCount& u : uses) {
+        bool taken = false;
+        for (const Given& g : given) taken = taken || g.symbol == u.symbol;
+        if (taken || u.count < 2 || !isEligible(u.symbol, called)) continue;
+        if (!best || u.count >= best->count) best = &u;
+      }
+      if (!best) break;
+      given.push_back({best->symbol, kRegisters[given.size()]});
+    }
+  }
+  for (size_t i = 0; i < given.size(); ++i) give(function, given[i], static_cast<int>(i));
+  function.savedRegCount = static_cast<int32_t>(given.size());
+}
+
+}  // namespace kcc::passes

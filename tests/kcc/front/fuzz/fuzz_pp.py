@@ -1,0 +1,137 @@
+#!/usr/bin/env python3
+"""Mutation fuzzer for kcc's tokenizer and preprocessor, run by hand (never
+by CTest).
+
+kcc ends a run through exit() on fatal messages, so it is fuzzed a process
+at a time: sources made from the seeds by byte-, line- and token-level
+mutations (preprocessor words, line splices, trigraphs, Shift-JIS bytes) are
+run through `kcc -fp`, `kcc -fp -kcp` and kcc_tokens (compile mode, the
+token stream the parser would get), all built with -DKESTREL_SANITIZE=ON.
+Any run that crashes, hangs, trips a sanitizer or ends with a status kcc
+never gives is saved (one case for each kind of fault).
+
+  tests/kcc/front/fuzz/fuzz_pp.py --build build-san --seconds 300 \\
+      --out /tmp/pp-fuzz tests/kcc/front/fuzz/regressions
+
+Once a fault is fixed, its (reduced) source goes into
+tests/kcc/front/fuzz/regressions, which the FuzzRegressions test runs in CI.
+"""
+import argparse
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import time
+
+PIECES = [
+    "#define ", "#undef ", "#if ", "#ifdef ", "#ifndef ", "#elif ", "#else", "#endif", "#include ",
+    "#line ", "#pragma ", "#pragma asm ", "#pragma segment ", "#pragma option -d:Z=1 ", "#pragma echo ",
+    "defined", "defined(", "##", "#", "(", ")", ",", "...", "\\\n", "\\\r\n", "??/\n", "??=", "??(", "??<",
+    "??*", "\"", "'", "L\"", "L'", "/*", "*/", "//", "\n", "\r\n", " ", "\t", "\\", "0x", "0b", "0q", "077",
+    "4294967296", "1u", "2147483648", "-1", "/0", "%0", "<<", ">>", "?", ":", "&&", "||", "!", "~",
+    "__LINE__", "__FILE__", "__DATE__", "__TIME__", "__ERROR_NUMBER__", "_KC_VERSION", "F(", "G(", "X",
+    "\x81", "\x95\\", "\x82\x60", "\xb6\xde", "\xff", "\x00", "\x1a", "\x01",
+]
+
+SEEDS = [
+    b"#define F(a, b) a ## b\n#define G(x) #x\n#define X F(G, (1))\nX F(x, y) G(a \\\n b)\n",
+    b"#if defined(X) || 0x10 > 1u && 'a'\nyes\n#elif 1 / 0\n#else\nno\n#endif\n",
+    b"#define f(x) x f\nf(f)(1) f\n(2)\n#line 10 \"a.c\"\n__LINE__ __FILE__\n",
+    b"char *s = \"a\\\nb\" /* c \\\n */ 'x' L\"w\" L'y';\n// line \\\n comment\n",
+    b"#include \"self.h\"\n#pragma asm mov ax, 1\n#pragma segment code, _TEXT\n#pragma echo %d\n",
+    "\uff49\uff4e\uff54 \uff58 = \uff11; \"\u8868\" \uff76\uff9e\n".encode("cp932"),
+]
+
+
+def mutate(data, rnd):
+    out = bytearray(data)
+    for _ in range(rnd.randint(1, 6)):
+        kind = rnd.randrange(6)
+        pos = rnd.randint(0, len(out))
+        if kind == 0 and out:  # drop a span
+            end = min(len(out), pos + rnd.randint(1, 8))
+            del out[pos:end]
+        elif kind == 1:  # insert a piece
+            out[pos:pos] = rnd.choice(PIECES).encode("latin-1")
+        elif kind == 2 and out:  # flip a byte
+            i = rnd.randrange(len(out))
+            out[i] = rnd.randrange(256)
+        elif kind == 3 and out:  # duplicate a span
+            end = min(len(out), pos + rnd.randint(1, 40))
+            out[pos:pos] = out[pos:end]
+        elif kind == 4:  # splice in a part of another seed
+            other = rnd.choice(SEEDS)
+            a = rnd.randint(0, len(other))
+            out[pos:pos] = other[a:a + rnd.randint(1, 60)]
+        else:  # repeat a piece many times (nesting, long lines)
+            out[pos:pos] = rnd.choice(PIECES).encode("latin-1") * rnd.randint(2, 300)
+    return bytes(out[:20000])
+
+
+def classify(result, timed_out):
+    if timed_out:
+        return "hang"
+    err = result.stderr.decode("latin-1")
+    for word in ("AddressSanitizer", "UndefinedBehaviorSanitizer", "runtime error", "LeakSanitizer"):
+        if word in err:
+            line = next((l for l in err.splitlines() if "#1 " in l or "runtime error" in l), word)
+            return word + ":" + line.strip()[:120]
+    if result.returncode not in (0, 2, 8, 128, 129, 130):
+        return f"status {result.returncode}"
+    return None
+
+
+def run(command, cwd, timeout):
+    try:
+        r = subprocess.run(command, cwd=cwd, capture_output=True, timeout=timeout)
+        return r, False
+    except subprocess.TimeoutExpired:
+        return None, True
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", required=True, help="build directory of a -DKESTREL_SANITIZE=ON build")
+    ap.add_argument("--seconds", type=float, default=120)
+    ap.add_argument("--out", default="/tmp/pp-fuzz")
+    ap.add_argument("--seed", type=int, default=None)
+    ap.add_argument("seeds", nargs="*", help="folders or files with more seed sources")
+    args = ap.parse_args()
+    kcc = os.path.abspath(os.path.join(args.build, "kcc/kcc"))
+    tokens = os.path.abspath(os.path.join(args.build, "tests/kcc/front/kcc_tokens"))
+    for path in args.seeds:
+        files = [os.path.join(path, f) for f in sorted(os.listdir(path))] if os.path.isdir(path) else [path]
+        for f in files:
+            with open(f, "rb") as fh:
+                SEEDS.append(fh.read())
+    rnd = random.Random(args.seed)
+    os.makedirs(args.out, exist_ok=True)
+    seen = set()
+    runs = 0
+    stop = time.time() + args.seconds
+    with tempfile.TemporaryDirectory() as work:
+        with open(os.path.join(work, "self.h"), "wb") as f:
+            f.write(b"#include \"self.h\"\n")
+        while time.time() < stop:
+            source = mutate(rnd.choice(SEEDS), rnd)
+            with open(os.path.join(work, "t.c"), "wb") as f:
+                f.write(source)
+            for command in ([kcc, "-fp:t.i", "t.c"], [kcc, "-kcp", "-cn", "-fp:t.i", "t.c"], [tokens, "t.c"]):
+                r, hung = run(command, work, 20)
+                if r is not None and r.returncode < 0 and not hung and r.returncode == -2:
+                    sys.exit("interrupted")
+                runs += 1
+                fault = classify(r, hung)
+                if fault and fault not in seen:
+                    seen.add(fault)
+                    name = os.path.join(args.out, f"case{len(seen)}.c")
+                    with open(name, "wb") as f:
+                        f.write(source)
+                    print(f"{fault}\n  {' '.join(command[:-1])} {name}", flush=True)
+    print(f"{runs} runs, {len(seen)} distinct faults")
+    return 1 if seen else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
