@@ -30,10 +30,11 @@ const ClassTable kClasses;
 CharClass charClass(unsigned char c) { return kClasses.c[c]; }
 
 void Lexer::setLine(std::string line) {
-  line_ = std::move(line);
-  // Always in a buffer of its own (never inside the string object), so that
-  // moving the text keeps the tokens read from it valid.
+  // The text is kept in a buffer of its own (never inside the string
+  // object), so that moving it keeps the tokens read from it valid; the
+  // buffer is reused from line to line.
   if (line_.capacity() < kMinLineCapacity) line_.reserve(kMinLineCapacity);
+  line_.assign(line);
   retired_.clear();
   static uint64_t lines = 0;
   lineSerial_ = ++lines;

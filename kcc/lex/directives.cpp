@@ -1,5 +1,7 @@
 // The preprocessor's directives: #define, #undef, conditionals, #include,
 // #line. Pragmas are in pragmas.cpp.
+#include <algorithm>
+
 #include "kcc/driver/diagnostics.h"
 #include "kcc/driver/options.h"
 #include "kcc/lex/conditional_stack.h"
@@ -118,6 +120,10 @@ void Preprocessor::directive(Token& token) {
   // that the output keeps the line count of the source.
   if (mode_ != kCompile) {
     int consumed = file->reader().lines() - linesBefore;
+    // A pragma line written out as it is brings the line feeds of its
+    // comments along.
+    std::string_view pragmaText = pragmaToken_.text.view();
+    if (havePragma_) consumed -= static_cast<int>(std::count(pragmaText.begin(), pragmaText.end(), '\n'));
     if (consumed > 1) skippedLines_.append(static_cast<size_t>(consumed - 1), '\n');
   }
   directiveFile_ = nullptr;

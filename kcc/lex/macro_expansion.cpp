@@ -21,7 +21,9 @@ bool isPunctuator(const Token& t, int32_t id) { return t.kind == kPunctuator && 
 
 // The bytes of whitespace in an argument's text (line ends in it became
 // blanks).
-bool isBlankByte(unsigned char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1A || c == '\n' || c == '\r'; }
+bool isBlankByte(unsigned char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1A || c == '\n' || c == '\r';
+}
 
 void trim(std::string& s) {
   size_t b = 0, e = s.size();

@@ -209,6 +209,7 @@ TEST(Preprocess, CharactersCommentsAndLiterals) {
       {"pasted neighbours get a blank", "#define P +\n#define E\n+P -E- a E b x/**/y\n", "\n\n+ + - - a  b x y\n"},
       {"pragmas", "#pragma asm  mov ax, 1 ; c\n#pragma segment code , _TEXT\n#pragma pack(1)\n#pragma echo x %d\nend\n",
        "#pragma asm  mov ax, 1 ; c\n#pragma segment code , _TEXT\n\n\nend\n", {}, {}, 128, "x %d\n"},
+      {"pragma line with a comment over lines", "#pragma asm mov /* a\nb */ ax\nx\n", "#pragma asm mov /* a\nb */ ax\nx\n"},
   };
   for (const PpCase& c : cases) check(c);
 }

@@ -7,14 +7,16 @@ at a time: sources made from the seeds by byte-, line- and token-level
 mutations (preprocessor words, line splices, trigraphs, Shift-JIS bytes) are
 run through `kcc -fp`, `kcc -fp -kcp` and kcc_tokens (compile mode, the
 token stream the parser would get), all built with -DKESTREL_SANITIZE=ON.
-Any run that crashes, hangs, trips a sanitizer or ends with a status kcc
-never gives is saved (one case for each kind of fault).
+Any run that crashes, hangs, trips a sanitizer, ends with a status kcc
+never gives, or (for plain sources) writes a -fp output with another line
+count than the source's is saved (one case for each kind of fault).
 
   tests/kcc/front/fuzz/fuzz_pp.py --build build-san --seconds 300 \\
-      --out /tmp/pp-fuzz tests/kcc/front/fuzz/regressions
+      --out /tmp/pp-fuzz [--compile] [more seed folders or files]
 
-Once a fault is fixed, its (reduced) source goes into
-tests/kcc/front/fuzz/regressions, which the FuzzRegressions test runs in CI.
+With --compile every source is also compiled (parser and intermediate code).
+Once a fault is fixed, its reduced source becomes a case of the end-to-end
+tests beside this folder.
 """
 import argparse
 import os
@@ -82,6 +84,13 @@ def classify(result, timed_out):
     return None
 
 
+def keepsLineCount(source):
+    """Whether the -fp output must have as many line feeds as the source: it
+    includes nothing, ends with a line end, and has no byte that could take
+    a line feed as its trail byte."""
+    return source.endswith(b"\n") and b"include" not in source and all(c < 0x80 for c in source)
+
+
 def run(command, cwd, timeout):
     try:
         r = subprocess.run(command, cwd=cwd, capture_output=True, timeout=timeout)
@@ -96,6 +105,7 @@ def main():
     ap.add_argument("--seconds", type=float, default=120)
     ap.add_argument("--out", default="/tmp/pp-fuzz")
     ap.add_argument("--seed", type=int, default=None)
+    ap.add_argument("--compile", action="store_true", help="also compile (parser and generator) each source")
     ap.add_argument("seeds", nargs="*", help="folders or files with more seed sources")
     args = ap.parse_args()
     kcc = os.path.abspath(os.path.join(args.build, "kcc/kcc"))
@@ -117,12 +127,17 @@ def main():
             source = mutate(rnd.choice(SEEDS), rnd)
             with open(os.path.join(work, "t.c"), "wb") as f:
                 f.write(source)
-            for command in ([kcc, "-fp:t.i", "t.c"], [kcc, "-kcp", "-cn", "-fp:t.i", "t.c"], [tokens, "t.c"]):
+            commands = [[kcc, "-fp:t.i", "t.c"], [kcc, "-kcp", "-cn", "-fp:t.i", "t.c"], [tokens, "t.c"]]
+            if args.compile:
+                commands.append([kcc, "t.c"])
+            for command in commands:
                 r, hung = run(command, work, 20)
-                if r is not None and r.returncode < 0 and not hung and r.returncode == -2:
-                    sys.exit("interrupted")
                 runs += 1
                 fault = classify(r, hung)
+                if not fault and "-fp:t.i" in command and keepsLineCount(source) and r.returncode != 2:
+                    with open(os.path.join(work, "t.i"), "rb") as f:
+                        if f.read().count(b"\n") != source.replace(b"\r\n", b"\n").count(b"\n"):
+                            fault = "line count of " + " ".join(command[1:-1])
                 if fault and fault not in seen:
                     seen.add(fault)
                     name = os.path.join(args.out, f"case{len(seen)}.c")

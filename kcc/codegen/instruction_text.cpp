@@ -1,0 +1,476 @@
+// Procedure bodies: every lowered record as one or more instruction lines.
+#include <cstdio>
+
+#include "kcc/codegen/asm_writer_internal.h"
+#include "kcc/codegen/target.h"
+#include "kcc/icode/machine_facts.h"
+#include "kcc/parse/context.h"
+
+namespace kcc {
+
+namespace {
+
+std::string format(const char* fmt, auto... values) {
+  char buffer[256];
+  std::snprintf(buffer, sizeof buffer, fmt, values...);
+  return buffer;
+}
+
+uint32_t classOf(const Operand* o) { return registerClassOf(o); }
+
+bool isFarVariable(const Operand* o) {
+  return o && o->isVar() && o->level == 0 && liesInFarSegment(o->symbol());
+}
+
+const char* highRegisterOf(uint32_t regClass, int32_t size) {
+  // The part above a register of the size: AH above AL, DX above AX.
+  return target::registerName(regClass, size == 1 ? 1 : 2, true);
+}
+
+}  // namespace
+
+std::string AsmWriter::newLocalLabel(const char* stem) {
+  IcodeLabel label(stem, 0);
+  return label.name();
+}
+
+void AsmWriter::body(IcodeList& list, int parameterBase) {
+  int32_t lastLine = -1;
+  for (IcodePtr& r : list) {
+    if (options().modelVariant == 'c' && r->line != lastLine) {
+      out_.write(format(";-N%d\n", r->line));
+      lastLine = r->line;
+    }
+    record(*r, parameterBase);
+  }
+}
+
+void AsmWriter::record(Icode& r, int parameterBase) {
+  if (r.isDef()) {
+    auto& def = static_cast<IcodeDef&>(r);
+    if (!def.def->isStatic() && !def.def->type->isFunction()) localDefinition(def, parameterBase);
+    return;
+  }
+  if (r.isMachJump()) {
+    auto& j = static_cast<MachJump&>(r);
+    if (j.operand1 || j.operand2) {
+      compareAndJump(j);
+    } else {
+      out_.line("", target::mnemonic(j.op), j.target->name() + "\n");
+    }
+    return;
+  }
+  if (r.isMach()) {
+    machine(static_cast<MachInstr&>(r));
+    return;
+  }
+  if (r.isMachFloat()) {
+    floating(static_cast<MachFloat&>(r));
+    return;
+  }
+  if (r.isLabel()) {
+    out_.write(r.name() + ":");
+    out_.endRecord(&r);
+    esHolds_ = nullptr;
+    return;
+  }
+  if (r.isGoto()) {
+    IcodeLabel* target = r.jumpTarget();
+    out_.line("", "jmp", target ? target->name() : std::string("?"));
+    out_.endRecord(&r);
+    return;
+  }
+  if (r.isBlock()) {
+    body(*r.body(), 0);
+    esHolds_ = nullptr;
+    return;
+  }
+  if (r.isCall()) {
+    call(static_cast<IcodeCall&>(r));
+    return;
+  }
+  if (r.isHelperCall()) {
+    helperCall(static_cast<MachHelperCall&>(r));
+    return;
+  }
+  if (r.isSwitch()) {
+    dispatch(static_cast<IcodeSwitch&>(r));
+    return;
+  }
+  if (r.isSpecial()) {
+    shiftLoop(static_cast<MachSpecial&>(r));
+    return;
+  }
+  if (r.isAsmText()) {
+    out_.padTo(options().instrColumn);
+    out_.write(static_cast<IcodeAsmText&>(r).text);
+    out_.endRecord(&r);
+    return;
+  }
+  report(1000, 8601);
+}
+
+void AsmWriter::localDefinition(const IcodeDef& def, int parameterBase) {
+  const Symbol* s = def.def;
+  if (s->type->qualifiers() & qual::Far) report(2970, 8602);
+  int32_t offset = def.offset + ((s->storageClass & storage::Arg) ? parameterBase : 0);
+  int32_t size = std::max<int32_t>(s->type->size(), 0);
+  out_.line(asmName(s), "equ", format("[bp%+d]", offset));
+  out_.padTo(40);
+  out_.write(format("; size=%d\n", size));
+  if (options().modelVariant == 'c') {
+    std::string name;
+    for (char c : s->name)
+      if (c != '$') name += c;
+    out_.write(format(";-B%+d:%d:", offset, size) + name + "\n");
+  }
+}
+
+// --- Calls ----------------------------------------------------------------------------
+
+void AsmWriter::call(const IcodeCall& c) {
+  const Symbol* callee = c.callee;
+  const Type* type = callee->type;
+  const Type* function = type->isFunction() ? type : type->target();
+  if (type->isFunction()) {
+    out_.line("", "call", format("%s ptr %s", type->liesFar() ? "far" : "near", asmName(callee).c_str()));
+  } else {
+    VarOperand pointer(const_cast<Symbol*>(callee));
+    if (isFarVariable(&pointer)) loadSegmentFor(c, &pointer, nullptr);
+    out_.line("", "call", operandText(&pointer, type->size(), 0));
+  }
+  out_.endRecord(&c);
+  if (!(function && function->calleeCleanup()) && c.argSize > 0) out_.line("", "add", format("sp,%d\n", c.argSize));
+  esHolds_ = nullptr;
+}
+
+void AsmWriter::helperCall(const MachHelperCall& h) {
+  out_.line("", "call", format("%s ptr %s", target::farHelpers() ? "far" : "near", h.routine.c_str()));
+  out_.endRecord(&h);
+  if (h.argSize != 0) out_.line("", "add", format("sp, %d\n", h.argSize));
+  esHolds_ = nullptr;
+}
+
+void AsmWriter::dispatch(const IcodeSwitch& s) {
+  const Operand* selector = s.selector.get();
+  bool isSigned = selector->type->isSignedInteger();
+  std::string dft = s.defaultLabel->name();
+  RegOperand bx(unsignedType(), regclass::Index);
+  out_.line("", "mov", "bx," + operandText(selector, 2, 0));
+  out_.endRecord(&s);
+  if (selector->size() == 4) {
+    // A 4-byte selector in range has a zero high word.
+    out_.line("", "cmp", operandText(selector, 2, 2) + ",0\n");
+    out_.line("", "jne", dft + "\n");
+    isSigned = false;
+  }
+  out_.line("", "cmp", "bx,0\n");
+  out_.line("", isSigned ? "jl" : "jb", dft + "\n");
+  out_.line("", "cmp", "bx," + hexNumber(static_cast<uint32_t>(s.high - s.low)) + "\n");
+  out_.line("", isSigned ? "jg" : "ja", dft + "\n");
+  out_.line("", "shl", "bx,1\n");
+  out_.line("", "add", "bx," + operandText(s.table.get(), 2, 0) + "\n");
+  RegOperand entry(unsignedType(), regclass::Index);
+  entry.level = 1;
+  if (s.nullOffset) {
+    out_.line("", "cmp", operandText(&entry, 2, 0) + ",0\n");
+    out_.line("", "je", dft + "\n");
+  }
+  out_.line("", "jmp", operandText(&entry, 2, 0) + "\n");
+  (void)bx;
+}
+
+void AsmWriter::shiftLoop(const MachSpecial& s) {
+  if (s.code < 1 || s.code > 3) {
+    report(1000, 8603);
+    return;
+  }
+  IcodeLabel top("shl_top", 0), ent("shl_ent", 1);
+  out_.line("", "inc", "cl");
+  out_.endRecord(&s);
+  out_.line("", "jmp", ent.name() + "\n");
+  if (s.code == 1) {
+    out_.line(top.name() + ":", "shl", "ax,1\n");
+    out_.line("", "rcl", "dx,1\n");
+  } else {
+    out_.line(top.name() + ":", s.code == 2 ? "shr" : "sar", "dx,1\n");
+    out_.line("", "rcr", "ax,1\n");
+  }
+  out_.line(ent.name() + ":", "loop", top.name() + "\n");
+  esHolds_ = nullptr;
+}
+
+// --- Machine instructions -----------------------------------------------------------
+
+void AsmWriter::loadSegmentFor(const Icode& r, const Operand* first, const Operand* second) {
+  const Operand* far = isFarVariable(first) ? first : isFarVariable(second) ? second : nullptr;
+  if (!far || far->symbol() == esHolds_) return;
+  // BX carries the segment unless the instruction reads BX; then a register
+  // the instruction does not use.
+  auto uses = [&](uint32_t c) { return usesRegister(first, c) || usesRegister(second, c); };
+  bool readsBx = usesRegister(second, regclass::Index) || (first && first->isReg() && first->level > 0 &&
+                                                           usesRegister(first, regclass::Index));
+  if (r.isMach()) {
+    auto& m = static_cast<const MachInstr&>(r);
+    if (usesRegister(first, regclass::Index) && (m.isMachJump() || !target::writesWithoutReading(m.op))) readsBx = true;
+  }
+  const char* scratch = "bx";
+  if (readsBx) scratch = !uses(regclass::Count) ? "cx" : !uses(regclass::Accumulator) ? "dx" : "di";
+  const std::string& name = asmName(far->symbol());
+  out_.line("", "mov", format("%s,seg ", scratch) + name);
+  out_.endRecord(&r);
+  out_.line("", "mov", format("es,%s\n", scratch));
+  out_.line("", "assume", "es:seg " + name + "\n");
+  esHolds_ = far->symbol();
+}
+
+void AsmWriter::instructionLine(const char* mnemonic, const std::string& a, const std::string& b, const Icode& r) {
+  if (a.empty() && b.empty()) {
+    out_.labelAndMnemonic("", mnemonic);
+  } else {
+    out_.line("", mnemonic, b.empty() ? a : a.empty() ? b : a + "," + b);
+  }
+  out_.endRecord(&r);
+}
+
+// Widens a register value in place from `from` to `to` bytes; the source
+// type tells the signedness and whether a near pointer becomes a far one.
+void AsmWriter::widenRegister(const Operand* reg, int32_t from, int32_t to, const Type* source, const Icode&) {
+  uint32_t c = classOf(reg);
+  const CompilerOptions& o = options();
+  bool nearToFar = source->isPointer() && from == 2 && to == 4;
+  if (nearToFar) {
+    const char* low = target::registerName(c, 2, false);
+    const char* high = target::registerName(c, 2, true);
+    out_.line("", "mov", format("%s,%s\n", high, o.groupName));
+    if (!(o.optimizeFlags & 0x10000000)) {
+      std::string label = format("lab_G%d", nextGlobalLabel_++);
+      out_.line("", "or", format("%s,%s\n", low, low));
+      out_.line("", "jne", label + "\n");
+      out_.line("", "xor", format("%s,%s\n", high, high));
+      out_.write(label + ":\n");
+    }
+    return;
+  }
+  bool isSigned = source->isSignedInteger();
+  if (!isSigned) {
+    if (from == 1) out_.line("", "xor", format("%s,%s\n", highRegisterOf(c, 1), highRegisterOf(c, 1)));
+    if (from <= 2 && to == 4) out_.line("", "xor", format("%s,%s\n", highRegisterOf(c, 2), highRegisterOf(c, 2)));
+    return;
+  }
+  bool swap = c != regclass::Accumulator;
+  if (swap) out_.line("", "xchg", format("ax,%s\n", target::registerName(c, 2, false)));
+  if (from == 1) {
+    out_.labelAndMnemonic("", "cbw");
+    out_.write("\n");
+  }
+  if (to == 4) {
+    out_.labelAndMnemonic("", "cwd");
+    out_.write("\n");
+  }
+  if (swap) out_.line("", "xchg", format("ax,%s\n", target::registerName(c, 2, false)));
+}
+
+void AsmWriter::machine(const MachInstr& m) {
+  uint32_t id = m.op & 0xFFF;
+  if (id == mop::Nothing) return;
+  const Operand* a = m.operand1.get();
+  const Operand* b = m.operand2.get();
+  int32_t s1 = m.size1, s2 = m.size2;
+  if (id == mop::Mov && a && b && a->sameLocation(b, 1) && s1 == s2 && m.adjust1 == m.adjust2) return;
+  loadSegmentFor(m, a, b);
+  if (a && a->isRegisterDirect() && regclass::isIndexCapable(classOf(a)) && (id == mop::Mov || id == mop::Lea))
+    esHolds_ = nullptr;
+  if (id == mop::Sahf) {
+    instructionLine("sahf", "", "", m);
+    return;
+  }
+  auto text = [&](const Operand* o, int32_t size, int32_t adjust) { return operandText(o, size, adjust); };
+  const char* mn = target::mnemonic(m.op);
+  const char* high = target::highMnemonic(m.op);
+  bool immediate = b && b->isImmediate();
+  auto pair = [&](const char* lowMnemonic, const char* highMnemonic, bool lowOnly) {
+    instructionLine(lowMnemonic, text(a, 2, m.adjust1), text(b, 2, m.adjust2), m);
+    if (!lowOnly) instructionLine(highMnemonic, text(a, 2, m.adjust1 + 2), text(b, 2, m.adjust2 + 2), m);
+  };
+  switch (id) {
+    case mop::Mov: {
+      if (immediate || s1 == s2) {
+        if (s1 <= 2) instructionLine(mn, text(a, s1, m.adjust1), text(b, s1, m.adjust2), m);
+        else pair(mn, mn, false);
+        return;
+      }
+      if (s1 < s2) {
+        if (s1 <= 2) instructionLine(mn, text(a, s1, m.adjust1), text(b, s1, m.adjust2), m);
+        else pair(mn, mn, false);
+        return;
+      }
+      // Widening at the register side.
+      auto widensHere = [&](const Operand* o, int32_t from, int32_t to) {
+        return o && o->isRegisterDirect() &&
+               (classOf(o) == regclass::Accumulator || (classOf(o) == regclass::Index && from == 1 && to == 2));
+      };
+      if (widensHere(b, s2, s1)) {
+        widenRegister(b, s2, s1, b->type, m);
+        if (a->sameLocation(b, 2) && a->isRegisterDirect()) return;
+        if (s1 <= 2) instructionLine(mn, text(a, s1, m.adjust1), text(b, s1, m.adjust2), m);
+        else pair(mn, mn, false);
+        return;
+      }
+      if (widensHere(a, s2, s1)) {
+        instructionLine(mn, text(a, s2, m.adjust1), text(b, s2, m.adjust2), m);
+        widenRegister(a, s2, s1, b->type, m);
+        return;
+      }
+      report(1000, 8604);
+      return;
+    }
+    case mop::Add:
+    case mop::Sub:
+    case mop::And:
+    case mop::Or:
+    case mop::Xor: {
+      bool pointerOnly = (id == mop::Add || id == mop::Sub) && a->type->isPointer();
+      if (immediate || s1 == s2 || s1 < s2) {
+        if (s1 <= 2) instructionLine(mn, text(a, s1, m.adjust1), text(b, s1, m.adjust2), m);
+        else pair(mn, high, pointerOnly);
+        return;
+      }
+      instructionLine(mn, text(a, s2, m.adjust1), text(b, s2, m.adjust2), m);
+      if (pointerOnly) return;
+      for (int32_t part = s2; part < s1; part *= 2) {
+        int32_t size = part == 1 ? 1 : 2;
+        instructionLine(high, text(a, size, m.adjust1 + part), "0h", m);
+      }
+      return;
+    }
+    case mop::Mul:
+    case mop::Div:
+    case mop::Mod: {
+      int32_t required = id == mop::Mul ? s2 : 2 * s2;
+      if (s1 < required) {
+        const Type* from = (m.op & mop::Signed) ? (s1 == 1 ? basicType(basic::SChar) : intType())
+                                                : (s1 == 1 ? basicType(basic::UChar) : unsignedType());
+        widenRegister(a, s1, required, from, m);
+      }
+      instructionLine(mn, text(b, s2, m.adjust2), "", m);
+      return;
+    }
+    case mop::Shl:
+    case mop::Shr:
+    case mop::Rcr: {
+      std::string count = text(b, 1, m.adjust2);
+      if (s1 <= 2) {
+        instructionLine(mn, text(a, s1, m.adjust1), count, m);
+      } else if (id == mop::Shl) {
+        instructionLine("shl", text(a, 2, m.adjust1), count, m);
+        instructionLine("rcl", text(a, 2, m.adjust1 + 2), count, m);
+      } else {
+        instructionLine(mn, text(a, 2, m.adjust1 + 2), count, m);
+        instructionLine("rcr", text(a, 2, m.adjust1), count, m);
+      }
+      return;
+    }
+    case mop::Neg:
+      if (s1 <= 2) {
+        instructionLine(mn, text(a, s1, m.adjust1), "", m);
+      } else {
+        instructionLine("neg", text(a, 2, m.adjust1), "", m);
+        instructionLine("adc", text(a, 2, m.adjust1 + 2), "0h", m);
+        instructionLine("neg", text(a, 2, m.adjust1 + 2), "", m);
+      }
+      return;
+    case mop::Not:
+    case mop::Inc:
+    case mop::Dec:
+    case mop::Jmp:
+      if (s1 <= 2) {
+        instructionLine(mn, text(a, s1, m.adjust1), "", m);
+      } else {
+        instructionLine(mn, text(a, 2, m.adjust1), "", m);
+        instructionLine(mn, text(a, 2, m.adjust1 + 2), "", m);
+      }
+      return;
+    case mop::Lea:
+      instructionLine(mn, text(a, 2, m.adjust1), text(b, 2, m.adjust2), m);
+      if (s1 == 4) out_.line("", "mov", format("%s,%s\n", target::registerName(classOf(a), 2, true), options().groupName));
+      return;
+    case mop::Push: {
+      const Operand* o = b ? b : a;
+      int32_t size = b ? s2 : s1;
+      int32_t adjust = b ? m.adjust2 : m.adjust1;
+      if (size <= 2) {
+        instructionLine(mn, text(o, 2, adjust), "", m);
+        return;
+      }
+      for (int32_t word = (size + 1) / 2 - 1; word >= 0; --word) instructionLine(mn, text(o, 2, adjust + 2 * word), "", m);
+      return;
+    }
+    default:
+      report(1000, 8605);
+  }
+}
+
+void AsmWriter::compareAndJump(const MachJump& j) {
+  const Operand* a = j.operand1.get();
+  const Operand* b = j.operand2.get();
+  loadSegmentFor(j, a, b);
+  std::string target = j.target->name();
+  uint32_t op = j.op;
+  auto cmp = [&](int32_t size, int32_t part) {
+    instructionLine("cmp", operandText(a, size, j.adjust1 + part), operandText(b, size, j.adjust2 + part), j);
+  };
+  auto jump = [&](uint32_t id, const std::string& to) { out_.line("", target::mnemonic(id), to + "\n"); };
+  if (j.size1 <= 2) {
+    cmp(j.size1, 0);
+    jump(op, target);
+    return;
+  }
+  uint32_t id = op & 0xFFF;
+  uint32_t sign = op & mop::Signed;
+  if (id == op::Ne) {
+    cmp(2, 0);
+    jump(op::Ne, target);
+    cmp(2, 2);
+    jump(op::Ne, target);
+    return;
+  }
+  std::string cnt = newLocalLabel("cnt");
+  if (id == op::Eq) {
+    cmp(2, 0);
+    jump(op::Ne, cnt);
+    cmp(2, 2);
+    jump(op::Eq, target);
+  } else {
+    uint32_t strict = (id == op::Le) ? op::Lt : (id == op::Ge) ? op::Gt : id;
+    uint32_t opposite = strict == op::Lt ? op::Gt : op::Lt;
+    cmp(2, 2);
+    jump(strict | sign, target);
+    jump(opposite | sign, cnt);
+    cmp(2, 0);
+    jump(id, target);
+  }
+  out_.write(cnt + ":\n");
+}
+
+void AsmWriter::floating(const MachFloat& f) {
+  const Operand* o = f.operand.get();
+  loadSegmentFor(f, o, nullptr);
+  if (f.fop == fop::StatusToFlags) {
+    std::string t = operandText(o, f.size, f.adjust);
+    instructionLine("fstsw", t, "", f);
+    out_.line("", "mov", "ax," + t + "\n");
+    out_.labelAndMnemonic("", "sahf");
+    out_.write("\n");
+    return;
+  }
+  int form = 2;
+  if (o) {
+    if (o->type->isFloating()) form = 0;
+    else if (o->type->isInteger() || o->type->isPointer()) form = 1;
+    else report(1000, 8606);
+  }
+  instructionLine(target::floatMnemonic(f.fop, form), operandText(o, f.size, f.adjust), "", f);
+}
+
+}  // namespace kcc

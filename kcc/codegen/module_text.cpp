@@ -1,0 +1,366 @@
+// The module text: header, segment declarations, external declarations,
+// data definitions and procedures.
+#include <cstdio>
+
+#include "codegenTextTable.h"
+#include "kcc/codegen/asm_writer_internal.h"
+#include "kcc/codegen/target.h"
+#include "kcc/icode/body_walk.h"
+#include "kcc/icode/machine_facts.h"
+#include "kcc/lex/char_classes.h"
+#include "kcc/parse/context.h"
+#include "kcc/parse/text_lookup.h"
+#include "platform/clock.h"
+
+namespace kcc {
+
+namespace {
+
+const char* commentText(const char* key) {
+  return key ? lookupText(texts::codegenTextTable, texts::codegenTextTable_count, key) : nullptr;
+}
+
+const char* sizeDirective(int32_t size) {
+  switch (size) {
+    case 2: return "dw";
+    case 4: return "dd";
+    case 8: return "dq";
+    case 10: return "dt";
+    default: return "db";
+  }
+}
+
+const char* sizeKeyword(int32_t size) {
+  switch (size) {
+    case 1: return "byte";
+    case 2: return "word";
+    case 4: return "dword";
+    case 8: return "qword";
+    case 10: return "tbyte";
+    default: return nullptr;
+  }
+}
+
+std::string format(const char* fmt, auto... values) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, fmt, values...);
+  return buffer;
+}
+
+bool isPrintableByte(unsigned char c) {
+  return c >= 0x20 && c != '"' && !(charClass(c) & kClassControl);
+}
+
+}  // namespace
+
+void AsmWriter::write() {
+  buildSegments();
+  assignNames();
+  int32_t l = 0, m = 0, p = 0;
+  layout(program_, l, m, p, nullptr);
+  header();
+  externals();
+  dataSegments();
+  procedures();
+  if (openCode_ >= 0) {
+    closeSegment(segments_[openCode_]);
+    out_.write("\n");
+  }
+  out_.labelAndMnemonic("", "end");
+  out_.write("\n");
+}
+
+void AsmWriter::header() {
+  const CompilerOptions& o = options();
+  platform::LocalTime t = platform::localTimeNow();
+  std::string date = format("%02d/%02d/%02d %02d:%02d:%02d%s", t.year % 100, t.month, t.day, t.hour, t.minute,
+                            t.second, "");
+  out_.write(format("; %s    %s\n; %s\n", "Kestrel C Compiler", date.c_str(), o.sourceFile.c_str()));
+  if (!o.masmSyntax && !o.noDefaultLib) {
+    std::string dir = std::string(target::processorName()) + "\\" + target::modelName();
+    const char* fp = o.fpEmulation ? "emul" : "fpu";
+    const char* os = o.targetOs == 'n' ? "nos" : "dos";
+    out_.line("", "includelib",
+              format("%s\\std.klb,%s\\%s.klb,%s\\%s.klb\n", dir.c_str(), dir.c_str(), fp, dir.c_str(), os));
+  }
+  if (!o.masmSyntax) {
+    out_.line("", "option", "/g1 /u /or\n");
+    out_.write("\n");
+  }
+  out_.labelAndMnemonic("", o.cpu186 ? ".186" : ".8086");
+  out_.write("\n");
+  out_.line(o.groupName, "group", format("%s,%s,%s\n", o.constSegName, o.dataSegName, o.bssSegName));
+  out_.line("", "assume", format("ds:%s,es:nothing,ss:%s\n", o.groupName, o.groupName));
+  out_.write("\n");
+}
+
+void AsmWriter::openSegment(const SegmentEntry& s, bool reopen, bool assumeCs) {
+  if (const char* c = commentText(s.comment)) out_.write(format("; %s\n", c));
+  if (s.name.empty()) return;
+  if (reopen) {
+    out_.line(s.name, "segment", "\n");
+  } else {
+    std::string combine = s.stack ? "stack " : s.far ? "" : "public ";
+    std::string cls = s.className.empty() ? "" : "'" + s.className + "'";
+    out_.line(s.name, "segment", "word " + combine + cls + "\n");
+  }
+  if (assumeCs) out_.line("", "assume", "cs:" + s.name + "\n");
+}
+
+void AsmWriter::closeSegment(const SegmentEntry& s) {
+  if (s.name.empty()) return;
+  out_.labelAndMnemonic(s.name, "ends");
+  out_.write("\n");
+}
+
+void AsmWriter::externalPass(IcodeList& list, bool farPass) {
+  bool farCode = options().farCode != 0;
+  auto function = [&](const Symbol* s) {
+    if (!s || !s->type->isFunction() || definedFunctions_.count(s->name)) return;
+    bool far = s->type->liesFar();
+    if (far != farPass) return;
+    const std::string& name = asmName(s);
+    if (!declaredExternals_.insert(name).second) return;
+    out_.line("", "extrn", name + ":" + (far ? "far" : "near") + declarationSuffix(s) + "\n");
+    if (farPass) wroteFarExternal_ = true;
+  };
+  forEachRecord(list, [&](Icode& r) {
+    if (r.isCall()) {
+      function(r.symbol());
+    } else if (r.isDef() && r.symbol()->type->isFunction() && (r.symbol()->flags & symflag::MachineReferenced)) {
+      function(r.symbol());
+    } else if (r.isHelperCall() && farCode == farPass) {
+      const std::string& name = static_cast<MachHelperCall&>(r).routine;
+      if (!declaredExternals_.insert(name).second) return;
+      out_.line("", "extrn", name + ":" + (farCode ? "far" : "near") + "\n");
+      if (farPass) wroteFarExternal_ = true;
+    }
+  });
+}
+
+void AsmWriter::externals() {
+  for (IcodePtr& r : program_) {
+    if (!r->isFunc()) continue;
+    if (!definedFunctions_.insert(r->symbol()->name).second) report(2310, 8401, r->symbol()->name);
+  }
+  openSegment(segments_[kCode], false, false);
+  externalPass(program_, false);
+  closeSegment(segments_[kCode]);
+  for (Segment s : {kFarCode, kFarData, kFarBss}) {
+    openSegment(SegmentEntry{segments_[s].name, segments_[s].className, true, false, nullptr, {}}, false, false);
+    closeSegment(segments_[s]);
+  }
+  out_.write("\n");
+  externalPass(program_, true);
+  bool check = options().stackCheck != 0;
+  if (check) out_.line("", "extrn", format("%s:%s\n", target::kStackCheck, target::farHelpers() ? "far" : "near"));
+  if (wroteFarExternal_ || check) out_.write("\n");
+}
+
+// --- Data ------------------------------------------------------------------------
+
+void AsmWriter::dataSegments() {
+  std::vector<SegmentEntry*> order = {&segments_[kConst],    &segments_[kData],    &segments_[kBss],
+                                      &segments_[kFarList],  &segments_[kFarConst], &segments_[kFarData],
+                                      &segments_[kFarBss]};
+  for (SegmentEntry& e : privateSegments_) order.push_back(&e);
+  for (SegmentEntry* e : order) {
+    if (e->far && e->definitions.empty()) continue;
+    openSegment(*e, false, false);
+    for (const IcodeDef* def : e->definitions) dataDefinition(*def);
+    closeSegment(*e);
+    out_.write("\n");
+  }
+}
+
+void AsmWriter::dataDefinition(const IcodeDef& def) {
+  const Symbol* s = def.def;
+  const std::string& name = asmName(s);
+  bool isPublic = (s->storageClass & storage::Public) != 0;
+  bool external = (s->storageClass & storage::Extern) != 0;
+  if (s->value) {
+    if (isPublic) out_.line("", "public", name + declarationSuffix(s) + "\n");
+    bool first = true;
+    initializer(s->value, name, first);
+    if (first) {
+      // An empty initial value still defines the name.
+      out_.labelAndMnemonic(name, "db");
+      out_.write("\n");
+    }
+    return;
+  }
+  const Type* t = s->type;
+  int32_t size = std::max<int32_t>(t->size(), 0);
+  int32_t element = t->isArray() ? t->target()->size() : size;
+  if (element < 1) element = 1;
+  const char* keyword = sizeKeyword(element);
+  if (!keyword || element == 1) {
+    keyword = "byte";
+    element = 1;
+  }
+  int32_t count = size / element;
+  if (external) {
+    out_.line("", "extrn", name + ":" + keyword + declarationSuffix(s) + "\n");
+  } else if (isPublic) {
+    out_.line("", "comm",
+              format("%s %s:%s:%d", liesInFarSegment(s) ? "far" : "near", name.c_str(), keyword, count) +
+                  declarationSuffix(s) + "\n");
+  } else {
+    out_.line(name, sizeDirective(element), count == 1 ? std::string("?\n") : format("%d dup(?)\n", count));
+  }
+}
+
+void AsmWriter::initializer(const Operand* value, const std::string& label, bool& first) {
+  if (value->isList()) {
+    for (const OperandPtr& item : static_cast<const ListOperand*>(value)->items) initializer(item.get(), label, first);
+    return;
+  }
+  if (value->isBytes()) {
+    bytesDirective(static_cast<const BytesOperand&>(*value), label, first);
+    return;
+  }
+  if (!value->isConstant() && !value->isLabelAddress() && !(value->isVar() && value->level == -1)) {
+    report(1000, 8402);
+    return;
+  }
+  int32_t size = value->size();
+  std::string text = operandText(value, size, 0, true);
+  if (value->isFloatConst()) text += format("\t;%g", static_cast<const FloatConst*>(value)->value);
+  out_.line(first ? label : std::string(), sizeDirective(size), text + "\n");
+  first = false;
+}
+
+void AsmWriter::bytesDirective(const BytesOperand& b, const std::string& label, bool& first) {
+  const std::string& bytes = b.bytes;
+  int32_t element = b.type->isArray() ? b.type->target()->size() : 1;
+  bool words = element > 0 && element % 2 == 0;
+  const char* directive = words ? "dw" : "db";
+  auto begin = [&] {
+    out_.labelAndMnemonic(first ? label : std::string(), directive);
+    out_.padTo(options().operandColumn);
+    first = false;
+  };
+  begin();
+  bool any = false;
+  auto number = [&](uint64_t v) {
+    if (any && out_.column() >= 70) {
+      out_.write("\n");
+      begin();
+      any = false;
+    }
+    if (any) out_.write(",");
+    out_.write(hexNumber(v));
+    any = true;
+  };
+  if (words) {
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+      number(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+    out_.write("\n");
+    return;
+  }
+  bool inQuotes = false;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    auto c = static_cast<unsigned char>(bytes[i]);
+    bool lead = (charClass(c) & kClassLead) && i + 1 < bytes.size();
+    if (lead || isPrintableByte(c)) {
+      if (!inQuotes) {
+        if (any) out_.write(",");
+        out_.write("\"");
+        inQuotes = any = true;
+      }
+      out_.write(std::string_view(bytes.data() + i, lead ? 2 : 1));
+      if (lead) ++i;
+      continue;
+    }
+    if (inQuotes) {
+      out_.write("\"");
+      inQuotes = false;
+    }
+    number(c);
+  }
+  if (inQuotes) out_.write("\"");
+  out_.write("\n");
+}
+
+// --- Procedures --------------------------------------------------------------------
+
+void AsmWriter::procedures() {
+  for (IcodePtr& r : program_) {
+    if (!r->isFunc()) continue;
+    procedure(static_cast<IcodeFunc&>(*r));
+    out_.write("\n");
+  }
+}
+
+void AsmWriter::procedure(IcodeFunc& f) {
+  const CompilerOptions& o = options();
+  const Symbol* s = f.function;
+  bool far = s->type->liesFar();
+  int code = far ? kFarCode : kCode;
+  if (code != openCode_) {
+    if (openCode_ >= 0) {
+      closeSegment(segments_[openCode_]);
+      out_.write("\n");
+    }
+    openSegment(segments_[code], !far, true);
+    openCode_ = code;
+  }
+  if (s->name == "main") out_.line("", "extrn", "start:near\n");
+  out_.write("\n");
+  const std::string& name = asmName(s);
+  if (s->storageClass & storage::Public) out_.line("", "public", name + declarationSuffix(s) + "\n");
+  out_.line(name, "proc", far ? "far" : "near");
+  out_.endRecord(&f);
+  bool frame = f.frameSize + f.paramSize > 0;
+  if (frame) {
+    if (o.cpu186) {
+      out_.line("", "enter", format("%d,0\n", f.frameSize));
+    } else {
+      out_.line("", "push", "bp\n");
+      out_.line("", "mov", "bp,sp\n");
+      if (f.frameSize) out_.line("", "add", format("sp,-%d\n", f.frameSize));
+    }
+  }
+  auto save = [&](const char* reg, const std::string& var) {
+    out_.line("", "push", reg);
+    if (!var.empty()) {
+      out_.padTo(40);
+      out_.write("; " + var);
+    }
+    out_.write("\n");
+  };
+  if (f.savedRegCount > 0) save("si", f.siVarName);
+  if (f.savedRegCount > 1) save("di", f.diVarName);
+  if (o.stackCheck && (!far || o.farCode)) {
+    out_.line("", "mov", format("ax,%d\n", f.frameSize));
+    out_.line("", "call", std::string(target::kStackCheck) + "\n");
+  }
+  esHolds_ = nullptr;
+  body(f.items, far ? 6 : 4);
+  if (f.savedRegCount > 1) out_.line("", "pop", "di\n");
+  if (f.savedRegCount > 0) out_.line("", "pop", "si\n");
+  if (frame) {
+    if (o.cpu186) {
+      out_.labelAndMnemonic("", "leave");
+      out_.write("\n");
+    } else {
+      out_.line("", "mov", "sp,bp\n");
+      out_.line("", "pop", "bp\n");
+    }
+  }
+  if (s->type->calleeCleanup() && f.paramSize > 0) {
+    out_.line("", "ret", format("%d\n", f.paramSize));
+  } else {
+    out_.labelAndMnemonic("", "ret");
+    out_.write("\n");
+  }
+  out_.labelAndMnemonic(name, "endp");
+  out_.write("\n");
+}
+
+void writeAssembly(IcodeList& program, Stream& out, int tabWidth) {
+  AsmWriter writer(program, out, tabWidth);
+  writer.write();
+}
+
+}  // namespace kcc

@@ -1,1 +1,0 @@
-// Replaced as this subsystem is built.
