@@ -23,6 +23,10 @@ struct SegmentEntry {
   std::vector<const IcodeDef*> definitions;
 };
 
+// The size keyword of a memory operand ("byte", "word", ...), or none for
+// sizes that have no keyword.
+const char* sizeKeyword(int32_t size);
+
 enum Segment { kCode, kFarCode, kConst, kFarConst, kData, kFarData, kBss, kFarBss, kStack, kNearList, kFarList, kSegmentCount };
 
 class AsmWriter {

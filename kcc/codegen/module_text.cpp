@@ -30,17 +30,6 @@ const char* sizeDirective(int32_t size) {
   }
 }
 
-const char* sizeKeyword(int32_t size) {
-  switch (size) {
-    case 1: return "byte";
-    case 2: return "word";
-    case 4: return "dword";
-    case 8: return "qword";
-    case 10: return "tbyte";
-    default: return nullptr;
-  }
-}
-
 std::string format(const char* fmt, auto... values) {
   char buffer[512];
   std::snprintf(buffer, sizeof buffer, fmt, values...);

@@ -11,9 +11,7 @@
 
 namespace kcc {
 
-namespace {
-
-const char* keywordOf(int32_t size) {
+const char* sizeKeyword(int32_t size) {
   switch (size) {
     case 1: return "byte";
     case 2: return "word";
@@ -24,6 +22,8 @@ const char* keywordOf(int32_t size) {
   }
 }
 
+namespace {
+
 std::string signedOffset(int32_t value) {
   if (!value) return {};
   char buffer[16];
@@ -32,7 +32,7 @@ std::string signedOffset(int32_t value) {
 }
 
 std::string sizePrefix(int32_t size) {
-  const char* k = keywordOf(size);
+  const char* k = sizeKeyword(size);
   return k ? std::string(k) + " ptr " : std::string();
 }
 

@@ -14,6 +14,26 @@ void forEachList(IcodeList& list, F&& f) {
     if (IcodeList* inner = list[i]->body()) forEachList(*inner, f);
 }
 
+// Removes the record at index i of the list.
+inline void eraseAt(IcodeList& list, size_t i) { list.erase(list.begin() + static_cast<std::ptrdiff_t>(i)); }
+
+// Removes, from the list and from every nested body, each record for which
+// doomed(list, i) holds (asked in order, after the removals before it);
+// returns whether any record went.
+template <typename P>
+bool eraseRecordsWhere(IcodeList& body, P&& doomed) {
+  bool changed = false;
+  forEachList(body, [&](IcodeList& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (doomed(list, i)) {
+        eraseAt(list, i--);
+        changed = true;
+      }
+    }
+  });
+  return changed;
+}
+
 // Calls f(record) for every record in body order, nested bodies included
 // (a block is visited before its body).
 template <typename F>

@@ -7,8 +7,6 @@ namespace kcc::passes {
 
 namespace {
 
-void eraseAt(IcodeList& list, size_t i) { list.erase(list.begin() + static_cast<std::ptrdiff_t>(i)); }
-
 // Outcome of looking for a label past records that are only labels.
 enum class Search { Found, Blocked, Exhausted };
 
@@ -59,15 +57,8 @@ bool rangeOf(const Type* type, int64_t& low, int64_t& high) {
 }  // namespace
 
 bool deleteGotoAfterGoto(IcodeList& body) {
-  bool changed = false;
-  forEachList(body, [&](IcodeList& list) {
-    for (size_t i = 1; i < list.size(); ++i) {
-      if (list[i]->isGoto() && list[i - 1]->isGoto()) {
-        eraseAt(list, i--);
-        changed = true;
-      }
-    }
-  });
+  bool changed = eraseRecordsWhere(
+      body, [](const IcodeList& list, size_t i) { return i > 0 && list[i]->isGoto() && list[i - 1]->isGoto(); });
   countLabels(body);
   return changed;
 }
@@ -93,16 +84,9 @@ bool invertJumps(IcodeList& body) {
 }
 
 bool deleteUnusedLabels(IcodeList& body) {
-  bool changed = false;
-  forEachList(body, [&](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      if (list[i]->isLabel() && static_cast<IcodeLabel&>(*list[i]).refCount <= 0) {
-        eraseAt(list, i--);
-        changed = true;
-      }
-    }
+  return eraseRecordsWhere(body, [](const IcodeList& list, size_t i) {
+    return list[i]->isLabel() && static_cast<const IcodeLabel&>(*list[i]).refCount <= 0;
   });
-  return changed;
 }
 
 void reportDiagnostics(IcodeList& body, std::set<const Icode*>& reported) {

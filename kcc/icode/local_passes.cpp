@@ -9,8 +9,6 @@ namespace kcc::passes {
 
 namespace {
 
-void eraseAt(IcodeList& list, size_t i) { list.erase(list.begin() + static_cast<std::ptrdiff_t>(i)); }
-
 bool isPlainExpr(const Icode& r) { return r.isExpr() && !r.isIf(); }
 
 bool isMoveRecord(const Icode& r) { return isPlainExpr(r) && r.isMove(); }
@@ -50,18 +48,9 @@ bool isTrackable(const Operand* o) {
 }  // namespace
 
 bool deleteDeadTemporaries(IcodeList& body, const ReferenceCounts& counts) {
-  bool changed = false;
-  forEachList(body, [&](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      if (!isPlainExpr(*list[i])) continue;
-      const Operand* d = list[i]->dest();
-      if (isTemporaryValue(d) && counts.of(d) == 1) {
-        eraseAt(list, i--);
-        changed = true;
-      }
-    }
+  return eraseRecordsWhere(body, [&](const IcodeList& list, size_t i) {
+    return isPlainExpr(*list[i]) && isTemporaryValue(list[i]->dest()) && counts.of(list[i]->dest()) == 1;
   });
-  return changed;
 }
 
 bool propagateCopies(IcodeList& body) {
@@ -153,19 +142,12 @@ bool forwardSources(IcodeList& body, const ReferenceCounts& counts) {
 }
 
 bool deleteSelfMoves(IcodeList& body) {
-  bool changed = false;
-  forEachList(body, [&](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      if (!isMoveRecord(*list[i])) continue;
-      const Operand* d = list[i]->dest();
-      const Operand* s = list[i]->src1();
-      if (d && s && sameOperand(d, s) && !d->type->isVolatile()) {
-        eraseAt(list, i--);
-        changed = true;
-      }
-    }
+  return eraseRecordsWhere(body, [](const IcodeList& list, size_t i) {
+    if (!isMoveRecord(*list[i])) return false;
+    const Operand* d = list[i]->dest();
+    const Operand* s = list[i]->src1();
+    return d && s && sameOperand(d, s) && !d->type->isVolatile();
   });
-  return changed;
 }
 
 bool foldConstantChains(IcodeList& body, const ReferenceCounts& counts) {

@@ -9,8 +9,6 @@ namespace kcc::passes {
 
 namespace {
 
-void eraseAt(IcodeList& list, size_t i) { list.erase(list.begin() + static_cast<std::ptrdiff_t>(i)); }
-
 // A machine instruction that is not a jump.
 MachInstr* plainMach(Icode& r) { return r.isMach() && !r.isMachJump() ? static_cast<MachInstr*>(&r) : nullptr; }
 MachInstr* anyMach(Icode& r) { return r.isMach() ? static_cast<MachInstr*>(&r) : nullptr; }
