@@ -227,12 +227,10 @@ class ConditionParser {
       ++p_;
     }
     std::string text = trim(s_.substr(b, std::min(p_, s_.size()) - b));
-    if (text.empty()) {
-      setCurrentToken(s_.substr(std::min(p_, s_.size())), p_ >= s_.size());
-      report(32012);
-      text = "0";
-    }
-    return text;
+    if (!text.empty()) return text;
+    setCurrentToken(s_.substr(std::min(p_, s_.size())), p_ >= s_.size());
+    report(32012);
+    return std::string(1, '0');
   }
 
   static std::string trim(std::string_view t) {
@@ -347,6 +345,15 @@ class Code {
 
   void jumpIf(std::string_view cond, bool negate, int label) { jumpIf(*parseCondition(cond), negate, label); }
 
+  // J(cond, L) for a condition whose syntax errors were reported already.
+  void jumpIfQuietly(std::string_view cond, bool negate, int label) {
+    int saved = A->lineSeverity;
+    A->lineSeverity = 2;
+    std::unique_ptr<Node> n = parseCondition(cond);
+    A->lineSeverity = saved;
+    jumpIf(*n, negate, label);
+  }
+
   void assemble() {
     if (text_.empty()) return;
     pushGeneratedText(std::move(text_));
@@ -394,11 +401,10 @@ bool conditionalForm(std::string& rest, std::string& cond) {
   return false;
 }
 
+// Whether a .WHILE condition is a constant true. Its syntax errors are
+// reported here, on the .WHILE line; .ENDW reads the condition again quietly.
 bool constantTrue(const std::string& cond) {
-  int saved = A->lineSeverity;
-  A->lineSeverity = 2;
   std::unique_ptr<Node> n = parseCondition(cond);
-  A->lineSeverity = saved;
   return n->kind == Node::Constant && n->value != n->negate;
 }
 
@@ -484,7 +490,7 @@ void doHighLevel(int sub) {
     case kHlEndW: {
       Block& b = innermost({BlockKind::While}, true);
       code.define(b.second);
-      code.jumpIf(b.text, false, b.first);
+      code.jumpIfQuietly(b.text, false, b.first);
       code.define(b.exit);
       blocks.pop_back();
       break;

@@ -304,11 +304,11 @@ void listStatement(const StmtKeyword& kw, std::string_view name, std::string_vie
   l.stmt = kw.stmt;
   l.mnemonic = kw.name;
   if (kw.stmt == Stmt::HighLevel) {
-    // A high-level directive is shown as a comment (with /sa the source
-    // line already stands there); its code follows as lines of its own.
+    // A high-level directive is shown as a comment of its name alone (with
+    // /sa the source line already stands there); its code follows as lines
+    // of its own.
     l.text = true;
-    l.raw = A->opt.listSource ? std::string() : ";" + std::string(kw.name) +
-                                                   (operands.empty() ? "" : " " + std::string(operands)) + "\r\n";
+    if (!A->opt.listSource) l.raw.append(1, ';').append(kw.name).append("\r\n");
   }
 }
 

@@ -21,7 +21,8 @@ const char* const kSeg[] = {"es", "cs", "ss", "ds", "fs", "gs"};
 
 std::string signedPart(int64_t v) {
   if (v == 0) return std::string();
-  return v < 0 ? "-" + listNumber(-v) : "+" + listNumber(v);
+  std::string s(1, v < 0 ? '-' : '+');
+  return s.append(listNumber(v < 0 ? -v : v));
 }
 
 // A character constant: its bytes, first character most significant.
@@ -75,7 +76,11 @@ std::string memoryOperand(const Value& v) {
   };
   bool wide = v.baseSize == 4;
   if (v.base >= 0) add(wide ? kR32[v.base] : kR16[v.base]);
-  if (v.index >= 0) add(std::string(wide ? kR32[v.index] : kR16[v.index]) + (v.scale > 1 ? "*" + std::to_string(v.scale) : ""));
+  if (v.index >= 0) {
+    std::string index = wide ? kR32[v.index] : kR16[v.index];
+    if (v.scale > 1) index.append(1, '*').append(std::to_string(v.scale));
+    add(index);
+  }
   if (reloc) add(v.sym->name);
   if (v.num != 0 || inside.empty()) {
     if (inside.empty()) inside = listNumber(v.num);
@@ -87,7 +92,7 @@ std::string memoryOperand(const Value& v) {
 }  // namespace
 
 std::string listNumber(int64_t v) {
-  if (v < 0) return "-" + listNumber(-v);
+  if (v < 0) return std::string(1, '-').append(listNumber(-v));
   char b[24];
   std::snprintf(b, sizeof b, "%llX", static_cast<unsigned long long>(v));
   std::string s = b;
@@ -168,7 +173,7 @@ std::string segmentAttributes(const SegmentInfo& si) {
   } else if (si.placeAt) {
     s += " PLACE_AT NO";
   }
-  if (si.hasClass) s += " " + quoted(si.className);
+  if (si.hasClass) s.append(1, ' ').append(quoted(si.className));
   return s;
 }
 

@@ -403,7 +403,10 @@ void doRepeat(int sub) {
       report(32049);
       ok = false;
     } else {
-      e->count = v.num > 0 ? static_cast<size_t>(v.num) : 0;
+      // The count is a 32-bit value: with bit 31 set it is negative (as the
+      // "true" of a comparison, 0FFFFFFFFh, is -1) and expands nothing.
+      int32_t count = static_cast<int32_t>(static_cast<uint32_t>(v.num));
+      e->count = count > 0 ? static_cast<size_t>(count) : 0;
     }
   } else {
     e->repeatKind = sub == 1 ? RepeatKind::For : RepeatKind::Forc;

@@ -46,9 +46,9 @@ class FileSource : public InputSource {
   const std::string& path() const { return path_; }
   void setDisplayName(std::string_view name) { displayName_ = std::string(name); }
   // The line of the read position.
-  int currentLine() const { return reader_.lines() + reader_.lineBase(); }
+  int currentLine() const { return reader_.line(); }
   // Makes the current line `line` (#line).
-  void setCurrentLine(int line) { reader_.setLineBase(line - reader_.lines()); }
+  void setCurrentLine(int line) { reader_.setLine(line); }
 
  private:
   FileStream file_;

@@ -32,9 +32,10 @@ void trim(std::string& s) {
   s = s.substr(b, e - b);
 }
 
-// The argument as a string literal: a backslash (but not the trail byte of a
-// Shift-JIS character) or a double quote gets a backslash in front, and a run
-// of blanks between tokens becomes one blank. The no-expand marks of an
+// The argument as a string literal: inside its string and character
+// literals a backslash (but not the trail byte of a Shift-JIS character) or
+// a double quote gets a backslash in front, as does every double quote; a
+// run of blanks between tokens becomes one blank. The no-expand marks of an
 // expansion text are left out (outside literals).
 std::string stringize(std::string_view text) {
   std::string out = "\"";
@@ -62,7 +63,10 @@ std::string stringize(std::string_view text) {
       if (quote == 0) quote = static_cast<char>(c);
       else if (quote == static_cast<char>(c)) quote = 0;
     }
-    if (c == '\\' || c == '"') out += '\\';
+    // A backslash outside literals stays as it is (a \n written there is an
+    // escape of the new literal), unless it would escape the closing quote.
+    bool lastByte = i + 1 == text.size();
+    if (c == '"' || (c == '\\' && (quote != 0 || lastByte))) out += '\\';
     out += static_cast<char>(c);
   }
   out += '"';

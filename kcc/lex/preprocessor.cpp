@@ -81,7 +81,10 @@ void Preprocessor::popSource() {
     pos.line = f->currentLine();
   }
   // Every file ends a line, also one whose last line has no line feed.
-  if (wasFile) atLineStart_ = true;
+  if (wasFile) {
+    atLineStart_ = true;
+    includeEnded_ = mode_ != kCompile;
+  }
 }
 
 bool Preprocessor::isExpanding(const Macro* macro) const {
@@ -102,7 +105,6 @@ void Preprocessor::rawToken(Token& token, const InputSource* boundary) {
     }
     top.reader().nextToken(token);
     if (top.isFile()) {
-      if (top.reader().takeLineStarted()) newReportLine();
       // Output mode owes the output the line ends spliced away, after the
       // next line end (a directive counts the lines it consumed itself).
       if (int spliced = top.reader().takeSplicedLines(); spliced > 0 && mode_ != kCompile && !directiveFile_) {
@@ -148,8 +150,10 @@ void Preprocessor::produce(Token& token, const Scope& scope) {
       atLineStart_ = true;
       if (havePragma_) {
         havePragma_ = false;
-        // In output mode the pragma line keeps its line end.
-        if (scope.passMask & kLineEnd) {
+        // In output mode the pragma line keeps its line end (which a comment
+        // left open to the end of the file has taken along already).
+        std::string_view pragmaText = pragmaToken_.text.view();
+        if ((scope.passMask & kLineEnd) && (pragmaText.empty() || pragmaText.back() != '\n')) {
           Token lineEnd;
           lineEnd.set(kLineEnd, "\n");
           sources_.back()->pending.push_back(std::move(lineEnd));
@@ -220,6 +224,13 @@ void Preprocessor::handOutOutput(Token& token) {
     Scope scope;
     scope.passMask = passMask_;
     produce(token, scope);
+    if (includeEnded_) {
+      includeEnded_ = false;
+      if (!outputAtLineStart_ && (token.kind & (kLineEnd | kEndOfFile)) == 0) {
+        outputAhead_.push_back(std::move(token));
+        token.set(kLineEnd, "\n");
+      }
+    }
     if (token.kind == kLineEnd && !skippedLines_.empty()) {
       token.text.append(skippedLines_);
       skippedLines_.clear();
@@ -235,7 +246,15 @@ void Preprocessor::handOutOutput(Token& token) {
       token.set(kWhitespace, " ");
     }
   }
-  if (token.kind & (kWhitespace | kLineEnd | kEndOfFile | kComment)) {
+  if (token.kind == kLineEnd) {
+    outputAtLineStart_ = true;
+  } else if ((token.kind & kEndOfFile) == 0 && !token.text.empty()) {
+    outputAtLineStart_ = false;
+  }
+  if (token.kind == kWhitespace && token.text.empty()) {
+    // Whitespace of carriage returns only writes nothing: the tokens around
+    // it still need to stay apart.
+  } else if (token.kind & (kWhitespace | kLineEnd | kEndOfFile | kComment)) {
     lastOutputKind_ = 0;
   } else {
     lastOutputKind_ = token.kind;

@@ -142,6 +142,11 @@ class Preprocessor {
   bool lastOutputIsL_ = false;
   // A token read ahead by output mode.
   std::vector<Token> outputAhead_;
+  // Output mode: whether the output is at the start of a line, and whether
+  // an include file ended since the last token handed out (its last line
+  // may lack a line end, and the including file goes on on a new line).
+  bool outputAtLineStart_ = true;
+  bool includeEnded_ = false;
   // A directive's file and the pragma token it produced (if any).
   FileSource* directiveFile_ = nullptr;
   Token pragmaToken_;

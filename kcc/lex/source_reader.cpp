@@ -53,7 +53,7 @@ void SourceReader::lexicalReport(int number, int subCode, const Args&... values)
 
 void SourceReader::countLine() {
   ++lines_;
-  if (tracking_) sourcePosition().line = lines_ + lineBase_;
+  if (tracking_) sourcePosition().line = line();
 }
 
 int SourceReader::takePushed() {
@@ -164,8 +164,10 @@ void SourceReader::nextToken(Token& token) {
   token.id = kIdNone;
   if (pendingLine_ && (pushed_ != kNone || in_.peekByte() >= 0)) {
     pendingLine_ = false;
-    lineStarted_ = true;
-    if (tracking_) sourcePosition().line = lines_ + lineBase_;
+    if (tracking_) {
+      sourcePosition().line = line();
+      newReportLine();
+    }
   }
   int c = readChar();
   if (c < 0) {

@@ -6,6 +6,8 @@
 // right before a line end splices the two lines everywhere, inside literals
 // and comments too (a 0x5C trail byte is part of its character, never a
 // backslash); the spliced line ends still count as lines.
+#include <cstdint>
+
 #include "kcc/framework/buffered_text_stream.h"
 #include "kcc/lex/token.h"
 
@@ -47,24 +49,26 @@ class SourceReader {
   }
 
   // When set, the reader keeps sourcePosition().line equal to
-  // lines() + lineBase as it passes line feeds.
+  // lines() + lineBase as it passes line feeds, and starts a new report
+  // line there. Both happen only when the first token of the next line is
+  // read, so that messages about a line reported after its line end was
+  // read still carry that line, and a message about that first token
+  // already belongs to the new line.
   void trackPosition(bool on, int lineBase) {
     tracking_ = on;
     lineBase_ = lineBase;
   }
   void setLineBase(int lineBase) { lineBase_ = lineBase; }
   int lineBase() const { return lineBase_; }
+  // The line of the read position, lines() + lineBase. "#line" can put the
+  // base anywhere, so the sum wraps around in 32 bits instead of overflowing.
+  int line() const { return wrappedSum(lines_, lineBase_); }
+  // Makes the line of the read position `line`.
+  void setLine(int line) { lineBase_ = wrappedSum(line, -static_cast<int64_t>(lines_)); }
 
-  // True (once) when the token just read began a new line; the position
-  // moves to that line only then, so that messages about a line reported
-  // after its line end was read still carry that line.
-  bool takeLineStarted() {
-    bool started = lineStarted_;
-    lineStarted_ = false;
-    return started;
-  }
 
  private:
+  static int wrappedSum(int64_t a, int64_t b) { return static_cast<int>(static_cast<uint32_t>(a + b)); }
   int readCharSlow(int byte);
   // After a backslash: when a line end (LF or CR LF) follows, consumes and
   // counts it and returns true (the lines are spliced).
@@ -89,7 +93,6 @@ class SourceReader {
   int lines_ = 0;
   int splicedLines_ = 0;
   bool pendingLine_ = false;
-  bool lineStarted_ = false;
   bool tracking_ = false;
   int lineBase_ = 1;
   static constexpr int kNone = -2;

@@ -277,7 +277,7 @@ TEST(KasmCli, ParallelRunsInOneDirectoryDoNotShareTemporaryFiles) {
   const int n = 8;
   for (int i = 0; i < n; ++i) {
     std::string src = "code segment\nassume cs:code\n";
-    for (int k = 0; k < 2000; ++k) src += "l" + std::to_string(k) + ": mov ax," + std::to_string(i * 1000 + k) + "\n jmp l" + std::to_string(k) + "\n";
+    for (int k = 0; k < 2000; ++k) src.append("l").append(std::to_string(k)).append(": mov ax,").append(std::to_string(i * 1000 + k)).append("\n jmp l").append(std::to_string(k)).append("\n");
     src += "code ends\nend\n";
     dir.write("p" + std::to_string(i) + ".asm", src);
   }

@@ -10,40 +10,20 @@ using testsupport::TempDir;
 
 namespace {
 
-struct Built {
-  int exit;
-  std::string out;
-  std::string object;
-  std::map<unsigned, std::string> data;
-};
+using Built = kasmtest::Assembly;
 
 Built build(const std::string& src, const std::vector<std::string>& opts = {}) {
-  TempDir dir;
-  testsupport::RunResult r;
-  Built b;
-  b.object = assemble(dir, src, opts, &r);
-  b.exit = r.exitCode;
-  b.out = r.out;
-  b.data = kasmtest::segmentData(b.object);
-  if (!b.object.empty())
-    for (const std::string& e : omf::validate(b.object)) ADD_FAILURE() << e << "\n" << src;
-  return b;
+  return kasmtest::assembleSource(src, opts);
 }
 
 // A code segment around the lines; returns its bytes.
 std::string code(const std::string& lines, const std::vector<std::string>& opts = {}, const std::string& cpu = "") {
   Built b = build(cpu + "c segment use16\nassume cs:c\n" + lines + "c ends\nend\n", opts);
-  EXPECT_EQ(b.exit, 0) << lines << kasmtest::utf8(b.out);
+  EXPECT_EQ(b.exit, 0) << lines << b.out;
   return hexBytes(b.data[1]);
 }
 
 bool has(const std::string& out, const std::string& what) { return out.find(what) != std::string::npos; }
-
-size_t count(const std::string& out, const std::string& what) {
-  size_t n = 0;
-  for (size_t p = out.find(what); p != std::string::npos; p = out.find(what, p + 1)) ++n;
-  return n;
-}
 
 TEST(Jumps, SizesAndOptimisation) {
   std::string back200 = "x: db 200 dup (90h)\n";
@@ -86,7 +66,7 @@ TEST(Jumps, FarTargetsAndTheOfOption) {
       "far_here:\n"
       "c2 ends\nend\n";
   Built plain = build(src);
-  ASSERT_EQ(plain.exit, 0) << kasmtest::utf8(plain.out);
+  ASSERT_EQ(plain.exit, 0) << plain.out;
   // NEAR jumps to a segment CS cannot reach are warned about.
   EXPECT_TRUE(has(plain.out, "A.3010"));
   EXPECT_EQ(hexBytes(plain.data[2]), "E9 00 00 E8 00 00 E2 FE EA 00 00 00 00");
@@ -100,7 +80,7 @@ TEST(Jumps, FarTargetsAndTheOfOption) {
   // segment part fixed up as a segment base.
   Built at = build("bios segment at 0F000h\nbios ends\nc segment\n jmp far ptr bios:0FFF0h\n call far ptr bios:12h\n"
                    "c ends\nend\n");
-  ASSERT_EQ(at.exit, 0) << kasmtest::utf8(at.out);
+  ASSERT_EQ(at.exit, 0) << at.out;
   EXPECT_EQ(hexBytes(at.data[2]), "EA F0 FF 00 00 9A 12 00 00 00");
   std::vector<int> locations;
   for (const omf::Record& r : kasmtest::records(at.object))
@@ -129,9 +109,9 @@ TEST(Jumps, FrameWarnings) {
   };
   for (const Case& c : cases) {
     Built b = build(std::string(c.src) + "end\n");
-    EXPECT_EQ(b.exit, 0) << c.src << kasmtest::utf8(b.out);
-    if (c.warning) EXPECT_TRUE(has(b.out, c.warning)) << c.src << kasmtest::utf8(b.out);
-    else EXPECT_EQ(b.out, "") << c.src << kasmtest::utf8(b.out);
+    EXPECT_EQ(b.exit, 0) << c.src << b.out;
+    if (c.warning) EXPECT_TRUE(has(b.out, c.warning)) << c.src << b.out;
+    else EXPECT_EQ(b.out, "") << c.src << b.out;
     EXPECT_EQ(build(std::string(c.src) + "end\n", {"/w0"}).out, "") << c.src;
   }
 }
@@ -140,7 +120,7 @@ TEST(Jumps, IndirectAndExternal) {
   EXPECT_EQ(code(" jmp word ptr [bx]\n call dword ptr [bx]\n jmp ax\n call near ptr [si]\n jmp far ptr [di]\n"),
             "FF 27 FF 1F FF E0 FF 14 FF 2D");
   Built b = build("extrn fn:near, ff:far\nc segment\nassume cs:c\n call fn\n call ff\n jmp fn\nc ends\nend\n");
-  ASSERT_EQ(b.exit, 0) << kasmtest::utf8(b.out);
+  ASSERT_EQ(b.exit, 0) << b.out;
   EXPECT_EQ(hexBytes(b.data[1]), "E8 00 00 9A 00 00 00 00 E9 00 00");
   std::vector<int> locations;
   for (const omf::Record& r : kasmtest::records(b.object))
@@ -153,9 +133,9 @@ TEST(Jumps, ForwardJumpsSettleOverPasses) {
   // Many forward jumps whose sizes depend on each other.
   std::string lines;
   for (int i = 0; i < 50; ++i) lines += " jmp l" + std::to_string(i) + "\n db " + std::to_string(i * 3) + " dup (0)\n";
-  for (int i = 0; i < 50; ++i) lines += "l" + std::to_string(i) + ": nop\n";
+  for (int i = 0; i < 50; ++i) lines.append("l").append(std::to_string(i)).append(": nop\n");
   Built b = build("c segment\nassume cs:c\n" + lines + "c ends\nend\n", {"/or"});
-  EXPECT_EQ(b.exit, 0) << kasmtest::utf8(b.out);
+  EXPECT_EQ(b.exit, 0) << b.out;
 }
 
 TEST(Procedures, ArgumentsLocalsAndUses) {
@@ -211,17 +191,17 @@ TEST(Procedures, PrototypeMismatches) {
     Built b = build(std::string(c.proto) + "\nc segment\n" + c.proc + "\n ret\np endp\nc ends\nend\n");
     EXPECT_EQ(b.exit, 0) << c.proc;
     std::string text = std::string("A.3030 : (proc)\n\t\tプロトタイプと一致しません（") + c.item + "）.";
-    EXPECT_TRUE(has(b.out, testsupport::sjis(text))) << c.proc << kasmtest::utf8(b.out);
+    EXPECT_TRUE(has(b.out, text)) << c.proc << b.out;
   }
   Built same = build("p proto near c a:word\nc segment\np proc near c a:word\n ret\np endp\nc ends\nend\n");
-  EXPECT_EQ(same.out, "") << kasmtest::utf8(same.out);
+  EXPECT_EQ(same.out, "") << same.out;
   Built call = build(".186\np proto near c a:word\nc segment\n invoke p, 1, 2\n invoke pascal p, 1\nc ends\nend\n");
-  EXPECT_EQ(count(call.out, "A.3030"), 2u) << kasmtest::utf8(call.out);
+  EXPECT_EQ(kasmtest::occurrences(call.out, "A.3030"), 2u) << call.out;
 }
 
 TEST(Procedures, PublicNamesByLanguage) {
   Built b = build("c segment\npublic c Cfunc, plain\nCfunc proc\n ret\nCfunc endp\nplain: nop\nc ends\nend\n");
-  ASSERT_EQ(b.exit, 0) << kasmtest::utf8(b.out);
+  ASSERT_EQ(b.exit, 0) << b.out;
   std::string pub;
   for (const omf::Record& r : kasmtest::records(b.object))
     if (r.type == 0x90) pub += std::string(r.body.begin(), r.body.end());
@@ -251,9 +231,9 @@ TEST(Segments, NestingReopeningAndGroups) {
   // building their bytes: past 64 KB in a 16-bit segment at the next line,
   // too large to hold in a 32-bit one at once.
   Built huge = build("a segment\n db 10000 dup (10000 dup (10000 dup (0)))\na ends\nend\n");
-  EXPECT_TRUE(has(huge.out, testsupport::sjis("t.asm(3) : 中断エラー A.1010\n"))) << kasmtest::utf8(huge.out);
+  EXPECT_TRUE(has(huge.out, "t.asm(3) : 中断エラー A.1010\n")) << huge.out;
   Built huge32 = build(".386\na segment use32\n db 80000000h dup (1)\na ends\nend\n");
-  EXPECT_TRUE(has(huge32.out, "A.1036")) << kasmtest::utf8(huge32.out);
+  EXPECT_TRUE(has(huge32.out, "A.1036")) << huge32.out;
   EXPECT_TRUE(has(build("s struc\nf db 10000000h dup (0)\ns ends\nend\n").out, "A.1036"));
   EXPECT_TRUE(has(build("a segment\nend\n").out, "A.1014"));
   EXPECT_TRUE(has(build("a segment\na ends\n").out, "A.1015"));
@@ -265,7 +245,7 @@ TEST(Segments, AssumeChoosesTheOverride) {
   // DS reaches v: no prefix; ES reaches w: ES prefix; none reaches: warning.
   Built b = build(data + "c segment\nassume cs:c, ds:d, es:e\n mov ax, v\n mov ax, w\n mov ax, es:v\n mov ax, ds:[bx]\n"
                          " mov ax, ss:[bp]\n mov ax, ds:[bp]\nc ends\nend\n");
-  ASSERT_EQ(b.exit, 0) << kasmtest::utf8(b.out);
+  ASSERT_EQ(b.exit, 0) << b.out;
   EXPECT_EQ(hexBytes(b.data[3]), "A1 00 00 26 A1 00 00 26 A1 00 00 8B 07 8B 46 00 3E 8B 46 00");
   Built none = build(data + "c segment\nassume cs:c\n mov ax, v\nc ends\nend\n");
   EXPECT_TRUE(has(none.out, "A.3006"));
@@ -282,7 +262,7 @@ TEST(Segments, FixupLocationsOfData) {
   // the low byte (segment-relative, not self-relative).
   Built b = build(".386\nextrn e:byte\nd segment use32\nx dd offset x\n db e\n dd x\nd ends\n"
                   "w segment use16\ny dd y\n dw seg y\nw ends\nend\n");
-  ASSERT_EQ(b.exit, 0) << kasmtest::utf8(b.out);
+  ASSERT_EQ(b.exit, 0) << b.out;
   std::vector<int> locations;
   for (const omf::Record& r : kasmtest::records(b.object))
     if (r.type == 0x9C || r.type == 0x9D)
@@ -294,7 +274,7 @@ TEST(Segments, FixupLocationsOfData) {
   EXPECT_EQ(locations, (std::vector<int>{0xC0, 0xE4, 0xE4, 0xCC, 0xC8}));
   // A DUP of count 1 keeps the fixups of its items.
   Built once = build("d segment\nx dw 1 dup (offset x, 2)\ny dd 1 dup (1 dup (y))\nd ends\nend\n");
-  ASSERT_EQ(once.exit, 0) << kasmtest::utf8(once.out);
+  ASSERT_EQ(once.exit, 0) << once.out;
   int fixups = 0;
   for (const omf::Record& r : kasmtest::records(once.object))
     if (r.type == 0x9C) fixups += static_cast<int>(r.body.size() / 5);
@@ -310,7 +290,7 @@ TEST(Segments, OffsetOfAnExternalIsMeasuredLikeALabel) {
       "c segment\nextrn f:near\nassume cs:c\n mov ax, offset e\n mov ax, offset v\n mov ax, offset f\nc ends\nend\n";
   for (bool group : {true, false}) {
     Built b = build(src, group ? std::vector<std::string>{"/g1"} : std::vector<std::string>{});
-    ASSERT_EQ(b.exit, 0) << kasmtest::utf8(b.out);
+    ASSERT_EQ(b.exit, 0) << b.out;
     std::vector<int> frameMethods;
     for (const omf::Record& r : kasmtest::records(b.object))
       if (r.type == 0x9C)
@@ -332,7 +312,7 @@ TEST(Directives, AlignOrgIncludebinAndComments) {
     dir.write("blob.bin", blob);
     testsupport::RunResult r;
     std::string obj = assemble(dir, "d segment\n includebin blob.bin\n includebin blob.bin start 1 length 2\nd ends\nend\n", {}, &r);
-    EXPECT_EQ(r.exitCode, 0) << kasmtest::utf8(r.out);
+    EXPECT_EQ(r.exitCode, 0) << r.out;
     EXPECT_EQ(hexBytes(kasmtest::segmentData(obj)[1]), "00 FF 02 41 42 43 FF 02");
   }
   EXPECT_EQ(code("comment ~\n nop\n~ int 3\n /* int 3\n /* nested */ int 3 */ nop\n mov ax, \\\n 1\n db 1,\n 2\n"),
@@ -394,7 +374,7 @@ TEST(Directives, SymbolKinds) {
       "t equ this word\n mov t, 1\n call there\n"
       "c ends\nend\n",
       {"/zp"});
-  ASSERT_EQ(b.exit, 0) << kasmtest::utf8(b.out);
+  ASSERT_EQ(b.exit, 0) << b.out;
   EXPECT_EQ(hexBytes(b.data[1]), "34 12 A0 00 00 A1 00 00 BB 06 00 C7 06 00 00 01 00 E8 00 00");
   std::string pub, ext;
   for (const omf::Record& r : kasmtest::records(b.object)) {
@@ -409,7 +389,7 @@ TEST(Directives, SymbolKinds) {
 
 TEST(Directives, ThisInAnEquateNamesTheLocationOfTheEquate) {
   Built b = build("c segment\nassume cs:c, ds:c\n nop\nt equ this byte\n nop\n nop\n mov t, 1\nc ends\nend\n");
-  ASSERT_EQ(b.exit, 0) << kasmtest::utf8(b.out);
+  ASSERT_EQ(b.exit, 0) << b.out;
   EXPECT_EQ(hexBytes(b.data[1]), "90 90 90 C6 06 00 00 01");
   std::string fix;
   for (const omf::Record& r : kasmtest::records(b.object))
@@ -422,20 +402,20 @@ TEST(Directives, ProcedureLocalLabels) {
   std::string src = "c segment\nassume cs:c\np1 proc\nl: jmp short l\np1 endp\np2 proc\nl: jmp short l\np2 endp\nc ends\nend\n";
   EXPECT_TRUE(has(build(src).out, "A.2003"));
   Built pl = build(src, {"/pl"});
-  EXPECT_EQ(pl.exit, 0) << kasmtest::utf8(pl.out);
+  EXPECT_EQ(pl.exit, 0) << pl.out;
   EXPECT_EQ(hexBytes(pl.data[1]), "EB FE EB FE");
   // LLABEL labels are local to their procedure without /pl, also when used
   // before their definition; outside a procedure LLABEL is warned about.
   Built ll = build("c segment\np1 proc\n jmp short l\nl llabel near\n jmp short l\np1 endp\n"
                    "p2 proc\nl llabel near\n jmp short l\np2 endp\nc ends\nend\n");
-  EXPECT_EQ(ll.exit, 0) << kasmtest::utf8(ll.out);
+  EXPECT_EQ(ll.exit, 0) << ll.out;
   EXPECT_EQ(hexBytes(ll.data[1]), "EB 00 EB FE EB FE");
   EXPECT_TRUE(has(build("c segment\nl llabel near\nc ends\nend\n").out, "A.3033"));
 }
 
 TEST(Directives, SimplifiedSourceAndCodeComments) {
   Built a = build(" mov dx, 1\n", {"/a"});
-  ASSERT_EQ(a.exit, 0) << kasmtest::utf8(a.out);
+  ASSERT_EQ(a.exit, 0) << a.out;
   std::string d = hexBytes(a.data[1]);
   EXPECT_EQ(d.substr(d.size() - 23), "BA 01 00 B8 00 4C CD 21");
   EXPECT_EQ(code(";-C nop\n", {"/c"}), "90");

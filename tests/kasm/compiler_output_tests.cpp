@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/kasm/kasm_test_util.h"
-#include "tools/dosrun/dosrun.h"
 
 using testsupport::TempDir;
 
@@ -45,22 +44,7 @@ void buildAndRun(const Program& p) {
   assembleClean(dir, p.name, p.options);
   assembleClean(dir, "runtime",
                 {std::string("/dDIST=") + (p.farCode ? "far" : "near"), std::string("/dFARDATA=") + (p.farData ? "1" : "0")});
-  testsupport::RunOptions o;
-  o.cwd = dir.path();
-  testsupport::RunResult link = testsupport::run(testsupport::kilPath(), {p.name, "runtime", "/nologo"}, o);
-  ASSERT_EQ(link.exitCode, 0) << kasmtest::utf8(link.out);
-  dosrun::RunRequest req;
-  req.program = dir.file(std::string(p.name) + ".exe");
-  dosrun::RunOutcome emu = dosrun::runInEmulator(req);
-  ASSERT_TRUE(emu.completed) << emu.error;
-  EXPECT_EQ(emu.out, p.output);
-  EXPECT_EQ(emu.exitCode, p.exitCode);
-  if (dosrun::dosboxAvailable()) {
-    dosrun::RunOutcome box = dosrun::runInDosbox(req);
-    ASSERT_TRUE(box.completed) << box.error;
-    EXPECT_EQ(box.out, emu.out);
-    EXPECT_EQ(box.exitCode, emu.exitCode);
-  }
+  kasmtest::linkAndRun(dir, {p.name, "runtime"}, {}, std::string(p.name) + ".exe", p.output, p.exitCode);
 }
 
 // Small model, 8086 with the 8087: loops over arrays, strings, 32-bit

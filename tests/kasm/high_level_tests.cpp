@@ -102,11 +102,15 @@ TEST(HighLevel, Errors) {
       {deep.c_str(), "t.asm(23) : 中断エラー A.1028 : (.IF)\n\t\t条件判断の入れ子が 20 段階を超しました."},
       {".IF (ax == 1\n.ENDIF\n", "A.2026"},
       {".IF ax == \n.ENDIF\n", "A.2012"},
+      // A .WHILE condition is read again at .ENDW; its syntax errors belong
+      // to the .WHILE line, once.
+      {".WHILE (ax\n nop\n.ENDW\n", "t.asm(3) : エラー A.2026 : (.WHILE)"},
   };
   for (const Msg& c : cases) {
     kasmtest::Assembly a = assembleSource("c segment\nassume cs:c\n" + std::string(c.source) + "c ends\nend\n");
     EXPECT_EQ(a.exit, 2) << c.source;
     EXPECT_NE(a.out.find(c.text), std::string::npos) << c.source << a.out;
+    EXPECT_EQ(kasmtest::occurrences(a.out, "A.2026"), a.out.find("A.2026") == std::string::npos ? 0u : 1u) << a.out;
   }
 }
 

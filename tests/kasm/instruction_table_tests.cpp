@@ -33,7 +33,7 @@ std::vector<Row> loadTable() {
     while (std::getline(ss, field, '\t')) f.push_back(field);
     f.resize(6);
     size_t p;
-    while ((p = f[0].find("\\n")) != std::string::npos) f[0].replace(p, 2, "\n");
+    while ((p = f[0].find("\\n")) != std::string::npos) f[0].replace(p, 2, 1, '\n');
     rows.push_back({n, f[0], f[1], f[2], f[3], f[4], f[5]});
   }
   return rows;

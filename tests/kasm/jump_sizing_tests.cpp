@@ -12,6 +12,9 @@ using testsupport::TempDir;
 
 namespace {
 
+// The name of the k-th label of a random program.
+std::string label(int k) { return std::string("L").append(std::to_string(k)); }
+
 // Label offsets from the debug label records (class E0h) of segment 1.
 std::map<std::string, uint32_t> labelOffsets(const std::string& object) {
   std::map<std::string, uint32_t> out;
@@ -74,8 +77,8 @@ TEST(JumpSizing, RandomProgramsLandOnTheirLabels) {
     for (int k = 0; k < n; ++k) {
       target[k] = static_cast<int>(rng() % n);
       fill[k] = fills[rng() % 12];
-      src += "L" + std::to_string(k) + ": nop\n " + ops[rng() % 7] + " L" + std::to_string(target[k]) + "\n db " +
-             std::to_string(fill[k]) + " dup (90h)\n";
+      src.append("L").append(std::to_string(k)).append(": nop\n ").append(ops[rng() % 7]).append(" L");
+      src.append(std::to_string(target[k])).append("\n db ").append(std::to_string(fill[k])).append(" dup (90h)\n");
     }
     src += "c ends\nend\n";
     std::vector<std::string> opts = optionSets[program % optionSets.size()];
@@ -86,11 +89,11 @@ TEST(JumpSizing, RandomProgramsLandOnTheirLabels) {
     std::string code = kasmtest::segmentData(obj)[1];
     std::map<std::string, uint32_t> labels = labelOffsets(obj);
     for (int k = 0; k < n; ++k) {
-      uint32_t at = labels["L" + std::to_string(k)];
-      size_t next = k + 1 < n ? labels["L" + std::to_string(k + 1)] : code.size();
+      uint32_t at = labels[label(k)];
+      size_t next = k + 1 < n ? labels[label(k + 1)] : code.size();
       ASSERT_EQ(static_cast<uint8_t>(code[at]), 0x90) << "L" << k;
       long t = finalTarget(code, at + 1, next - static_cast<size_t>(fill[k]));
-      EXPECT_EQ(t, static_cast<long>(labels["L" + std::to_string(target[k])]))
+      EXPECT_EQ(t, static_cast<long>(labels[label(target[k])]))
           << "program " << program << ", jump after L" << k << "\n" << src;
       ++checked;
     }

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tools/dosrun/dosrun.h"
+
 namespace kasmtest {
 
 testsupport::RunResult runKasm(const testsupport::TempDir& dir, const std::vector<std::string>& args,
@@ -29,6 +31,56 @@ std::string assemble(const testsupport::TempDir& dir, const std::string& src, co
   std::string obj = dir.read("t.obj");
   std::remove(dir.file("t.obj").c_str());
   return obj;
+}
+
+Assembly assembleSource(const std::string& src, const std::vector<std::string>& options) {
+  testsupport::TempDir dir;
+  dir.write("t.asm", src);
+  std::vector<std::string> args{"t.asm", "/s"};
+  args.insert(args.end(), options.begin(), options.end());
+  testsupport::RunOptions o;
+  o.env = {{"SOURCE_DATE_EPOCH", "0"}, {"TZ", "UTC"}};
+  testsupport::RunResult r = runKasm(dir, args, o);
+  Assembly a;
+  a.exit = r.exitCode;
+  a.out = utf8(r.out);
+  if (dir.exists("t.obj")) a.object = dir.read("t.obj");
+  if (dir.exists("t.lst")) a.listing = dir.read("t.lst");
+  a.data = segmentData(a.object);
+  if (!a.object.empty())
+    for (const std::string& e : omf::validate(a.object)) ADD_FAILURE() << e << "\n" << src;
+  return a;
+}
+
+void linkAndRun(const testsupport::TempDir& dir, const std::vector<std::string>& objects,
+                const std::vector<std::string>& linkOptions, const std::string& output,
+                const std::string& expectedOut, int exitCode, const std::string& stdinData) {
+  std::vector<std::string> args = objects;
+  args.push_back("/nologo");
+  args.insert(args.end(), linkOptions.begin(), linkOptions.end());
+  testsupport::RunOptions o;
+  o.cwd = dir.path();
+  testsupport::RunResult link = testsupport::run(testsupport::kilPath(), args, o);
+  ASSERT_EQ(link.exitCode, 0) << utf8(link.out);
+  dosrun::RunRequest req;
+  req.program = dir.file(output);
+  req.stdinData = stdinData;
+  dosrun::RunOutcome emu = dosrun::runInEmulator(req);
+  ASSERT_TRUE(emu.completed) << emu.error;
+  EXPECT_EQ(emu.out, expectedOut);
+  EXPECT_EQ(emu.exitCode, exitCode);
+  if (dosrun::dosboxAvailable()) {
+    dosrun::RunOutcome box = dosrun::runInDosbox(req);
+    ASSERT_TRUE(box.completed) << box.error;
+    EXPECT_EQ(box.out, expectedOut);
+    EXPECT_EQ(box.exitCode, exitCode);
+  }
+}
+
+size_t occurrences(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+  return n;
 }
 
 std::vector<omf::Record> records(const std::string& object) {

@@ -98,14 +98,14 @@ TEST(Listing, SourceLinesMacrosAndHighLevelDirectives) {
       ";       m ............. MACRO     1\r\n"
       ";\r\n"
       "; 以上\r\n";
-  // Without /sa each high-level directive stands as a comment.
+  // Without /sa each high-level directive stands as a comment of its name.
   EXPECT_EQ(listing(src), std::string(kHeading) +
                               "\r\n"
                               "code\tSEGMENT\tPARA PRIVATE\r\n"
                               "; macro m\r\n"
                               "\tDB\t1h\t\t\t;=0000  01\r\n"
                               "; end of macro\r\n"
-                              ";.IF ax == 0\r\n"
+                              ";.IF\r\n"
                               "\tcmp\tax, 0h\t\t\t;*0001  3D 00 00\r\n"
                               "\tjne\t?0s\t\t\t;*0004  75 02\r\n"
                               "; irp\r\n"

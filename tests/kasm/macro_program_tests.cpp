@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/kasm/feature_util.h"
-#include "tools/dosrun/dosrun.h"
 
 namespace {
 
@@ -14,6 +13,7 @@ struct Program {
   const char* output;  // file name of the output: demo.exe or demo.com
   const char* expected;
   int exitCode;
+  const char* input = "";  // standard input
 };
 
 void buildAndRun(const Program& p) {
@@ -24,24 +24,7 @@ void buildAndRun(const Program& p) {
   ASSERT_EQ(as.exitCode, 0) << kasmtest::utf8(as.out);
   EXPECT_EQ(as.out, "");
   EXPECT_TRUE(omf::validate(dir.read("demo.obj")).empty());
-  std::vector<std::string> args{"demo.obj", "/nologo"};
-  args.insert(args.end(), p.linkOptions.begin(), p.linkOptions.end());
-  testsupport::RunOptions o;
-  o.cwd = dir.path();
-  testsupport::RunResult link = testsupport::run(testsupport::kilPath(), args, o);
-  ASSERT_EQ(link.exitCode, 0) << kasmtest::utf8(link.out);
-  dosrun::RunRequest req;
-  req.program = dir.file(p.output);
-  dosrun::RunOutcome emu = dosrun::runInEmulator(req);
-  ASSERT_TRUE(emu.completed) << emu.error;
-  EXPECT_EQ(emu.exitCode, p.exitCode);
-  EXPECT_EQ(emu.out, p.expected);
-  if (dosrun::dosboxAvailable()) {
-    dosrun::RunOutcome box = dosrun::runInDosbox(req);
-    ASSERT_TRUE(box.completed) << box.error;
-    EXPECT_EQ(box.exitCode, p.exitCode);
-    EXPECT_EQ(box.out, p.expected);
-  }
+  kasmtest::linkAndRun(dir, {"demo.obj"}, p.linkOptions, p.output, p.expected, p.exitCode, p.input);
 }
 
 // Small model EXE: macros that switch between .DATA and .CODE, a structure
@@ -55,6 +38,30 @@ TEST(MacroPrograms, SmallModelProgram) {
 // a .REPEAT/.UNTILCXZ loop, FORC.
 TEST(MacroPrograms, TinyModelComProgram) {
   buildAndRun({"hll_tiny_com.asm", {"/c"}, "demo.com", "Kasm? 35\r\nok", 0});
+}
+
+// Large model EXE: far procedures with C arguments, LOCAL variables and
+// USES, a FARDATA segment reached through ES by ASSUME, a signed bubble sort
+// with nested .WHILE/.REPEAT/.IF, a .SWITCH inside a .WHILE with .ELSEIF and
+// "&&", a recursive macro ended by EXITM, IFDIFI on an argument, IRP, and
+// .BREAK .IF in a nested loop.
+TEST(MacroPrograms, LargeModelProgram) {
+  buildAndRun({"hll_large.asm",
+               {},
+               "demo.exe",
+               "Table:7 -3 12 0 -8 5 99 -1 \r\nSorted:-8 -3 -1 0 5 7 12 99 \r\nSum=111\r\nnnnzppmM\r\n1AFd***\r\n"
+               "2 3 5 7 11 13 17 19 23 29 ",
+               7});
+}
+
+// Medium model EXE reading standard input: PASCAL procedures with
+// arguments, DOS handle reads and writes in a .REPEAT/.FOREVER loop left by
+// ".BREAK .IF CARRY? || ax == 0", .IF/.ELSEIF chains with "&&" on byte
+// registers, a FORC table in .CONST and counters named by "&" from "%".
+TEST(MacroPrograms, MediumModelFilterReadsStandardInput) {
+  buildAndRun({"hll_filter.asm", {}, "demo.exe",
+               "HELLO WORLD 42\r\nABC\r\nletters=13 digits=2 vowels=4 lines=2 ", 2,
+               "Hello world 42\r\nabc\r\n"});
 }
 
 }  // namespace

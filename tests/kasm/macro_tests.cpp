@@ -41,6 +41,9 @@ TEST(Macros, ExpansionsAssembleToTheirBytes) {
       {"IRP v, <1, 2, 3>\n DW v\nENDM\n", "01 00 02 00 03 00"},
       {"FOR v, <>\n DB 1\nENDM\n REPT 0\n DB 2\nENDM\n REPEAT 3\n DB 3\nENDM\n", "03 03 03"},
       {"REPT 5\n DB 4\n EXITM\nENDM\n", "04"},
+      // A count with bit 31 set is negative: NOT 0 and a true comparison
+      // (0FFFFFFFFh) expand nothing rather than four billion times.
+      {"REPT NOT 0\n DB 1\nENDM\n REPT 2 GT 1\n DB 2\nENDM\n REPT -1\n DB 3\nENDM\n DB 4\n", "04"},
       // A repeat block inside a macro gets the macro's parameters.
       {"m MACRO base\n IRP k, <1, 2>\n DB base+k\n ENDM\nENDM\n m 10h\n", "11 12"},
   };

@@ -49,10 +49,18 @@ esp cs ds es ss fs gs st cr0 dr7 tr6 mm0 @@ @b @f @curseg @filename @line
 ; ;-N12 ;-B-4:2:v ;-Z0 ;-Z1 ;-C /* */ // \\ 0 1 2 7Fh 80h 0FFh 0FFFFh
 10000h 7FFFFFFFh 80000000h 0FFFFFFFFh 100000000h -1 1.5 1.0E-5 255 256 65535
 65536 'a' 'abcd' 'abcde' "x" 30 31 32 33 100 1000 999 10000
+macro endm exitm purge for forc irp irpc repeat rept & % ! <> <a,b> ifidni
+ifdifi elseifb elseifdef if1 if2 .errb .errdef .if .elseif .else .endif
+.while .endw .repeat .until .untilcxz .break .continue .switch .case
+.default .endsw .forever == != >= <= && || zero? carry? sign? sbyte sdword
+.model tiny small medium compact large huge farstack nearstack os_dos .code
+.data .data? .const .fardata .fardata? .stack .startup .exit @code @data
+@stack @fardata .xlist .list page subttl %
 """.split()
 
 OPTIONS = ["", "/o", "/or", "/of", "/on", "/zi", "/zh", "/z_src:x.c", "/pl", "/q", "/u", "/g1",
-           "/se", "/wm", "/w2", "/w0", "/c", "/a", "/zp", "/nowait", "/p", "/dX=5", "/dY"]
+           "/se", "/wm", "/w2", "/w0", "/c", "/a", "/zp", "/nowait", "/p", "/dX=5", "/dY",
+           "/l", "/l /sa", "/l /n3 /t4", "/l /wu /snml", "/l /t2 /sa /wu"]
 
 
 def load_seeds(dirs):
@@ -205,8 +213,83 @@ class ProgramGenerator:
                 out.append(ch)
         return " " + "".join(out)
 
+    def condition(self, depth=0):
+        g = self.rng
+        r = g.random()
+        if depth < 3 and r < 0.2:
+            return "(%s %s %s)" % (self.condition(depth + 1), g.choice(["&&", "||"]), self.condition(depth + 1))
+        if r < 0.3:
+            return "!" + self.condition(depth + 1)
+        if r < 0.4:
+            return g.choice(["ZERO?", "CARRY?", "SIGN?", "OVERFLOW?", "PARITY?", "1", "0"])
+        left = g.choice(self.REGS + (self.labels[-3:] if self.labels else []))
+        return "%s %s %s" % (left, g.choice(["==", "!=", ">", "<", ">=", "<=", "&"]), self.expr())
+
+    def control(self, depth=0):
+        """A high-level block (.IF, .WHILE, .REPEAT, .SWITCH) with a body."""
+        g = self.rng
+        body = lambda: "\n".join(self.control(depth + 1) if depth < 4 and g.random() < 0.3 else self.statement()
+                                 for _ in range(g.randint(0, 3)))
+        kind = g.randrange(4)
+        if kind == 0:
+            text = ".if %s\n%s\n" % (self.condition(), body())
+            for _ in range(g.randint(0, 2)):
+                text += ".elseif %s\n%s\n" % (self.condition(), body())
+            if g.random() < 0.5:
+                text += ".else\n%s\n" % body()
+            return text + ".endif"
+        brk = g.choice(["", ".break", ".continue", ".break .if %s" % self.condition(),
+                        ".continue .if %s" % self.condition()])
+        if kind == 1:
+            return ".while %s\n%s\n%s\n.endw" % (self.condition(), brk, body())
+        if kind == 2:
+            end = g.choice([".until %s" % self.condition(), ".untilcxz", ".untilcxz cx == 3", ".forever"])
+            return ".repeat\n%s\n%s\n%s" % (body(), brk, end)
+        cases = "\n".join(".case %s\n%s" % (self.expr(), body()) for _ in range(g.randint(0, 3)))
+        return ".switch %s\n%s\n%s\n.endsw" % (g.choice(self.REGS), cases, ".default\n.break" if g.random() < 0.5 else "")
+
+    def macro(self):
+        """A macro or repeat block and its uses: parameters with defaults,
+        LOCAL, "&" joins, "%" arguments, EXITM in IF, nested definitions and
+        recursion, FOR/FORC/REPT."""
+        g = self.rng
+        m = self.name("M")
+        kind = g.randrange(5)
+        if kind == 0:
+            text = "%s macro a, b\n local l\nl: db a\n ifnb <b>\n dw b&0\n endif\n db '&a&'\nendm" % m
+            for _ in range(g.randint(1, 4)):
+                text += "\n%s %s" % (m, g.choice(["1", "<2, 3>", "%%(%s)" % self.expr(), "4, 5", "x!>y", "1, 2, 3", ""]))
+            return text
+        if kind == 1:
+            n = g.randint(0, 120)
+            return "%s macro n\n if n LE 0\n exitm\n endif\n nop\n %s %%(n-1)\nendm\n%s %d" % (m, m, m, n)
+        if kind == 2:
+            return "%s macro x\n%s&x macro\n db x\n endm\nendm\n%s 7\n%s7\npurge %s7\n%s7" % (m, m, m, m, m, m)
+        if kind == 3:
+            return g.choice(["rept %s\n %s\nendm" % (self.expr(), g.choice(["nop", "inc ax", "db 1, 2", "dw $"])),
+                             "irp v, <%s>\n db v\nendm" % ", ".join(self.number() for _ in range(g.randint(0, 5))),
+                             "irpc c, %s\n db '&c&'\n exitm\nendm" % g.choice(["abc", "<a b>", "", "x" * 300])])
+        return "%s macro\n .if ax == 1\n  inc bx\n .endif\nendm\n%s\n%s" % (m, m, m)
+
+    def model_program(self):
+        """A program with simplified segments."""
+        g = self.rng
+        lines = [g.choice([".8086", ".186", ".286"]),
+                 ".model %s" % g.choice(["tiny", "small", "medium", "compact", "large", "huge", "small, c",
+                                         "large, pascal, farstack", "medium, os_dos"]),
+                 g.choice([".stack", ".stack 200h", ""])]
+        for _ in range(g.randint(1, 6)):
+            lines.append(g.choice([".data", ".data?", ".const", ".fardata", ".fardata? fb", ".code", ".code k_TEXT"]))
+            for _ in range(g.randint(1, 15)):
+                r = g.random()
+                lines.append(self.macro() if r < 0.15 else self.control() if r < 0.35 else self.statement())
+        lines += [".code", ".startup", g.choice([".exit", ".exit 3", ".exit %s" % self.expr()]), "end"]
+        return "\n".join(lines).encode() + b"\n"
+
     def program(self):
         g = self.rng
+        if g.random() < 0.3:
+            return self.model_program()
         lines = [g.choice([".8086", ".186", ".286", ".386", ".8087", ".387"])]
         segs = [self.name("C") for _ in range(g.randint(1, 3))]
         if g.random() < 0.5:
@@ -216,7 +299,8 @@ class ProgramGenerator:
                                                g.choice(["", "public", "common", "'CODE'", "use32"])))
             lines.append("assume cs:%s, ds:%s" % (seg, g.choice(segs + ["grp", "nothing"])))
             for _ in range(g.randint(5, 60)):
-                lines.append(self.statement())
+                r = g.random()
+                lines.append(self.macro() if r < 0.1 else self.control() if r < 0.2 else self.statement())
             lines.append("%s ends" % seg)
         lines.append("end " + (self.labels[0] if self.labels and g.random() < 0.5 else ""))
         return "\n".join(lines).encode() + b"\n"
@@ -269,7 +353,7 @@ def run(kasm, workdir, src, opts, timeout):
     env = dict(os.environ)
     env["ASAN_OPTIONS"] = "detect_leaks=0:hard_rss_limit_mb=1500:allocator_may_return_null=0"
     env["UBSAN_OPTIONS"] = "halt_on_error=1:print_stacktrace=1"
-    args = [kasm, "f.asm", "/s"] + [o for o in opts if o]
+    args = [kasm, "f.asm", "/s"] + [w for o in opts for w in o.split()]
     try:
         p = subprocess.run(args, cwd=workdir, env=env, stdin=subprocess.DEVNULL, capture_output=True, timeout=timeout)
     except subprocess.TimeoutExpired:

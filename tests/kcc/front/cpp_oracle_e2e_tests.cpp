@@ -77,6 +77,13 @@ TEST(CppOracle, MacroExpansionMatchesGcc) {
       "#def\\\nine LONG_NA\\\nME 1\nLONG_NAME \"a\\\nb\" 'x\\\n' // c \\\n still a comment\nin\\\nt /* \\\n */ y;\n",
       // The line after #line N is line N.
       "#line 100\n__LINE__\n#line 7 \"x.c\"\n__LINE__ __FILE__\n",
+      // The standard's stringizing and "# ## #" examples: a backslash
+      // outside literals is not doubled.
+      "#define str(s) # s\n#define xstr(s) str(s)\n#define debug(s, t) printf(\"x\" # s \"= %d, x\" # t \"= %s\", \\\n"
+      " x ## s, x ## t)\ndebug(1, 2);\nfputs(str(strncmp(\"abc\\0d\", \"abc\", '\\4') // this goes away\n"
+      " == 0) str(: @\\n), s);\n",
+      "#define hash_hash # ## #\n#define mkstr(a) # a\n#define in_between(a) mkstr(a)\n"
+      "#define join(c, d) in_between(c hash_hash d)\nchar p[] = join(x, y);\n",
       // Whitespace runs in a stringized argument become one blank.
       "#define S(x) #x\nS(  a   b  \"c  d\"  ) S(a\n  b) S( /* c */ a /* d */ )\n",
   };

@@ -65,6 +65,38 @@ TEST(Reporting, OneErrorPerLineAndClassOrder) {
   }
 }
 
+TEST(Reporting, LineRuleRestartsAtTheFirstTokenOfALine) {
+  // A message about the first token of a line belongs to that line, also
+  // when the line before it already printed an error.
+  struct Case {
+    std::string second;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"\"abc\n", "t.c(2): エラー C.2030: 文字列内に改行があります\n"},
+      {"'a\n", "t.c(2): エラー C.2040: 文字リテラル内に改行があります\n"},
+      {"??* y\n", "t.c(2): エラー C.2370: ３文字表記が正しくありません (?+2Ah)\n"},
+      {"/* /* */\n", "t.c(2): 確認 C.8020: /* ... */ の中に /* があります\n"},
+  };
+  for (const Case& c : cases) {
+    for (bool preprocessOnly : {false, true}) {
+      TempDir dir;
+      dir.write("t.c", "#X\n" + c.second);
+      std::vector<std::string> args = {"t.c"};
+      if (preprocessOnly) args.push_back("-fp:t.i");
+      RunResult r = kcc(dir, args);
+      std::string out = r.out.substr(0, r.out.find('\n', r.out.find('\n') + 1) + 1);
+      EXPECT_EQ(out, message("t.c(1): エラー C.2000: 構文エラーです (X)\n" + c.out)) << c.second;
+    }
+  }
+  // Strings joined over a line end: each line has its own error.
+  TempDir dir;
+  dir.write("t.c", "char *s = \"\\q\"\n\"\\q\";\n");
+  RunResult r = kcc(dir, {"t.c"});
+  const std::string badEscape = "文字列リテラルが正しくありません : エスケープシーケンスが不正です（71h）\n";
+  EXPECT_EQ(r.out, message("t.c(1): エラー C.2380: " + badEscape + "t.c(2): エラー C.2380: " + badEscape));
+}
+
 TEST(Reporting, ErrorLimitEndsTheRun) {
   TempDir dir;
   std::string source;

@@ -191,3 +191,80 @@ TEST(AssemblyOutput, WritesReplacesAndCleansUp) {
   options().asmOutput.clear();
   ASSERT_EQ(::chdir(cwd.c_str()), 0);
 }
+
+TEST(OptionFields, EachOptionSetsItsField) {
+  using Check = bool (*)(const CompilerOptions&);
+  struct Case {
+    std::vector<const char*> args;
+    Check holds;
+    const char* what;
+  };
+  const Case cases[] = {
+      {{"-al"}, [](const CompilerOptions& o) { return o.farCode == 1 && o.farData == 1; }, "large"},
+      {{"-al", "/AS"}, [](const CompilerOptions& o) { return o.farCode == 0 && o.farData == 0; }, "small wins"},
+      {{"-ac"}, [](const CompilerOptions& o) { return o.farCode == 0 && o.farData == 1; }, "compact"},
+      {{"-am"}, [](const CompilerOptions& o) { return o.farCode == 1 && o.farData == 0; }, "medium"},
+      {{"-alignloc", "-alignst:4"}, [](const CompilerOptions& o) { return o.localAlign == 1 && o.structAlign == 4; },
+       "alignments"},
+      {{"-ansi"}, [](const CompilerOptions& o) { return o.ansiKeywords == 1 && o.ansiComments == 1; }, "ansi"},
+      {{"-ansi", "-ansicom:0"}, [](const CompilerOptions& o) { return o.ansiKeywords == 1 && o.ansiComments == 0; },
+       "ansicom:0"},
+      {{"-coli", "-cold:30", "-colc:1000"},
+       [](const CompilerOptions& o) { return o.instrColumn == 16 && o.operandColumn == 30 && o.commentColumn == 1000; },
+       "columns; bare coli keeps 16"},
+      {{"-186"}, [](const CompilerOptions& o) { return o.cpu186 == 1; }, "186"},
+      {{"-186", "-8086:x"}, [](const CompilerOptions& o) { return o.cpu186 == 0; }, "8086"},
+      {{"-j"}, [](const CompilerOptions& o) { return o.plainCharType == 4; }, "j"},
+      {{"-j", "-j:0"}, [](const CompilerOptions& o) { return o.plainCharType == 2; }, "j:0"},
+      {{"-pad"}, [](const CompilerOptions& o) { return o.padByte == 1; }, "bare pad is 1"},
+      {{"-pad:255"}, [](const CompilerOptions& o) { return o.padByte == 255; }, "pad:255"},
+      {{"-o:0"}, [](const CompilerOptions& o) { return o.optimizeFlags == 0 && o.stackCheck == 0; }, "o:0"},
+      {{"-o"}, [](const CompilerOptions& o) { return o.optimizeFlags == 0xFFFF && o.stackCheck == 0; }, "o"},
+      {{"-ox"}, [](const CompilerOptions& o) { return o.optimizeFlags == 0x2000FFFF; }, "ox"},
+      {{"-opt1:0", "-omisc:0", "-ov1", "-onp"},
+       [](const CompilerOptions& o) { return o.optimizeFlags == 0x10000020; }, "bits"},
+      {{"-segn:code:_TEXT", "-segc:data:", "-segn:stack:S"},
+       [](const CompilerOptions& o) {
+         return std::string(o.codeSegName) == "_TEXT" && std::string(o.dataClass).empty() &&
+                std::string(o.stackSegName) == "S" && std::string(o.dataSegName) == "dseg";
+       },
+       "segment names"},
+      {{"-tab:257"}, [](const CompilerOptions& o) { return o.tabWidth == 1; }, "tab kept in 8 bits"},
+      {{"-errcon:3", "-errmax:7"}, [](const CompilerOptions& o) { return o.pauseEvery == 3 && o.maxErrors == 7; },
+       "errcon errmax"},
+      {{"-wn", "-wn:5270"},
+       [](const CompilerOptions& o) {
+         return o.suppressedMessages.contains(1) && o.suppressedMessages.contains(5270) &&
+                !o.suppressedMessages.contains(5140);
+       },
+       "wn"},
+      {{"-os:NONE"}, [](const CompilerOptions& o) { return o.targetOs == 'n'; }, "os:none"},
+      {{"-za"}, [](const CompilerOptions& o) { return o.modelVariant == 'a'; }, "za"},
+      {{"-za", "-zh"}, [](const CompilerOptions& o) { return o.modelVariant == 'c'; }, "zh"},
+      {{"-ptrdist"}, [](const CompilerOptions& o) { return o.pointerDistance == 1; }, "ptrdist"},
+      {{"-pi:a/", "-pi:b/"},
+       [](const CompilerOptions& o) { return o.includeDirs == std::vector<std::string>{"a/", "b/"}; }, "pi in order"},
+      {{"-fa:x.asm", "-fp:y.i", "-dbg:z"},
+       [](const CompilerOptions& o) { return o.asmOutput == "x.asm" && o.preprocessOutput == "y.i" && o.debugText == "z"; },
+       "texts"},
+      {{"-gs:0", "-gf", "-wncs", "-wnt", "-wenum", "-emul", "-zl", "-cn", "-kcp"},
+       [](const CompilerOptions& o) {
+         return o.stackCheck == 0 && o.mergeStrings && o.constDisabled && o.warnNarrowing && o.warnEnum &&
+                o.fpEmulation && o.noDefaultLib && o.nestedComments && o.keepComments;
+       },
+       "flags"},
+      {{"-evall", "-evalr", "-masm", "-useas", "-errd", "-subec", "-dspcl", "-dspicc", "-ccc", "-?key"},
+       [](const CompilerOptions& o) {
+         return o.evalLeftFirst && o.evalRightFirst && o.masmSyntax && o.useAssemblerDirectives && o.showDetail &&
+                o.showSubCode && o.showProgress && o.showIcodeCounter && o.checkFlag && o.listKeywords;
+       },
+       "more flags"},
+  };
+  const CompilerOptions saved = options();
+  for (const Case& c : cases) {
+    options() = CompilerOptions();
+    for (const char* a : c.args) applyOption(a);
+    EXPECT_TRUE(c.holds(options())) << c.what;
+  }
+  options() = saved;
+}

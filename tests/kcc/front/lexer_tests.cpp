@@ -147,7 +147,7 @@ TEST_F(LexerTest, LineSplices) {
       {"\"a\\\\\nb\"", {{kString, "\"a\\b\""}}, 1},  // the second backslash splices
       {"// a \\\n b\nc", {{kComment, "// a  b"}, {kLineEnd, "\n"}, {kIdentifier, "c"}}, 2},
       {"/* a *\\\n/x", {{kComment, "/* a */"}, {kIdentifier, "x"}}, 1},
-      {"??/\nx", {{kIdentifier, "x"}}, 1},
+      {"?\?/\nx", {{kIdentifier, "x"}}, 1},
       {"1\\\n2.\\\n5", {{kNumber, "12.5"}}, 2},
       // Not splices: a blank after the backslash, a trail byte 0x5C.
       {"\\ \n", {{kPunctuator, "\\"}, {kWhitespace, " "}, {kLineEnd, "\n"}}, 1},

@@ -61,6 +61,10 @@ TEST(Preprocess, Macros) {
       {"object and function-like", "#define N 10\n#define SQ(x) ((x)*(x))\nN SQ(N+1) SQ( a )\n",
        "\n\n10 ((10+1)*(10+1)) ((a)*(a))\n"},
       {"stringize", "#define S(x) #x\nS(  a  \"b\\n\" 'c'  ) S() S(\\)\n", "\n\"a \\\"b\\\\n\\\" 'c'\" \"\" \"\\\\\"\n"},
+      // Backslashes are escaped inside literals only: \n outside stays an
+      // escape of the new literal.
+      {"stringize outside literals", "#define S(x) #x\nS(: @\\n) S('\\\\' \\n\"\\\\\")\n",
+       "\n\": @\\n\" \"'\\\\\\\\' \\n\\\"\\\\\\\\\\\"\"\n"},
       {"paste", "#define C(a,b) a##b\n#define C2(a,b) a ## b\nC(x,1) C2(x,1) C(,y) C(x,) C(C,(1,2))\n",
        "\n\nx1 x1 y x C(1,2)\n"},
       {"paste with blanks and comments around ##", "#define C(a,b) a /* c */ ##  b\n#define V x ## 1\nC(p,q) V C(,) C(-,=)\n",
@@ -108,6 +112,8 @@ TEST(Preprocess, BuiltinMacros) {
        "\n\n1 \"h.h\"\n51 \"n.c\"\n", {}, {{"h.h", "__LINE__ __FILE__\n"}}},
       {"error and warning counts", "#define X 1\n#define X 2\n__ERROR_NUMBER__ __WARNING_NUMBER__\n", "\n\n0 1\n",
        {}, {}, 129, "t.c(2): 警告 C.5140: マクロ X が異なる値に再定義されました\n"},
+      // Lines beyond the largest number wrap around instead of overflowing.
+      {"line numbers wrap", "#line 2147483647\n__LINE__\n__LINE__\n", "\n2147483647\n-2147483648\n"},
       {"line directive from macros", "#define N 50\n#define F \"f.c\"\n#line N F\n__LINE__ __FILE__\n", "\n\n\n50 \"f.c\"\n"},
       {"undef a built-in", "#undef __LINE__\n__LINE__\n", "\n__LINE__\n"},
       {"bad line directives", "#line x\n#line 5 6\nend\n", "\n\nend\n", {}, {}, 130,
@@ -171,6 +177,10 @@ TEST(Preprocess, Includes) {
       {"angle names are not looked up beside the file", "#include <a.h>\n", "", {}, {{"a.h", "A\n"}}, 2,
        "t.c(1): エラー C.1130: インクルード ファイル a.h が見つかりません\n"},
       {"file without a final line end", "#include \"a.h\"\n#define Z 1\nZ\n", "\nA\n1\n", {}, {{"a.h", "A"}}},
+      // The including file goes on on a new line: a pragma passed through
+      // must begin its line.
+      {"pragma or code after a file without a final line end", "#include \"a.h\"\n#pragma asm nop\n#include \"a.h\"\nx\n",
+       "\nA\n#pragma asm nop\n\nA\nx\n", {}, {{"a.h", "A"}}},
       {"a directory cannot be opened", "#include \"d.h\"\n", "", {}, {{"d.h/", ""}}, 2,
        "t.c(1): エラー C.1140: インクルード ファイル d.h を開けません\n"},
       {"bad forms", "#include x.h\n#include \"a.h\nok\n", "\n\nok\n", {}, {}, 130,
@@ -206,9 +216,13 @@ TEST(Preprocess, CharactersCommentsAndLiterals) {
       {"line splices with comments kept", "char *s = \"a\\\r\nb\"; /* x \\\n y */ // z \\\n z\nw\n",
        "char *s = \"ab\"; /* x  y */ // z  z\n\n\n\nw\n", {"-kcp"}},
       {"literals keep their form", "s = \"a\\n\" \"b\" L\"w\" 'c' L'd';\n", "s = \"a\\n\" \"b\" L\"w\" 'c' L'd';\n"},
+      // A carriage return alone is whitespace that writes nothing.
+      {"lone carriage returns", "a\rb +\r+ c\r\r\n", "a b + + c\n"},
       {"pasted neighbours get a blank", "#define P +\n#define E\n+P -E- a E b x/**/y\n", "\n\n+ + - - a  b x y\n"},
       {"pragmas", "#pragma asm  mov ax, 1 ; c\n#pragma segment code , _TEXT\n#pragma pack(1)\n#pragma echo x %d\nend\n",
        "#pragma asm  mov ax, 1 ; c\n#pragma segment code , _TEXT\n\n\nend\n", {}, {}, 128, "x %d\n"},
+      {"pragma with a comment open to the end of the file", "#pragma asm /*\n", "#pragma asm /*\n", {}, {}, 130,
+       "t.c(2): エラー C.2070: コメント /* ... */ の途中でファイルが終了しました\n"},
       {"pragma line with a comment over lines", "#pragma asm mov /* a\nb */ ax\nx\n", "#pragma asm mov /* a\nb */ ax\nx\n"},
   };
   for (const PpCase& c : cases) check(c);
