@@ -23,6 +23,9 @@ namespace {
 constexpr int kUnallocated = -1;
 constexpr size_t kBlockLimit = 20;
 constexpr int kConditionDepth = 31;
+// A chain of "&&" and "||" makes a tree as deep as it is long, which the
+// code generation walks recursively: a longer chain is "too complex".
+constexpr int kConditionTerms = 1024;
 
 enum class BlockKind { If, Else, While, Repeat, Switch };
 
@@ -119,7 +122,8 @@ class ConditionParser {
     return n;
   }
 
-  static std::unique_ptr<Node> joined(Node::Kind k, std::unique_ptr<Node> a, std::unique_ptr<Node> b) {
+  std::unique_ptr<Node> joined(Node::Kind k, std::unique_ptr<Node> a, std::unique_ptr<Node> b) {
+    if (++joins_ >= kConditionTerms) report(1023);
     auto n = std::make_unique<Node>();
     n->kind = k;
     n->a = std::move(a);
@@ -265,6 +269,7 @@ class ConditionParser {
   std::string_view s_;
   size_t p_ = 0;
   int depth_ = 0;
+  int joins_ = 0;
 
  public:
   // The value of an operand text, evaluated without reporting: its errors

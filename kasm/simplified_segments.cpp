@@ -112,16 +112,20 @@ void code(std::string& text) {
 void data(int sub, std::string& text) {
   struct Row {
     const char* equate;
-    const char* segment;
     const char* text;
   };
   static const Row rows[] = {
-      {"@DATA", "_DATA", "_DATA\tSEGMENT\tWORD\tPUBLIC\t'DATA'\nDGROUP\tGROUP\t_DATA\n"},
-      {"@CONST", "CONST", "CONST\tSEGMENT\tWORD\tPUBLIC\t'CONST'\nDGROUP\tGROUP\tCONST\n"},
-      {"@DATA?", "_BSS", "_BSS\tSEGMENT\tWORD\tPUBLIC\t'BSS'\nDGROUP\tGROUP\t_BSS\n"},
+      {"@DATA", "_DATA\tSEGMENT\tWORD\tPUBLIC\t'DATA'\nDGROUP\tGROUP\t_DATA\n"},
+      {"@CONST", "CONST\tSEGMENT\tWORD\tPUBLIC\t'CONST'\nDGROUP\tGROUP\tCONST\n"},
+      {"@DATA?", "_BSS\tSEGMENT\tWORD\tPUBLIC\t'BSS'\nDGROUP\tGROUP\t_BSS\n"},
   };
   const Row& r = rows[sub - kSimData];
-  defineEquate(r.equate, model.tiny ? "DGROUP" : r.segment);
+  // The near data segments are always members of DGROUP, to which DS is
+  // assumed and from which their offsets are measured: so their equates
+  // name the group in every model. "mov ax, @DATA" / "mov ds, ax" then
+  // loads the base the offsets need, also when .STACK put the stack
+  // segment first in the group.
+  defineEquate(r.equate, "DGROUP");
   text = r.text;
 }
 

@@ -122,9 +122,13 @@ void Preprocessor::directive(Token& token) {
     int consumed = file->reader().lines() - linesBefore;
     // A pragma line written out as it is brings the line feeds of its
     // comments along.
-    std::string_view pragmaText = pragmaToken_.text.view();
-    if (havePragma_) consumed -= static_cast<int>(std::count(pragmaText.begin(), pragmaText.end(), '\n'));
-    if (consumed > 1) skippedLines_.append(static_cast<size_t>(consumed - 1), '\n');
+    int lineEnd = 1;
+    if (havePragma_) {
+      std::string_view pragmaText = pragmaToken_.text.view();
+      consumed -= static_cast<int>(std::count(pragmaText.begin(), pragmaText.end(), '\n'));
+      if (!pragmaNeedsLineEnd()) lineEnd = 0;
+    }
+    if (consumed > lineEnd) skippedLines_.append(static_cast<size_t>(consumed - lineEnd), '\n');
   }
   directiveFile_ = nullptr;
   token.set(kLineEnd, "\n");

@@ -61,6 +61,12 @@ void Preprocessor::pushFile(std::unique_ptr<FileSource> file) {
   atLineStart_ = true;
 }
 
+bool Preprocessor::pragmaNeedsLineEnd() const {
+  // A comment left open to the end of the file took the line end along.
+  std::string_view text = pragmaToken_.text.view();
+  return text.empty() || text.back() != '\n';
+}
+
 void Preprocessor::pushText(std::string text, const Macro* macro) {
   sources_.push_back(std::make_unique<TextSource>(std::move(text), macro));
 }
@@ -150,10 +156,8 @@ void Preprocessor::produce(Token& token, const Scope& scope) {
       atLineStart_ = true;
       if (havePragma_) {
         havePragma_ = false;
-        // In output mode the pragma line keeps its line end (which a comment
-        // left open to the end of the file has taken along already).
-        std::string_view pragmaText = pragmaToken_.text.view();
-        if ((scope.passMask & kLineEnd) && (pragmaText.empty() || pragmaText.back() != '\n')) {
+        // In output mode the pragma line keeps its line end.
+        if ((scope.passMask & kLineEnd) && pragmaNeedsLineEnd()) {
           Token lineEnd;
           lineEnd.set(kLineEnd, "\n");
           sources_.back()->pending.push_back(std::move(lineEnd));

@@ -149,6 +149,9 @@ class Preprocessor {
   bool includeEnded_ = false;
   // A directive's file and the pragma token it produced (if any).
   FileSource* directiveFile_ = nullptr;
+  // Whether the pragma token just made still needs its line's line end
+  // written after it (output mode).
+  bool pragmaNeedsLineEnd() const;
   Token pragmaToken_;
   bool havePragma_ = false;
   // Arguments being expanded on their own, one inside the other.

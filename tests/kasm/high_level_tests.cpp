@@ -91,6 +91,10 @@ TEST(HighLevel, Errors) {
   };
   std::string deep;
   for (int i = 0; i < 21; ++i) deep += ".IF ax\n";
+  // A chain of 60000 terms once overflowed the stack of the code generator.
+  std::string chain = ".WHILE ax";
+  for (int i = 1; i < 60000; ++i) chain += " && ax";
+  chain += "\n.ENDW\n";
   const Msg cases[] = {
       {".REPEAT\n.UNTILCXZ bx > 1\n", "A.2160 : (.UNTILCXZ)\n\t\tこの条件式は.UNTILCXZには使用できません."},
       {".ELSE\n", "中断エラー A.1030 : (.ELSE)\n\t\t対応する条件判断ディレクティブがありません."},
@@ -105,6 +109,7 @@ TEST(HighLevel, Errors) {
       // A .WHILE condition is read again at .ENDW; its syntax errors belong
       // to the .WHILE line, once.
       {".WHILE (ax\n nop\n.ENDW\n", "t.asm(3) : エラー A.2026 : (.WHILE)"},
+      {chain.c_str(), "t.asm(3) : 中断エラー A.1023 : (.WHILE)\n\t\t式が複雑すぎます."},
   };
   for (const Msg& c : cases) {
     kasmtest::Assembly a = assembleSource("c segment\nassume cs:c\n" + std::string(c.source) + "c ends\nend\n");

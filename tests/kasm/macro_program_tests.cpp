@@ -19,12 +19,29 @@ struct Program {
 void buildAndRun(const Program& p) {
   SCOPED_TRACE(p.fixture);
   testsupport::TempDir dir;
-  dir.write("demo.asm", testsupport::readFile(testsupport::sourceRoot() + "/tests/kasm/fixtures/" + p.fixture));
+  std::string fixtures = testsupport::sourceRoot() + "/tests/kasm/fixtures/";
+  dir.write("demo.asm", testsupport::readFile(fixtures + p.fixture));
+  dir.write("decimal.inc", testsupport::readFile(fixtures + "decimal.inc"));
   testsupport::RunResult as = kasmtest::runKasm(dir, {"demo.asm", "/s", "/l"});
   ASSERT_EQ(as.exitCode, 0) << kasmtest::utf8(as.out);
   EXPECT_EQ(as.out, "");
   EXPECT_TRUE(omf::validate(dir.read("demo.obj")).empty());
   kasmtest::linkAndRun(dir, {"demo.obj"}, p.linkOptions, p.output, p.expected, p.exitCode, p.input);
+}
+
+// The classic first program: the stack declared before the data, DS loaded
+// from @DATA. The offsets are measured from DGROUP, so @DATA must give
+// DGROUP's base, not that of _DATA (which the stack segment precedes).
+TEST(MacroPrograms, DataEquateLoadsTheGroupBase) {
+  testsupport::TempDir dir;
+  dir.write("hello.asm",
+            "        .MODEL  SMALL\n        .STACK  100h\n        .DATA\nmsg     DB      'Hello, world!', 13, 10, '$'\n"
+            "        .CODE\nmain    PROC\n        mov     ax, @DATA\n        mov     ds, ax\n"
+            "        mov     dx, OFFSET msg\n        mov     ah, 9\n        int     21h\n"
+            "        mov     ax, 4C00h\n        int     21h\nmain    ENDP\n        END     main\n");
+  testsupport::RunResult as = kasmtest::runKasm(dir, {"hello.asm", "/s"});
+  ASSERT_EQ(as.exitCode, 0) << kasmtest::utf8(as.out);
+  kasmtest::linkAndRun(dir, {"hello.obj"}, {}, "hello.exe", "Hello, world!\r\n", 0);
 }
 
 // Small model EXE: macros that switch between .DATA and .CODE, a structure

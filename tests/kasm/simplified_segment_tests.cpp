@@ -105,13 +105,17 @@ TEST(SimplifiedSegments, ModelSizesAndEquates) {
         assembleSource(".MODEL " + std::string(model) + "\n.CODE\nDB @CODESIZE, @DATASIZE\nEND\n");
     EXPECT_EQ(testsupport::hexBytes(a.data[2]), sizes) << model;
   }
-  // The segment equates: "@CODE" names the code segment, the data ones
-  // DGROUP's members.
+  // The segment equates: "@CODE" names the code segment, the near data
+  // ones the group DGROUP (group 1) that their offsets are measured from.
   kasmtest::Assembly eq = assembleSource(".MODEL SMALL\n.DATA\n.CODE\nmov ax, @DATA\nmov bx, @CODE\nEND\n");
   EXPECT_EQ(eq.exit, 0) << eq.out;
-  EXPECT_NE(omf::dump(eq.object).find("[loc=C8 off=001 fix=04 frame=2 target=2] [loc=C8 off=004 fix=04 frame=3 target=3]"),
+  EXPECT_NE(omf::dump(eq.object).find("[loc=C8 off=001 fix=15 frame=1 target=1] [loc=C8 off=004 fix=04 frame=3 target=3]"),
             std::string::npos)
       << omf::dump(eq.object);
+  for (const char* directive : {".DATA", ".CONST", ".DATA?"}) {
+    kasmtest::Assembly l = assembleSource(".MODEL LARGE\n" + std::string(directive) + "\nEND\n", {"/l"});
+    EXPECT_NE(kasmtest::utf8(l.listing).find("EQU          「DGROUP」"), std::string::npos) << directive;
+  }
 }
 
 TEST(SimplifiedSegments, StartupCode) {

@@ -336,8 +336,10 @@ def mutate(src, seeds, rng):
             lines[i], lines[j] = lines[j], lines[i]
         elif op == 8 and lines:
             # Deep nesting and long repetitions.
-            w = rng.choice([b"(", b"[", b"1 dup (", b"<", b"/*", b"if 1\n"])
-            lines[i] = lines[i] + w * rng.randint(10, 400)
+            w = rng.choice([b"(", b"[", b"1 dup (", b"<", b"/*", b"if 1\n", b" && ax", b" || !bx", b".if ax\n",
+                            b"m macro\n", b"rept 2\n"])
+            # Condition chains also very long: their code is generated recursively.
+            lines[i] = lines[i] + w * rng.randint(10, 40000 if b"ax" in w or b"bx" in w else 400)
     return b"\n".join(lines)
 
 

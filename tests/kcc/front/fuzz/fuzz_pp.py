@@ -9,7 +9,8 @@ run through `kcc -fp`, `kcc -fp -kcp` and kcc_tokens (compile mode, the
 token stream the parser would get), all built with -DKESTREL_SANITIZE=ON.
 Any run that crashes, hangs, trips a sanitizer, ends with a status kcc
 never gives, or (for plain sources) writes a -fp output with another line
-count than the source's is saved (one case for each kind of fault).
+count than the source's, or whose clean -fp output gives the parser other
+tokens than the source itself, is saved (one case for each kind of fault).
 
   tests/kcc/front/fuzz/fuzz_pp.py --build build-san --seconds 300 \\
       --out /tmp/pp-fuzz [--compile] [more seed folders or files]
@@ -91,6 +92,18 @@ def keepsLineCount(source):
     return source.endswith(b"\n") and b"include" not in source and all(c < 0x80 for c in source)
 
 
+def reparsesAlike(source):
+    """Whether the tokens of the -fp output can be compared with those of the
+    source: no pragmas (options, echo and pass-through lines act or print
+    once only) and no clock macros."""
+    return all(word not in source for word in (b"pragma", b"__DATE__", b"__TIME__"))
+
+
+def tokenLines(out):
+    """The token lines of kcc_tokens' output (confirmations may print too)."""
+    return [line for line in out.split(b"\n") if line.startswith(b"T ")]
+
+
 def run(command, cwd, timeout):
     try:
         r = subprocess.run(command, cwd=cwd, capture_output=True, timeout=timeout)
@@ -130,14 +143,31 @@ def main():
             commands = [[kcc, "-fp:t.i", "t.c"], [kcc, "-kcp", "-cn", "-fp:t.i", "t.c"], [tokens, "t.c"]]
             if args.compile:
                 commands.append([kcc, "t.c"])
+            statuses = []
             for command in commands:
                 r, hung = run(command, work, 20)
                 runs += 1
+                statuses.append(None if hung else r.returncode)
                 fault = classify(r, hung)
-                if not fault and "-fp:t.i" in command and keepsLineCount(source) and r.returncode != 2:
+                if not fault and "-fp:t.i" in command and r.returncode != 2:
                     with open(os.path.join(work, "t.i"), "rb") as f:
-                        if f.read().count(b"\n") != source.replace(b"\r\n", b"\n").count(b"\n"):
-                            fault = "line count of " + " ".join(command[1:-1])
+                        output = f.read()
+                    if len(statuses) == 1:
+                        plain_output = output
+                    if keepsLineCount(source) and output.count(b"\n") != source.replace(b"\r\n", b"\n").count(b"\n"):
+                        fault = "line count of " + " ".join(command[1:-1])
+                if not fault and command[0] == tokens and statuses[0] == 128 and r.returncode == 128 and \
+                        reparsesAlike(source) and not any(l.startswith((b"T 16 2 ", b"T 16 3 ")) for l in tokenLines(r.stdout)):
+                    # The -fp output of a clean source must give the parser
+                    # the same tokens as the source itself (unless a macro
+                    # made a '#', which the output cannot keep from starting
+                    # a directive).
+                    with open(os.path.join(work, "u.c"), "wb") as f:
+                        f.write(plain_output)
+                    again, hung = run([tokens, "u.c"], work, 20)
+                    runs += 1
+                    if hung or tokenLines(again.stdout) != tokenLines(r.stdout):
+                        fault = "tokens of the -fp output differ"
                 if fault and fault not in seen:
                     seen.add(fault)
                     name = os.path.join(args.out, f"case{len(seen)}.c")
