@@ -8,6 +8,7 @@
 #include "kcc/driver/options.h"
 #include "kcc/driver/output_file.h"
 #include "kcc/icode/compile.h"
+#include "kcc/lex/char_classes.h"
 #include "kcc/lex/preprocessor.h"
 
 namespace kcc {
@@ -53,9 +54,14 @@ void writeToken(BufferedTextStream& out, const Token& token, int& previous) {
   if (text.empty()) return;
   bool mayHoldLineFeeds = (token.kind & kMayHoldLineFeeds) != 0;
   size_t start = 0;
+  size_t from = 0;
   while (mayHoldLineFeeds) {
-    size_t lf = text.find('\n', start);
+    size_t lf = text.find('\n', from);
     if (lf == std::string_view::npos) break;
+    from = lf + 1;
+    // A line feed that a lead byte took as its trail byte is part of that
+    // character: a carriage return before it would take its place.
+    if (isTrailByteAt(text, lf)) continue;
     int before = lf > 0 ? static_cast<unsigned char>(text[lf - 1]) : previous;
     out.put(text.data() + start, lf - start);
     if (before == '\r') {

@@ -44,4 +44,12 @@ const uint16_t kCharClasses[256] = {
 #undef ROW
 };
 
+bool isTrailByteAt(std::string_view text, size_t pos) {
+  auto isLead = [&](size_t i) { return (kCharClasses[static_cast<unsigned char>(text[i])] & kClassLead) != 0; };
+  if (pos == 0 || !isLead(pos - 1)) return false;
+  size_t i = 0;
+  while (i < pos) i += isLead(i) ? 2 : 1;
+  return i != pos;
+}
+
 }  // namespace kcc

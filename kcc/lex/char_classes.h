@@ -1,6 +1,8 @@
 #pragma once
 // The tokenizer's character classes: one class word per byte value.
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace kcc {
 
@@ -30,5 +32,9 @@ inline bool isIdentifierChar(int c) {
 }
 inline bool isDigitChar(int c) { return c >= '0' && c <= '9'; }
 inline bool isSpaceChar(int c) { return (charClass(c) & kClassSpace) != 0; }
+
+// Whether the byte at `pos` of a text that starts at a character boundary is
+// the trail byte of a Shift-JIS character.
+bool isTrailByteAt(std::string_view text, size_t pos);
 
 }  // namespace kcc

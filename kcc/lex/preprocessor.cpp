@@ -2,6 +2,7 @@
 
 #include "kcc/driver/diagnostics.h"
 #include "kcc/framework/string_hash.h"
+#include "kcc/lex/char_classes.h"
 #include "kcc/lex/conditional_stack.h"
 #include "kcc/lex/input_source.h"
 #include "kcc/lex/literals.h"
@@ -20,6 +21,14 @@ enum : int {
   kSubJoinNarrow,
   kSubUnterminated,
 };
+
+// Whether the text ends with a backslash that is not the trail byte of a
+// Shift-JIS character, or with such a backslash and one carriage return
+// (which the line end written next joins into CR LF).
+bool endsWithBackslash(std::string_view text) {
+  if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+  return !text.empty() && text.back() == '\\' && !isTrailByteAt(text, text.size() - 1);
+}
 
 }  // namespace
 
@@ -248,12 +257,20 @@ void Preprocessor::handOutOutput(Token& token) {
         wouldPasteTokens(lastOutputKind_, lastOutputByte_, lastOutputIsL_, token)) {
       outputAhead_.push_back(std::move(token));
       token.set(kWhitespace, " ");
+    } else if (token.kind == kLineEnd && outputEndsWithBackslash_) {
+      // A backslash (a stray one, or one ending a comment or pragma line
+      // before a lone carriage return) written right before a line end
+      // would read back as a line splice.
+      outputAhead_.push_back(std::move(token));
+      token.set(kWhitespace, " ");
     }
   }
   if (token.kind == kLineEnd) {
     outputAtLineStart_ = true;
+    outputEndsWithBackslash_ = false;
   } else if ((token.kind & kEndOfFile) == 0 && !token.text.empty()) {
     outputAtLineStart_ = false;
+    outputEndsWithBackslash_ = endsWithBackslash(token.text.view());
   }
   if (token.kind == kWhitespace && token.text.empty()) {
     // Whitespace of carriage returns only writes nothing: the tokens around

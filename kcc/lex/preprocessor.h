@@ -146,6 +146,7 @@ class Preprocessor {
   // an include file ended since the last token handed out (its last line
   // may lack a line end, and the including file goes on on a new line).
   bool outputAtLineStart_ = true;
+  bool outputEndsWithBackslash_ = false;
   bool includeEnded_ = false;
   // A directive's file and the pragma token it produced (if any).
   FileSource* directiveFile_ = nullptr;

@@ -216,6 +216,9 @@ TEST(Preprocess, CharactersCommentsAndLiterals) {
       {"line splices with comments kept", "char *s = \"a\\\r\nb\"; /* x \\\n y */ // z \\\n z\nw\n",
        "char *s = \"ab\"; /* x  y */ // z  z\n\n\n\nw\n", {"-kcp"}},
       {"literals keep their form", "s = \"a\\n\" \"b\" L\"w\" 'c' L'd';\n", "s = \"a\\n\" \"b\" L\"w\" 'c' L'd';\n"},
+      // A backslash that is no splice must not become one in the output.
+      {"stray backslashes", "a \\\r\r\nb\n\\\n\\", "a \\ \nb\n\\ \n"},
+      {"backslash ending a kept comment", "// x \\\r\r\ny\n", "// x \\\r \ny\n", {"-kcp"}},
       // A carriage return alone is whitespace that writes nothing.
       {"lone carriage returns", "a\rb +\r+ c\r\r\n", "a b + + c\n"},
       {"pasted neighbours get a blank", "#define P +\n#define E\n+P -E- a E b x/**/y\n", "\n\n+ + - - a  b x y\n"},
@@ -223,6 +226,8 @@ TEST(Preprocess, CharactersCommentsAndLiterals) {
        "#pragma asm  mov ax, 1 ; c\n#pragma segment code , _TEXT\n\n\nend\n", {}, {}, 128, "x %d\n"},
       {"pragma with a comment open to the end of the file", "#pragma asm /*\n", "#pragma asm /*\n", {}, {}, 130,
        "t.c(2): エラー C.2070: コメント /* ... */ の途中でファイルが終了しました\n"},
+      {"spliced pragma with a comment open to the end of the file", "#pragma segme\\\nnt/*\n", "#pragma segment/*\n\n",
+       {}, {}, 130, "t.c(3): エラー C.2070: コメント /* ... */ の途中でファイルが終了しました\n"},
       {"pragma line with a comment over lines", "#pragma asm mov /* a\nb */ ax\nx\n", "#pragma asm mov /* a\nb */ ax\nx\n"},
   };
   for (const PpCase& c : cases) check(c);
@@ -248,4 +253,15 @@ TEST(Preprocess, PragmaEchoWritesToStandardOutput) {
   EXPECT_EQ(r.out, "hello %d world /* c */\n\n");
   r = kcc(dir, {"t.c"});
   EXPECT_EQ(r.out, "hello %d world /* c */\n\n") << "also in compile mode";
+}
+
+TEST(Preprocess, LineFeedTakenByALeadByteIsWrittenAsItIs) {
+  // A lead byte takes the next byte along, a line feed too; writing a CR
+  // before that line feed would make the CR the trail byte and let the line
+  // feed end the literal.
+  TempDir dir;
+  dir.write("t.c", "\"\xEC\n\" '\x95\n' x\n");
+  RunResult r = kcc(dir, {"-fp:t.i", "t.c"});
+  EXPECT_EQ(r.exitCode, 128) << r.out;
+  EXPECT_EQ(dir.read("t.i"), "\"\xEC\n\" '\x95\n' x\r\n");
 }
