@@ -95,8 +95,10 @@ def keepsLineCount(source):
 def reparsesAlike(source):
     """Whether the tokens of the -fp output can be compared with those of the
     source: no pragmas (options, echo and pass-through lines act or print
-    once only) and no clock macros."""
-    return all(word not in source for word in (b"pragma", b"__DATE__", b"__TIME__"))
+    once only), no clock macros, and no lead byte left alone at the end (no
+    text can keep it from taking the next byte written as its trail byte)."""
+    alone_at_end = bool(source) and (0x81 <= source[-1] <= 0x9F or 0xE0 <= source[-1] <= 0xFC)
+    return not alone_at_end and all(word not in source for word in (b"pragma", b"__DATE__", b"__TIME__"))
 
 
 def tokenLines(out):
