@@ -43,6 +43,7 @@ enum : int {
   kSubLineNumber,
   kSubLineName,
   kSubLineDecode,
+  kSubIncludeIsOutput,
 };
 
 constexpr int kMaxIncludeDepth = 200;
@@ -558,6 +559,12 @@ void Preprocessor::includeDirective(Token& token) {
   if (includeDepth() >= kMaxIncludeDepth) {
     addDetail(detailText(Detail::IncludeCycle));
     report(1150, kSubIncludeDepth, kMaxIncludeDepth);
+  }
+  // The preprocessed output being written cannot be read as input: it would
+  // grow while it is read, without end.
+  if (mode_ != kCompile && !options().preprocessOutput.empty() &&
+      platform::sameFile(found, options().preprocessOutput)) {
+    report(1140, kSubIncludeIsOutput, found);
   }
   auto file = std::make_unique<FileSource>(found);
   if (!file->isOpen()) report(1140, kSubIncludeOpen, found);

@@ -265,3 +265,18 @@ TEST(Preprocess, LineFeedTakenByALeadByteIsWrittenAsItIs) {
   EXPECT_EQ(r.exitCode, 128) << r.out;
   EXPECT_EQ(dir.read("t.i"), "\"\xEC\n\" '\x95\n' x\r\n");
 }
+
+TEST(Preprocess, OutputFileCannotBeIncluded) {
+  // Including the -fp output would read what is being written, growing
+  // without end once the output has been flushed; the text before the
+  // #include is larger than the output buffer.
+  TempDir dir;
+  dir.write("t.c", std::string(100000, 'x') + "\n#include \"t.i\"\n");
+  testsupport::RunOptions options;
+  options.timeoutSeconds = 5;
+  RunResult r = kcc(dir, {"-fp:t.i", "t.c"}, options);
+  EXPECT_FALSE(r.timedOut);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, message("t.c(2): エラー C.1140: インクルード ファイル t.i を開けません\n"));
+  EXPECT_FALSE(dir.exists("t.i")) << "the partial output is removed";
+}
