@@ -1,5 +1,7 @@
 #include "kcc/parse/parser.h"
 
+#include <cstdlib>
+
 #include "kcc/lex/preprocessor.h"
 #include "kcc/parse/context.h"
 
@@ -184,6 +186,28 @@ void Parser::closeTypedefScope() {
 
 // --- Translation unit ----------------------------------------------------------------
 
+// Counts levels of the tree for as long as it lives.
+class Parser::Nesting {
+ public:
+  explicit Nesting(int& depth) : depth_(depth) { add(1); }
+  ~Nesting() { depth_ -= added_; }
+  Nesting(const Nesting&) = delete;
+  Nesting& operator=(const Nesting&) = delete;
+
+  void add(int levels) {
+    depth_ += levels;
+    added_ += levels;
+    if (depth_ > kMaxNesting) {
+      report(1160, 3434, kMaxNesting);
+      std::exit(2);  // also when the message is suppressed
+    }
+  }
+
+ private:
+  int& depth_;
+  int added_ = 0;
+};
+
 std::unique_ptr<BlockNode> Parser::parseTranslationUnit() {
   auto file = std::make_unique<BlockNode>();
   while (true) {
@@ -306,6 +330,7 @@ void Parser::parseItemsToBrace(BlockNode& block, int endOfFileSubCode, const std
 }
 
 NodePtr Parser::parseStatement(uint32_t context) {
+  Nesting nesting(nesting_);
   const Token& t = peek();
   int32_t id = (t.kind & (kPunctuator | kKeyword | kPragma)) ? t.id : 0;
   if ((context & kNoControl) && (id == kIdLeftBrace || isStatementKeyword(id))) {
@@ -496,6 +521,7 @@ NodePtr Parser::parseJump(char code) {
 // --- Expressions ---------------------------------------------------------------------------
 
 ExprPtr Parser::parseExpression(int minPrecedence, uint32_t context) {
+  Nesting nesting(nesting_);
   const Token& first = peek();
   // Inside a declarator a typedef name is the name being declared again.
   bool redeclared = first.kind == kIdentifier && (context & kDeclaring) && !(context & kDeclarations);
@@ -519,7 +545,10 @@ ExprPtr Parser::parseExpression(int minPrecedence, uint32_t context) {
   while (true) {
     bool progressed = false;
     left = parsePostfix(std::move(left), context, minPrecedence, progressed);
-    if (progressed) continue;
+    if (progressed) {
+      nesting.add(1);
+      continue;
+    }
     const Token& t = peek();
     if (t.kind != kPunctuator) break;
     int32_t id = t.id;
@@ -532,6 +561,7 @@ ExprPtr Parser::parseExpression(int minPrecedence, uint32_t context) {
       expectId(kIdColon);
       c->elsePart = parseExpression(29, 0);
       left = std::move(c);
+      nesting.add(1);
       continue;
     }
     Operator o = operatorOf(id);
@@ -561,6 +591,7 @@ ExprPtr Parser::parseExpression(int minPrecedence, uint32_t context) {
     }
     if (right->is(NodeKind::Text)) report(2190, 3418, punctuatorText(id), right->displayName());
     left = std::make_unique<InfixExpression>(id, std::move(left), std::move(right));
+    nesting.add(1);
   }
   return left;
 }
@@ -819,6 +850,7 @@ ExprPtr Parser::parseDeclarators(Declaration& decl, int minPrecedence, uint32_t 
   uint32_t declaring = kDeclaring | (decl.storage == spec::Typedef ? static_cast<uint32_t>(kTypedefName) : 0u) |
                        (context & (kParameter | kTypeName)) | ((context & (kParameter | kTypeName)) ? static_cast<uint32_t>(kNoAssign) : 0u);
   bool member = context & kMember;
+  Nesting nesting(nesting_);
   ExprPtr list;
   while (true) {
     ExprPtr d;
@@ -833,6 +865,7 @@ ExprPtr Parser::parseDeclarators(Declaration& decl, int minPrecedence, uint32_t 
       ExprPtr width = parseExpression(10, 0);
       d = std::make_unique<InfixExpression>(punct::Colon, std::move(d), std::move(width));
     }
+    if (list) nesting.add(1);
     list = list ? std::make_unique<InfixExpression>(punct::Comma, std::move(list), std::move(d)) : std::move(d);
     // Parameters and type names have one declarator; a declaration at
     // precedence 10 (an argument) stops before a comma.
@@ -843,6 +876,7 @@ ExprPtr Parser::parseDeclarators(Declaration& decl, int minPrecedence, uint32_t 
 }
 
 ExprPtr Parser::parseInitializerList(bool enumerators) {
+  Nesting nesting(nesting_);
   auto list = std::make_unique<InitializerList>();
   take();  // '{'
   while (true) {

@@ -95,6 +95,15 @@ class Parser {
   uint16_t parsePointerQualifiers();
   void addQualifier(uint16_t& bits, const Token& token, uint16_t bit);
 
+  // The depth of the tree under construction: nested statements,
+  // expressions and initializer lists, and the operators applied in turn to
+  // one operand (`a+b+c` is as deep as `a+(b+(c))`). Later phases walk the
+  // tree recursively, so past kMaxNesting the run stops with a fatal message
+  // instead of running out of stack.
+  class Nesting;
+  static constexpr int kMaxNesting = 2000;
+  int nesting_ = 0;
+
   Preprocessor& pp_;
   Token peeked_;
   bool havePeeked_ = false;
