@@ -13,6 +13,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,21 +53,11 @@ std::map<std::string, std::string> listDrive(const std::string& dir) {
   return files;
 }
 
+// Removes the file or the directory with everything in it (links are
+// removed, never followed).
 void removeTree(const std::string& path) {
-  struct stat st;
-  if (::lstat(path.c_str(), &st) != 0) return;
-  if (S_ISDIR(st.st_mode)) {
-    if (DIR* d = ::opendir(path.c_str())) {
-      while (dirent* e = ::readdir(d)) {
-        std::string n = e->d_name;
-        if (n != "." && n != "..") removeTree(path + "/" + n);
-      }
-      ::closedir(d);
-    }
-    ::rmdir(path.c_str());
-  } else {
-    ::unlink(path.c_str());
-  }
+  std::error_code ignored;
+  std::filesystem::remove_all(path, ignored);
 }
 
 std::string batchFile(const std::string& program, const std::string& tail) {
