@@ -379,18 +379,18 @@ void family12(const std::vector<Operand>& ops) {
     emitInsn(in);
     return;
   }
-  if (a.kind == OpKind::SpecReg || b.kind == OpKind::SpecReg) {
-    const Operand& spec = a.kind == OpKind::SpecReg ? a : b;
-    const Operand& gen = a.kind == OpKind::SpecReg ? b : a;
+  if (a.kind == OpKind::SpecialReg || b.kind == OpKind::SpecialReg) {
+    const Operand& special = a.kind == OpKind::SpecialReg ? a : b;
+    const Operand& gen = a.kind == OpKind::SpecialReg ? b : a;
     if (gen.kind != OpKind::Reg || gen.size != 4) {
       report(32156);
       return;
     }
-    unsigned op = spec.cls == RegClass::Ctrl ? 0x20 : spec.cls == RegClass::Debug ? 0x21 : 0x24;
-    if (a.kind == OpKind::SpecReg) op += 2;
+    unsigned op = special.cls == RegClass::Ctrl ? 0x20 : special.cls == RegClass::Debug ? 0x21 : 0x24;
+    if (a.kind == OpKind::SpecialReg) op += 2;
     in.byte(0x0F);
     in.byte(op);
-    writeRegModRM(in, spec.reg, gen.reg);
+    writeRegModRM(in, special.reg, gen.reg);
     emitInsn(in);
     return;
   }

@@ -10,7 +10,7 @@
 
 namespace kasm {
 
-enum class OpKind : uint8_t { None, Reg, SegReg, SpecReg, St, Mmx, Imm, Mem };
+enum class OpKind : uint8_t { None, Reg, SegReg, SpecialReg, St, Mmx, Imm, Mem };
 
 struct Operand {
   OpKind kind = OpKind::None;

@@ -52,7 +52,7 @@ Operand classify(const Value& v) {
       case RegClass::Seg: op.kind = OpKind::SegReg; op.size = 2; break;
       case RegClass::St: op.kind = OpKind::St; break;
       case RegClass::Mmx: op.kind = OpKind::Mmx; op.size = 8; break;
-      default: op.kind = OpKind::SpecReg; op.size = 4; break;
+      default: op.kind = OpKind::SpecialReg; op.size = 4; break;
     }
     return op;
   }

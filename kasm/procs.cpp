@@ -77,7 +77,7 @@ void emitAddSp(int32_t delta) {
   listAddedEnd();
 }
 
-struct ArgSpec {
+struct FrameItem {
   std::string name;
   uint32_t type;
   Symbol* structType;
@@ -85,8 +85,8 @@ struct ArgSpec {
 };
 
 // Reads "name[count]:type, ..." argument or local lists.
-std::vector<ArgSpec> readArgList(bool locals) {
-  std::vector<ArgSpec> out;
+std::vector<FrameItem> readArgList(bool locals) {
+  std::vector<FrameItem> out;
   for (;;) {
     Token n = A->lex.next();
     if (n.kind == TokKind::End) break;
@@ -95,7 +95,7 @@ std::vector<ArgSpec> readArgList(bool locals) {
       A->lex.skipToEnd();
       break;
     }
-    ArgSpec a{std::string(n.text), A->wordSize32 ? kTypeDword : kTypeWord, nullptr, 1};
+    FrameItem a{std::string(n.text), A->wordSize32 ? kTypeDword : kTypeWord, nullptr, 1};
     Token t = A->lex.next();
     if (t.is('[')) {
       Value c = evaluate(0);
@@ -143,14 +143,14 @@ void readUses(std::vector<int>& uses) {
   std::sort(uses.begin(), uses.end());
 }
 
-uint32_t argSize(const ArgSpec& a) {
+uint32_t argSize(const FrameItem& a) {
   uint32_t unit = A->wordSize32 ? 4 : 2;
   uint32_t size = (a.structType && a.structType->kind == SymKind::Struct) ? a.structType->structSize : typeSize(a.type);
   size *= a.count;
   return (size + unit - 1) / unit * unit;
 }
 
-void defineFrameSymbol(const ArgSpec& a, int32_t offset, uint32_t size) {
+void defineFrameSymbol(const FrameItem& a, int32_t offset, uint32_t size) {
   Symbol* s = A->symbols.find(a.name);
   if (!s || s->kind == SymKind::Forward || s->kind == SymKind::ProcArg) {
     if (!s) s = A->symbols.create(a.name);
@@ -219,7 +219,7 @@ void doProc(std::string_view name) {
   bool langGiven = false;
   int visibility = 0;
   std::vector<int> uses;
-  std::vector<ArgSpec> args;
+  std::vector<FrameItem> args;
   for (;;) {
     Token t = A->lex.next();
     if (t.kind == TokKind::End) break;
@@ -269,9 +269,9 @@ void doProc(std::string_view name) {
   uint32_t ret = (A->wordSize32 ? 4 : 2) * (far ? 2 : 1);
   uint32_t saved = A->stack32 ? 4 : 2;
   uint32_t total = 0;
-  for (const ArgSpec& a : args) total += argSize(a);
+  for (const FrameItem& a : args) total += argSize(a);
   uint32_t off = 0;
-  for (const ArgSpec& a : args) {
+  for (const FrameItem& a : args) {
     uint32_t size = argSize(a);
     uint32_t pos = reversedArgs(lang) ? total - off - size : off;
     defineFrameSymbol(a, static_cast<int32_t>(pos + ret + saved), size);
@@ -317,9 +317,9 @@ void doLocal() {
     A->lex.skipToEnd();
     return;
   }
-  std::vector<ArgSpec> locals = readArgList(true);
+  std::vector<FrameItem> locals = readArgList(true);
   uint32_t total = 0;
-  for (const ArgSpec& a : locals) {
+  for (const FrameItem& a : locals) {
     uint32_t size = argSize(a);
     total += size;
     defineFrameSymbol(a, -static_cast<int32_t>(f.localSize + total), size);
@@ -373,7 +373,7 @@ void doProto(std::string_view name) {
     else if (t.is(',')) continue;
     else {
       A->lex.pushBack(t);
-      for (const ArgSpec& a : readArgList(false)) {
+      for (const FrameItem& a : readArgList(false)) {
         p.argTypes.push_back(a.type);
         p.argCounts.push_back(a.count);
       }

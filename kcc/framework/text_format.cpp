@@ -10,17 +10,17 @@ FormatArg::FormatArg(const ByteString& s) : isText_(true), text_(s.view()) {}
 
 namespace {
 
-struct Spec {
+struct Field {
   bool left = false, plus = false, space = false, alt = false, zero = false;
   int width = -1;
   int precision = -1;
   char conversion = 0;
 };
 
-void pad(std::string& out, const Spec& spec, std::string_view body, std::string_view prefix, bool zeroPad) {
+void pad(std::string& out, const Field& field, std::string_view body, std::string_view prefix, bool zeroPad) {
   size_t total = body.size() + prefix.size();
-  size_t fill = spec.width > 0 && static_cast<size_t>(spec.width) > total ? spec.width - total : 0;
-  if (spec.left) {
+  size_t fill = field.width > 0 && static_cast<size_t>(field.width) > total ? field.width - total : 0;
+  if (field.left) {
     out += prefix;
     out += body;
     out.append(fill, ' ');
@@ -48,8 +48,8 @@ std::string digitsOf(uint64_t v, unsigned base, bool upper) {
   return s;
 }
 
-void formatInteger(std::string& out, const Spec& spec, int64_t value, int lengthBits) {
-  bool isSigned = spec.conversion == 'd' || spec.conversion == 'i';
+void formatInteger(std::string& out, const Field& field, int64_t value, int lengthBits) {
+  bool isSigned = field.conversion == 'd' || field.conversion == 'i';
   uint64_t magnitude;
   bool negative = false;
   if (isSigned) {
@@ -64,26 +64,26 @@ void formatInteger(std::string& out, const Spec& spec, int64_t value, int length
     if (lengthBits == 16) magnitude &= 0xFFFFu;
   }
   unsigned base = 10;
-  if (spec.conversion == 'o') base = 8;
-  if (spec.conversion == 'x' || spec.conversion == 'X' || spec.conversion == 'p') base = 16;
-  std::string body = digitsOf(magnitude, base, spec.conversion == 'X');
-  if (spec.precision >= 0) {
-    if (spec.precision == 0 && magnitude == 0) body.clear();
-    if (body.size() < static_cast<size_t>(spec.precision)) body.insert(0, spec.precision - body.size(), '0');
+  if (field.conversion == 'o') base = 8;
+  if (field.conversion == 'x' || field.conversion == 'X' || field.conversion == 'p') base = 16;
+  std::string body = digitsOf(magnitude, base, field.conversion == 'X');
+  if (field.precision >= 0) {
+    if (field.precision == 0 && magnitude == 0) body.clear();
+    if (body.size() < static_cast<size_t>(field.precision)) body.insert(0, field.precision - body.size(), '0');
   }
   std::string prefix;
   if (negative) {
     prefix = "-";
-  } else if (isSigned && spec.plus) {
+  } else if (isSigned && field.plus) {
     prefix = "+";
-  } else if (isSigned && spec.space) {
+  } else if (isSigned && field.space) {
     prefix = " ";
   }
-  if (spec.alt && magnitude != 0) {
-    if (base == 16) prefix += spec.conversion == 'X' ? "0X" : "0x";
+  if (field.alt && magnitude != 0) {
+    if (base == 16) prefix += field.conversion == 'X' ? "0X" : "0x";
     if (base == 8 && (body.empty() || body[0] != '0')) body.insert(0, "0");
   }
-  pad(out, spec, body, prefix, spec.zero && !spec.left && spec.precision < 0);
+  pad(out, field, body, prefix, field.zero && !field.left && field.precision < 0);
 }
 
 }  // namespace
@@ -102,44 +102,44 @@ void formatAppend(std::string& out, std::string_view format, const FormatArg* ar
       continue;
     }
     size_t start = i;
-    Spec spec;
+    Field field;
     ++i;
     for (; i < format.size(); ++i) {
       char f = format[i];
-      if (f == '-') spec.left = true;
-      else if (f == '+') spec.plus = true;
-      else if (f == ' ') spec.space = true;
-      else if (f == '#') spec.alt = true;
-      else if (f == '0') spec.zero = true;
+      if (f == '-') field.left = true;
+      else if (f == '+') field.plus = true;
+      else if (f == ' ') field.space = true;
+      else if (f == '#') field.alt = true;
+      else if (f == '0') field.zero = true;
       else break;
     }
     if (i < format.size() && format[i] == '*') {
       const FormatArg* a = take();
-      spec.width = a && !a->isText() ? static_cast<int>(a->number()) : 0;
-      if (spec.width < 0) {
-        spec.left = true;
-        spec.width = -spec.width;
+      field.width = a && !a->isText() ? static_cast<int>(a->number()) : 0;
+      if (field.width < 0) {
+        field.left = true;
+        field.width = -field.width;
       }
       ++i;
     } else {
       while (i < format.size() && format[i] >= '0' && format[i] <= '9') {
-        spec.width = (spec.width < 0 ? 0 : spec.width) * 10 + (format[i] - '0');
-        if (spec.width > 100000) spec.width = 100000;
+        field.width = (field.width < 0 ? 0 : field.width) * 10 + (format[i] - '0');
+        if (field.width > 100000) field.width = 100000;
         ++i;
       }
     }
     if (i < format.size() && format[i] == '.') {
       ++i;
-      spec.precision = 0;
+      field.precision = 0;
       if (i < format.size() && format[i] == '*') {
         const FormatArg* a = take();
-        spec.precision = a && !a->isText() ? static_cast<int>(a->number()) : 0;
-        if (spec.precision < 0) spec.precision = -1;
+        field.precision = a && !a->isText() ? static_cast<int>(a->number()) : 0;
+        if (field.precision < 0) field.precision = -1;
         ++i;
       } else {
         while (i < format.size() && format[i] >= '0' && format[i] <= '9') {
-          spec.precision = spec.precision * 10 + (format[i] - '0');
-          if (spec.precision > 100000) spec.precision = 100000;
+          field.precision = field.precision * 10 + (format[i] - '0');
+          if (field.precision > 100000) field.precision = 100000;
           ++i;
         }
       }
@@ -158,17 +158,17 @@ void formatAppend(std::string& out, std::string_view format, const FormatArg* ar
       out.append(format.substr(start));
       break;
     }
-    spec.conversion = format[i];
-    switch (spec.conversion) {
+    field.conversion = format[i];
+    switch (field.conversion) {
       case '%': out += '%'; break;
       case 'd': case 'i': case 'u': case 'o': case 'x': case 'X': case 'p': {
         const FormatArg* a = take();
         if (!a) break;
         if (a->isText()) {
-          Spec textSpec = spec;
-          pad(out, textSpec, a->text(), {}, false);
+          Field textField = field;
+          pad(out, textField, a->text(), {}, false);
         } else {
-          formatInteger(out, spec, a->number(), spec.conversion == 'p' ? 64 : lengthBits);
+          formatInteger(out, field, a->number(), field.conversion == 'p' ? 64 : lengthBits);
         }
         break;
       }
@@ -178,7 +178,7 @@ void formatAppend(std::string& out, std::string_view format, const FormatArg* ar
         std::string body;
         if (a->isText()) body = std::string(a->text().substr(0, 1));
         else body = std::string(1, static_cast<char>(a->number()));
-        pad(out, spec, body, {}, false);
+        pad(out, field, body, {}, false);
         break;
       }
       case 's': {
@@ -192,8 +192,8 @@ void formatAppend(std::string& out, std::string_view format, const FormatArg* ar
           numberText = std::to_string(a->number());
           body = numberText;
         }
-        if (spec.precision >= 0 && body.size() > static_cast<size_t>(spec.precision)) body = body.substr(0, spec.precision);
-        pad(out, spec, body, {}, false);
+        if (field.precision >= 0 && body.size() > static_cast<size_t>(field.precision)) body = body.substr(0, field.precision);
+        pad(out, field, body, {}, false);
         break;
       }
       default:

@@ -13,10 +13,10 @@ namespace {
 // tag ("struct S { ... };", "struct S;") or the constants of an enumeration,
 // tagged or not ("enum { A, B };" is the usual way to name constants).
 bool declaresTagOnly(const Declaration& decl) {
-  if (!(decl.specifiers & spec::TagMask)) return false;
-  if ((decl.specifiers & spec::Enum) && decl.tagBody) return true;
+  if (!(decl.specifiers & specifier::TagMask)) return false;
+  if ((decl.specifiers & specifier::Enum) && decl.tagBody) return true;
   if (decl.tagName.empty()) return false;
-  return decl.tagBody || !(decl.specifiers & spec::Enum);
+  return decl.tagBody || !(decl.specifiers & specifier::Enum);
 }
 
 const Type* withoutPlacement(const Type* type) {
@@ -108,7 +108,7 @@ const Type* IcodeGenerator::declaredType(const Declaration& decl, const Expressi
 
 const Type* IcodeGenerator::baseType(const Declaration& decl) {
   uint16_t q = decl.qualifiers;
-  if (decl.specifiers & spec::TypedefName) {
+  if (decl.specifiers & specifier::TypedefName) {
     const auto* entry = state_.scopes.typedefNames.lookup(decl.typedefName);
     const Type* type = entry ? entry->object : undefinedType();
     if (!entry) report(2130, 4704, decl.typedefName);
@@ -116,13 +116,13 @@ const Type* IcodeGenerator::baseType(const Declaration& decl) {
     if (q) type = type->withQualifiers(type->qualifiers() | q);
     return type;
   }
-  uint16_t tagBits = decl.specifiers & spec::TagMask;
+  uint16_t tagBits = decl.specifiers & specifier::TagMask;
   if (tagBits) {
-    if ((decl.specifiers & ~spec::TagMask) || (tagBits & (tagBits - 1))) {
+    if ((decl.specifiers & ~specifier::TagMask) || (tagBits & (tagBits - 1))) {
       addDetailText(Detail::TypeCombination);
       report(2910, 4705);
     }
-    if (tagBits & spec::Enum) return declareEnumSpecifier(decl, q);
+    if (tagBits & specifier::Enum) return declareEnumSpecifier(decl, q);
     return declareStructSpecifier(decl, q);
   }
   uint16_t bits = decl.specifiers & 0x1FF;
@@ -366,7 +366,7 @@ Symbol* IcodeGenerator::declareFunction(const DeclaratorRecord& record, IcodeFun
 // --- Structures, unions and enumerations ---------------------------------------------
 
 const Type* IcodeGenerator::declareStructSpecifier(const Declaration& decl, uint16_t qualifiers) {
-  char kind = (decl.specifiers & spec::Struct) ? 'S' : 'U';
+  char kind = (decl.specifiers & specifier::Struct) ? 'S' : 'U';
   bool named = !decl.tagName.empty();
   std::string name = named ? decl.tagName : generateName(GeneratedKind::Struct);
   bool hasBody = decl.tagBody && decl.tagBody->is(NodeKind::Block);

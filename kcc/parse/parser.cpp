@@ -60,48 +60,48 @@ bool isQualifierKeyword(int32_t id) { return id >= kIdConst && id <= kIdPascal; 
 
 uint16_t storageBit(int32_t id) {
   switch (id) {
-    case kIdAuto: return spec::Auto;
-    case kIdRegister: return spec::Register;
-    case kIdStatic: return spec::Static;
-    case kIdExtern: return spec::Extern;
-    default: return spec::Typedef;
+    case kIdAuto: return specifier::Auto;
+    case kIdRegister: return specifier::Register;
+    case kIdStatic: return specifier::Static;
+    case kIdExtern: return specifier::Extern;
+    default: return specifier::Typedef;
   }
 }
 
 uint16_t typeBit(int32_t id) {
   switch (id) {
-    case kIdSigned: return spec::Signed;
-    case kIdUnsigned: return spec::Unsigned;
-    case kIdVoid: return spec::Void;
-    case kIdInt: return spec::Int;
-    case kIdChar: return spec::Char;
-    case kIdShort: return spec::Short;
-    case kIdLong: return spec::Long;
-    case kIdFloat: return spec::Float;
-    case kIdDouble: return spec::Double;
-    case kIdStruct: return spec::Struct;
-    case kIdUnion: return spec::Union;
-    default: return spec::Enum;
+    case kIdSigned: return specifier::Signed;
+    case kIdUnsigned: return specifier::Unsigned;
+    case kIdVoid: return specifier::Void;
+    case kIdInt: return specifier::Int;
+    case kIdChar: return specifier::Char;
+    case kIdShort: return specifier::Short;
+    case kIdLong: return specifier::Long;
+    case kIdFloat: return specifier::Float;
+    case kIdDouble: return specifier::Double;
+    case kIdStruct: return specifier::Struct;
+    case kIdUnion: return specifier::Union;
+    default: return specifier::Enum;
   }
 }
 
 uint16_t qualifierBit(int32_t id) {
   switch (id) {
-    case kIdConst: return spec::Const;
-    case kIdVolatile: return spec::Volatile;
-    case kIdFar: return spec::Far;
-    case kIdNear: return spec::Near;
-    case kIdSyscall: return spec::Syscall;
-    case kIdStdcall: return spec::Stdcall;
-    default: return spec::Pascal;
+    case kIdConst: return specifier::Const;
+    case kIdVolatile: return specifier::Volatile;
+    case kIdFar: return specifier::Far;
+    case kIdNear: return specifier::Near;
+    case kIdSyscall: return specifier::Syscall;
+    case kIdStdcall: return specifier::Stdcall;
+    default: return specifier::Pascal;
   }
 }
 
 bool isStatementKeyword(int32_t id) { return id >= kIdIf && id <= kIdGoto; }
 
 // Words after which a type is complete: further identifiers are declarators.
-constexpr uint16_t kBaseWords = spec::Void | spec::Char | spec::Int | spec::Float | spec::Double | spec::Struct |
-                                spec::Union | spec::Enum | spec::TypedefName;
+constexpr uint16_t kBaseWords = specifier::Void | specifier::Char | specifier::Int | specifier::Float | specifier::Double | specifier::Struct |
+                                specifier::Union | specifier::Enum | specifier::TypedefName;
 
 std::string tokenText(const Token& t) { return t.text.str(); }
 
@@ -241,7 +241,7 @@ NodePtr Parser::parseExternal() {
   if (first.kind == kIdentifier && !isTypedefName(tokenText(first))) {
     // A function declared or defined without a type is an int function.
     decl = std::make_unique<Declaration>();
-    decl->specifiers = spec::Int;
+    decl->specifiers = specifier::Int;
     decl->declarator = parseDeclarators(*decl, 0, kDeclaring);
     if (!decl->declarator || decl->declarator->is(NodeKind::Text)) {
       if (!peekIs(kIdLeftBrace) && !peekIs(kIdSemicolon)) take();
@@ -757,7 +757,7 @@ uint16_t Parser::parsePointerQualifiers() {
     Token q = take();
     addQualifier(bits, q, qualifierBit(q.id));
   }
-  if ((bits & spec::Far) && (bits & spec::Near)) report(2960, 3422);
+  if ((bits & specifier::Far) && (bits & specifier::Near)) report(2960, 3422);
   return bits;
 }
 
@@ -786,7 +786,7 @@ void Parser::parseSpecifiers(Declaration& decl, uint32_t context) {
     if (t.kind == kKeyword && isStorageKeyword(t.id)) {
       Token s = take();
       uint16_t bit = storageBit(s.id);
-      if (!storageAllowed || ((context & kParameter) && bit != spec::Register)) {
+      if (!storageAllowed || ((context & kParameter) && bit != specifier::Register)) {
         report(2210, 3425);
         continue;
       }
@@ -800,22 +800,22 @@ void Parser::parseSpecifiers(Declaration& decl, uint32_t context) {
     if (t.kind == kKeyword && isQualifierKeyword(t.id)) {
       Token q = take();
       addQualifier(decl.qualifiers, q, qualifierBit(q.id));
-      if ((decl.qualifiers & spec::Far) && (decl.qualifiers & spec::Near)) report(2960, 3427);
+      if ((decl.qualifiers & specifier::Far) && (decl.qualifiers & specifier::Near)) report(2960, 3427);
       continue;
     }
     if (t.kind == kKeyword && isTypeKeyword(t.id)) {
-      if (decl.specifiers & spec::TypedefName) break;
+      if (decl.specifiers & specifier::TypedefName) break;
       Token w = take();
       uint16_t bit = typeBit(w.id);
       if (decl.specifiers & bit) reportToken(5150, 3428, w);
       decl.specifiers |= bit;
-      if (bit & spec::TagMask) parseTagSpecifier(decl, w.id);
+      if (bit & specifier::TagMask) parseTagSpecifier(decl, w.id);
       continue;
     }
     if (t.kind == kIdentifier && !(decl.specifiers & kBaseWords) && !(decl.specifiers & 0x1FF) &&
         isTypedefName(tokenText(t))) {
       Token name = take();
-      decl.specifiers |= spec::TypedefName;
+      decl.specifiers |= specifier::TypedefName;
       decl.typedefName = tokenText(name);
       continue;
     }
@@ -847,7 +847,7 @@ void Parser::parseTagSpecifier(Declaration& decl, int32_t keyword) {
 }
 
 ExprPtr Parser::parseDeclarators(Declaration& decl, int minPrecedence, uint32_t context) {
-  uint32_t declaring = kDeclaring | (decl.storage == spec::Typedef ? static_cast<uint32_t>(kTypedefName) : 0u) |
+  uint32_t declaring = kDeclaring | (decl.storage == specifier::Typedef ? static_cast<uint32_t>(kTypedefName) : 0u) |
                        (context & (kParameter | kTypeName)) | ((context & (kParameter | kTypeName)) ? static_cast<uint32_t>(kNoAssign) : 0u);
   bool member = context & kMember;
   Nesting nesting(nesting_);

@@ -112,7 +112,7 @@ class ExpressionNode : public SyntaxNode {
 };
 
 // Bits recorded by declarations.
-namespace spec {
+namespace specifier {
 // Storage classes.
 constexpr uint16_t Auto = 0x1, Register = 0x2, Static = 0x4, Extern = 0x8, Typedef = 0x10;
 // Qualifiers.
@@ -121,7 +121,7 @@ constexpr uint16_t Const = 0x1, Volatile = 0x2, Far = 0x4, Near = 0x8, Syscall =
 constexpr uint16_t Signed = 0x1, Unsigned = 0x2, Void = 0x4, Int = 0x8, Char = 0x10, Short = 0x20, Long = 0x40;
 constexpr uint16_t Float = 0x80, Double = 0x100, Struct = 0x200, Union = 0x400, Enum = 0x800, TypedefName = 0x1000;
 constexpr uint16_t TagMask = Struct | Union | Enum;
-}  // namespace spec
+}  // namespace specifier
 
 class Declaration final : public ExpressionNode {
  public:

@@ -40,12 +40,12 @@ int main(int argc, char** argv) {
       if (!data) return usage();
       request.stdinData = *data;
     } else if (a == "--file") {
-      std::string spec = value();
-      size_t eq = spec.find('=');
+      std::string assignment = value();
+      size_t eq = assignment.find('=');
       if (eq == std::string::npos) return usage();
-      auto data = platform::readWholeFile(spec.substr(eq + 1));
+      auto data = platform::readWholeFile(assignment.substr(eq + 1));
       if (!data) return usage();
-      request.files[spec.substr(0, eq)] = *data;
+      request.files[assignment.substr(0, eq)] = *data;
     } else if (a == "--limit") {
       request.instructionLimit = std::strtoull(value().c_str(), nullptr, 10);
     } else if (a == "--timeout") {
