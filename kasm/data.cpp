@@ -9,8 +9,8 @@
 #include "kasm/diagnostics.h"
 #include "kasm/expr.h"
 #include "kasm/handlers.h"
+#include "kasm/little_endian.h"
 #include "kasm/statement.h"
-#include "rtl/names.h"
 
 namespace kasm {
 
@@ -37,8 +37,7 @@ struct DataContext {
 // Little-endian bytes of v; bytes past the eighth are fill (FFh for a
 // negative value).
 void putLE(std::string& out, uint64_t v, unsigned n, bool negative = false) {
-  for (unsigned i = 0; i < n; ++i)
-    out.push_back(static_cast<char>(i < 8 ? (v >> (8 * i)) & 0xFF : (negative ? 0xFF : 0)));
+  for (unsigned i = 0; i < n; ++i) out.push_back(static_cast<char>(littleEndianByte(v, i, negative)));
 }
 
 // Big integer literal for DQ and DT ("read with 80-bit precision").

@@ -30,6 +30,11 @@ Assembler* A = nullptr;
 
 namespace {
 
+// The buffers of the run's files (each the memory of all its pages).
+constexpr size_t kObjectBuffer = 16384;
+constexpr size_t kErrorFileBuffer = 4096;
+constexpr size_t kIntermediateBuffer = 65536;
+
 void onAbort(rtl::AbortKind kind, std::string_view text) {
   switch (kind) {
     case rtl::AbortKind::CannotOpen: report(1003, text); break;
@@ -250,16 +255,17 @@ int runAssembler(int argc, char** argv) {
   }
   A->objectName = outputName(A->opt.objectNameGiven ? A->opt.objectName : std::string(), ".obj");
   if (sameAsSource(A->objectName)) report(1005);
-  A->object = rtl::BufferedFile::create(A->objectName, rtl::FileMode::Write, 16384);
+  A->object = rtl::BufferedFile::create(A->objectName, rtl::FileMode::Write, kObjectBuffer);
   if (A->opt.errorFile) {
     A->errorName = outputName(A->opt.errorFileName, ".err");
     if (sameAsSource(A->errorName)) report(1005);
-    A->errorFile = rtl::BufferedFile::create(A->errorName, rtl::FileMode::Write, 4096);
+    A->errorFile = rtl::BufferedFile::create(A->errorName, rtl::FileMode::Write, kErrorFileBuffer);
     A->errorFile->writeString(uiText("errorFileHead"));
   }
-  A->itr = rtl::BufferedFile::createTemporary(A->tempDir, "$$KASM.ITR.", 65536);
+  A->itr = rtl::BufferedFile::createTemporary(A->tempDir, "$$KASM.ITR.", kIntermediateBuffer);
   // The file buffers are the run's direct allocations.
-  rtl::countNear(static_cast<long>(sourceBuffer + 16384 + 65536 + (A->opt.errorFile ? 4096 : 0)));
+  rtl::countNear(
+      static_cast<long>(sourceBuffer + kObjectBuffer + kIntermediateBuffer + (A->opt.errorFile ? kErrorFileBuffer : 0)));
   if (A->opt.memoryReport) rtl::printMemoryReport("initialized");
   if (!A->opt.silent) rtl::consoleWrite(A->sourceName + "\n");
   runPasses(source);

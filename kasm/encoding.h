@@ -31,8 +31,7 @@ struct Insn : LittleEndianWriter<Insn> {
   std::vector<Fixup> fix;
   void byte(unsigned x) { b[n++] = static_cast<uint8_t>(x); }
   void value(int64_t x, unsigned size) {
-    for (unsigned i = 0; i < size; ++i)
-      byte(i < 8 ? static_cast<unsigned>((static_cast<uint64_t>(x) >> (8 * i)) & 0xFF) : (x < 0 ? 0xFF : 0));
+    for (unsigned i = 0; i < size; ++i) byte(littleEndianByte(static_cast<uint64_t>(x), i, x < 0));
   }
 };
 

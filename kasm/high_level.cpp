@@ -44,6 +44,22 @@ struct Block {
 
 std::vector<Block> blocks;
 
+// Runs f with the reports of the line held back (as after an error on it).
+template <class F>
+auto quietly(F f) {
+  int saved = A->lineSeverity;
+  A->lineSeverity = 2;
+  auto result = f();
+  A->lineSeverity = saved;
+  return result;
+}
+
+// Error 2012: the operand is missing at the end of the line.
+void missingOperand() {
+  setCurrentToken({}, true);
+  report(32012);
+}
+
 // ---- Conditions ----------------------------------------------------------
 
 enum class Rel { Eq, Ne, Gt, Le, Lt, Ge, Test, NotTest };
@@ -230,18 +246,11 @@ class ConditionParser {
         break;
       ++p_;
     }
-    std::string text = trim(s_.substr(b, std::min(p_, s_.size()) - b));
+    std::string text(trimBlanks(s_.substr(b, std::min(p_, s_.size()) - b)));
     if (!text.empty()) return text;
     setCurrentToken(s_.substr(std::min(p_, s_.size())), p_ >= s_.size());
     report(32012);
     return std::string(1, '0');
-  }
-
-  static std::string trim(std::string_view t) {
-    size_t b = 0, e = t.size();
-    while (b < e && charClass(static_cast<unsigned char>(t[b])) == kBlank) ++b;
-    while (e > b && charClass(static_cast<unsigned char>(t[e - 1])) == kBlank) --e;
-    return std::string(t.substr(b, e - b));
   }
 
   bool continuesName(size_t q) const {
@@ -250,9 +259,7 @@ class ConditionParser {
     return k == kNameChar || k == kDigit || k == kLead || k == kAmp;
   }
 
-  void blanks() {
-    while (p_ < s_.size() && charClass(static_cast<unsigned char>(s_[p_])) == kBlank) ++p_;
-  }
+  void blanks() { skipBlanks(s_, p_); }
 
   bool take(std::string_view t) {
     blanks();
@@ -275,19 +282,14 @@ class ConditionParser {
   // The value of an operand text, evaluated without reporting: its errors
   // are reported when the generated compare is assembled.
   static Value quietValue(const std::string& text) {
-    int saved = A->lineSeverity;
-    A->lineSeverity = 2;
-    Value v = evaluateText(text);
-    A->lineSeverity = saved;
-    return v;
+    return quietly([&] { return evaluateText(text); });
   }
   static bool signedOperand(const std::string& text) { return (quietValue(text).type & kSignedType) != 0; }
 };
 
 std::unique_ptr<Node> parseCondition(std::string_view text) {
   if (text.empty()) {
-    setCurrentToken(text, true);
-    report(32012);
+    missingOperand();
     auto n = std::make_unique<Node>();
     n->kind = Node::Constant;
     return n;
@@ -352,11 +354,7 @@ class Code {
 
   // J(cond, L) for a condition whose syntax errors were reported already.
   void jumpIfQuietly(std::string_view cond, bool negate, int label) {
-    int saved = A->lineSeverity;
-    A->lineSeverity = 2;
-    std::unique_ptr<Node> n = parseCondition(cond);
-    A->lineSeverity = saved;
-    jumpIf(*n, negate, label);
+    jumpIf(*quietly([&] { return parseCondition(cond); }), negate, label);
   }
 
   void assemble() {
@@ -394,9 +392,9 @@ void push(Block b) {
 std::string operandText() { return A->lex.restOfLine(); }
 
 // ".BREAK .IF cond": the condition after ".IF", or empty.
-bool conditionalForm(std::string& rest, std::string& cond) {
+bool conditionalForm(const std::string& rest, std::string& cond) {
   size_t p = 0;
-  while (p < rest.size() && charClass(static_cast<unsigned char>(rest[p])) == kBlank) ++p;
+  skipBlanks(rest, p);
   if (rest.size() - p >= 3 && rtl::namesEqual(std::string_view(rest).substr(p, 3), ".IF") &&
       (rest.size() == p + 3 || charClass(static_cast<unsigned char>(rest[p + 3])) == kBlank)) {
     cond = rest.substr(p + 3);
@@ -553,10 +551,7 @@ void doHighLevel(int sub) {
       b.first = allocate();
       b.exit = allocate();
       b.text = operandText();
-      if (b.text.empty()) {
-        setCurrentToken(b.text, true);
-        report(32012);
-      }
+      if (b.text.empty()) missingOperand();
       code.jump("jmp", b.first);
       push(b);
       break;
@@ -566,8 +561,7 @@ void doHighLevel(int sub) {
       Block& b = innermost({BlockKind::Switch}, true);
       std::string value = sub == kHlCase ? operandText() : std::string();
       if (sub == kHlCase && value.empty()) {
-        setCurrentToken(value, true);
-        report(32012);
+        missingOperand();
         value = "0";
       }
       int label = allocate();

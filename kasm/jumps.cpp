@@ -272,21 +272,8 @@ void encodeCall(int sub, const Value& v) {
 
 void encodeJump(int sub) {
   Language lang = modelLanguage();
-  bool langWritten = false;
-  if (isCall(sub)) {
-    // A language written before the target: "invoke pascal f, a, b".
-    Token t = A->lex.peek(false);
-    Language l;
-    if (languageWord(t, l)) {
-      A->lex.next(false);
-      if (A->lex.peek(false).kind == TokKind::Name) {
-        lang = l;
-        langWritten = true;
-      } else {
-        A->lex.pushBack(t);
-      }
-    }
-  }
+  // A language written before the target: "invoke pascal f, a, b".
+  bool langWritten = isCall(sub) && optionalLanguage(lang);
   Value v = evaluate(0);
   listJumpTarget(v);
   std::vector<Value> args;

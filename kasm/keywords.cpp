@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "kasm/name_table.h"
-#include "rtl/names.h"
 
 namespace kasm {
 
@@ -17,7 +16,6 @@ std::string lower(std::string s) {
 }
 
 struct ExprEntry {
-  const char* name;
   ExprKeyword kw;
   unsigned mask;
 };
@@ -48,7 +46,7 @@ NameTable<ExprEntry>& exprTable() {
     // Keys in lower case, as sources mostly write them: the comparison
     // then usually succeeds on the first byte-for-byte test.
     auto add = [&](const std::string& n, ExprKeyword k, unsigned mask = 0x0001) {
-      t.put(lower(n), ExprEntry{nullptr, k, mask});
+      t.put(lower(n), ExprEntry{k, mask});
     };
     const std::pair<const char*, Op> ops[] = {
         {"SHORT", Op::Short}, {".TYPE", Op::DotType}, {"ADDR16", Op::Addr16}, {"ADDR32", Op::Addr32},

@@ -29,7 +29,18 @@ const ClassTable kClasses;
 
 CharClass charClass(unsigned char c) { return kClasses.c[c]; }
 
-void Lexer::setLine(std::string line) {
+void skipBlanks(std::string_view s, size_t& p) {
+  while (p < s.size() && kClasses.c[static_cast<unsigned char>(s[p])] == kBlank) ++p;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+  size_t b = 0, e = s.size();
+  skipBlanks(s, b);
+  while (e > b && kClasses.c[static_cast<unsigned char>(s[e - 1])] == kBlank) --e;
+  return s.substr(b, e - b);
+}
+
+void Lexer::setLine(std::string_view line) {
   // The text is kept in a buffer of its own (never inside the string
   // object), so that moving it keeps the tokens read from it valid; the
   // buffer is reused from line to line.
@@ -253,28 +264,10 @@ std::string Lexer::restOfLine(bool stopAtComment) {
 }
 
 bool continuesOnNextLine(std::string& line) {
-  // Fast path: without quotes and comments the last non-blank character
-  // decides.
-  if (line.find_first_of("'\";/") == std::string::npos) {
-    size_t e = line.size();
-    while (e > 0 && kClasses.c[static_cast<unsigned char>(line[e - 1])] == kBlank) --e;
-    if (e == 0) return false;
-    // A trail byte of a double-byte character could look like "\" or ",";
-    // only a line without lead bytes takes the fast path.
-    bool lead = false;
-    for (size_t i = 0; i < e && !lead; ++i) lead = kClasses.c[static_cast<unsigned char>(line[i])] == kLead;
-    if (!lead) {
-      if (line[e - 1] == ',') return true;
-      if (line[e - 1] == '\\') {
-        line.erase(e - 1);
-        return true;
-      }
-      return false;
-    }
-  }
+  // The common lines without quotes, comments or double-byte characters
+  // are decided by the caller's scan (nextLine) before they come here.
   char quote = 0;
   size_t lastSignificant = std::string::npos;
-  size_t end = line.size();
   for (size_t i = 0; i < line.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(line[i]);
     if (quote) {
@@ -291,13 +284,9 @@ bool continuesOnNextLine(std::string& line) {
       lastSignificant = i;
       continue;
     }
-    if (c == ';' || (c == '/' && i + 1 < line.size() && (line[i + 1] == '/' || line[i + 1] == '*'))) {
-      end = i;
-      break;
-    }
+    if (c == ';' || (c == '/' && i + 1 < line.size() && (line[i + 1] == '/' || line[i + 1] == '*'))) break;
     if (kClasses.c[c] != kBlank) lastSignificant = i;
   }
-  (void)end;
   if (quote || lastSignificant == std::string::npos) return false;
   if (line[lastSignificant] == ',') return true;
   if (line[lastSignificant] == '\\') {

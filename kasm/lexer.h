@@ -20,6 +20,11 @@ struct Token {
 enum CharClass : uint8_t { kBlank, kSpecial, kDot, kDigit, kAmp, kNameChar, kLead };
 CharClass charClass(unsigned char c);
 
+// Moves p past the blanks of s that stand there.
+void skipBlanks(std::string_view s, size_t& p);
+// s without the blanks at both ends.
+std::string_view trimBlanks(std::string_view s);
+
 // Text substitution hook: given a name token and the text after it, returns
 // the replacement text when the name is a text equate (or macro parameter or
 // predefined symbol), else nullptr. extra receives how many bytes after the
@@ -28,7 +33,7 @@ using TextLookup = const std::string* (*)(std::string_view name, std::string_vie
 
 class Lexer {
  public:
-  void setLine(std::string line);
+  void setLine(std::string_view line);
   std::string& line() { return line_; }
   // The next token; with expand, names that are text equates are replaced by
   // their text first.

@@ -38,12 +38,15 @@ struct Current {
   std::string operandsRaw;
   std::vector<std::string> operands;  // instruction operands in normal form
   bool instruction = false;
-  bool listed = true;
 };
 
 ListingPass pass;
 Current cur;
 bool listOn = true;
+
+// The statement's own line, or nullptr before the line's first statement
+// (valid until a line is added).
+Line* ownLine() { return cur.own >= 0 ? &cur.lines[static_cast<size_t>(cur.own)] : nullptr; }
 
 char lineMarker() {
   if (A->inputs.empty()) return ' ';
@@ -73,10 +76,16 @@ std::string location(uint32_t loc) {
   return s;
 }
 
-void byteColumns(std::string& out, size_t& col, const Line& l, uint32_t loc, size_t from, size_t n) {
+// The comment that holds a line's location and bytes: ";" and the marker
+// in the bytes column.
+void commentColumn(std::string& out, size_t& col, char marker) {
   padTo(out, col, kBytesColumn);
   out += ';';
-  out += l.marker;
+  out += marker;
+}
+
+void byteColumns(std::string& out, size_t& col, const Line& l, uint32_t loc, size_t from, size_t n) {
+  commentColumn(out, col, l.marker);
   out += location(loc);
   out += ' ';
   for (size_t i = from; i < from + n; ++i) {
@@ -154,9 +163,7 @@ void writeLine(const Line& l) {
       byteColumns(s, col, l, l.loc + static_cast<uint32_t>(i), i, std::min(kBytesPerLine, total - i));
     }
   } else if (l.located && locationOnly(l.stmt)) {
-    padTo(s, col, kBytesColumn);
-    s += ';';
-    s += l.marker;
+    commentColumn(s, col, l.marker);
     s += location(l.loc);
   }
   if (l.reloc) s += " R";
@@ -164,9 +171,7 @@ void writeLine(const Line& l) {
   s += "\r\n";
   if (longDef) {
     col = 0;
-    padTo(s, col, kBytesColumn);
-    s += ';';
-    s += l.marker;
+    commentColumn(s, col, l.marker);
     s += "- " + location(l.end - 1) + "\r\n";
   }
   out += s;
@@ -174,8 +179,9 @@ void writeLine(const Line& l) {
 
 // Completes the statement's own line (its operand text and end location).
 void finishStatement() {
-  if (cur.own < 0) return;
-  Line& l = cur.lines[static_cast<size_t>(cur.own)];
+  Line* own = ownLine();
+  if (!own) return;
+  Line& l = *own;
   if (l.mnemonic.empty() || l.text) return;
   if (cur.instruction) {
     // Instructions list the operands they evaluated (a prefix none).
@@ -266,7 +272,7 @@ void listEndOfInclude() {
 void listCommentLine(std::string_view text) {
   if (!listingWanted()) return;
   size_t b = 0;
-  while (b < text.size() && charClass(static_cast<unsigned char>(text[b])) == kBlank) ++b;
+  skipBlanks(text, b);
   writeText("; " + std::string(text.substr(b)) + "\r\n");
 }
 
@@ -277,7 +283,7 @@ void listMacroMark(const std::string& text) {
 void listStatement(const StmtKeyword& kw, std::string_view name, std::string_view operands) {
   if (!listingWanted()) return;
   finishStatement();
-  Line* own = cur.own >= 0 ? &cur.lines[static_cast<size_t>(cur.own)] : nullptr;
+  Line* own = ownLine();
   // A label alone so far gives its name to the statement that follows it
   // on the line.
   bool ownLine = kw.stmt != Stmt::Colon && kw.stmt != Stmt::HighLevel && kw.stmt != Stmt::Repeat &&
@@ -313,11 +319,10 @@ void listStatement(const StmtKeyword& kw, std::string_view name, std::string_vie
 }
 
 void listOmitStatement() {
-  if (!listingWanted() || cur.own < 0) return;
-  Line& l = cur.lines[static_cast<size_t>(cur.own)];
-  if (l.stmt == Stmt::Colon) return;
-  l.text = true;
-  l.raw.clear();
+  Line* l = listingWanted() ? ownLine() : nullptr;
+  if (!l || l->stmt == Stmt::Colon) return;
+  l->text = true;
+  l->raw.clear();
 }
 
 void listEndOfLine() {
@@ -337,17 +342,18 @@ void listJumpTarget(const Value& v) {
 }
 
 void listArgument(std::string_view name) {
-  if (listingWanted() && cur.own >= 0) cur.lines[static_cast<size_t>(cur.own)].argument = std::string(name);
+  Line* l = listingWanted() ? ownLine() : nullptr;
+  if (l) l->argument = std::string(name);
 }
 
 void listMarker(char marker) {
-  if (!listingWanted() || cur.own < 0) return;
-  Line& l = cur.lines[static_cast<size_t>(cur.own)];
-  if (l.marker != '*') l.marker = marker;
+  Line* l = listingWanted() ? ownLine() : nullptr;
+  if (l && l->marker != '*') l->marker = marker;
 }
 
 void listMnemonic(std::string_view mnemonic) {
-  if (listingWanted() && cur.own >= 0) cur.lines[static_cast<size_t>(cur.own)].mnemonic = std::string(mnemonic);
+  Line* l = listingWanted() ? ownLine() : nullptr;
+  if (l) l->mnemonic = std::string(mnemonic);
 }
 
 void listBytes(const uint8_t* data, size_t n, const std::vector<Fixup>& fixups) {
@@ -385,11 +391,8 @@ void listAdded(std::string mnemonic, std::string operands, char marker) {
   // Instructions added in front of the statement's own bytes (epilogue,
   // saved registers, a jump over a jump) come before its line; those added
   // after PROC or LOCAL come after it.
-  bool before = cur.own >= 0 && cur.lines[static_cast<size_t>(cur.own)].bytes.empty();
-  if (before) {
-    Stmt s = cur.lines[static_cast<size_t>(cur.own)].stmt;
-    before = s != Stmt::Proc && s != Stmt::Local;
-  }
+  const Line* own = ownLine();
+  bool before = own && own->bytes.empty() && own->stmt != Stmt::Proc && own->stmt != Stmt::Local;
   if (before) {
     cur.lines.insert(cur.lines.begin() + cur.own, l);
     cur.receiver = cur.own;
@@ -425,7 +428,8 @@ void listAddedSkip(int conditionCode, int distance) {
 
 void listAddedLoop(int distance) {
   if (!listingWanted()) return;
-  std::string m = cur.own >= 0 ? cur.lines[static_cast<size_t>(cur.own)].mnemonic : std::string("loop");
+  const Line* own = ownLine();
+  std::string m = own ? own->mnemonic : std::string("loop");
   listAdded(m, "SHORT $+" + std::to_string(distance), '+');
 }
 
@@ -444,9 +448,10 @@ void listPage() {
 
 void listDefined(Symbol* s) {
   if (!listingWanted()) return;
-  std::string by = cur.own >= 0 ? cur.lines[static_cast<size_t>(cur.own)].mnemonic : std::string();
-  if (cur.own >= 0 && cur.lines[static_cast<size_t>(cur.own)].stmt == Stmt::Colon) {
-    const std::string& n = cur.lines[static_cast<size_t>(cur.own)].name;
+  const Line* own = ownLine();
+  std::string by = own ? own->mnemonic : std::string();
+  if (own && own->stmt == Stmt::Colon) {
+    const std::string& n = own->name;
     by = n.size() >= 2 && n[n.size() - 2] == ':' ? "::" : ":";
   }
   pass.defined.emplace_back(s, by);

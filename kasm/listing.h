@@ -75,6 +75,6 @@ void listDefined(Symbol* s);
 
 // Names and numbers as the listing writes them.
 std::string listNumber(int64_t v);
-std::string registerName(RegClass cls, int reg, int size = 0);
+std::string registerName(RegClass cls, int reg);
 
 }  // namespace kasm

@@ -100,7 +100,7 @@ std::string listNumber(int64_t v) {
   return s + "h";
 }
 
-std::string registerName(RegClass cls, int reg, int) {
+std::string registerName(RegClass cls, int reg) {
   char b[16];
   switch (cls) {
     case RegClass::R8: return kR8[reg & 7];
@@ -222,7 +222,7 @@ bool numberValue(std::string_view text, int64_t& value) {
 
 std::string directiveText(std::string_view raw) {
   Lexer lx;
-  lx.setLine(std::string(raw));
+  lx.setLine(raw);
   std::string out;
   bool blankNext = false, glueNext = false;
   for (;;) {

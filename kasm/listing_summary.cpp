@@ -7,7 +7,6 @@
 #include "kasm/listing.h"
 #include "kasm/listing_internal.h"
 #include "kasm/macros.h"
-#include "kasm_listing_texts.h"
 #include "rtl/buffered_file.h"
 #include "rtl/format.h"
 
@@ -16,12 +15,6 @@ namespace kasm {
 namespace {
 
 constexpr size_t kNameWidth = 16;
-
-const char* text(std::string_view name) {
-  for (unsigned i = 0; i < kasm_listing_texts_count; ++i)
-    if (name == kasm_listing_texts[i].f[0]) return kasm_listing_texts[i].f[1];
-  return "";
-}
 
 // A name in its 16 columns: a blank, dots and a blank up to the width, or,
 // when fewer than 3 columns are left, a line break and the dots there.
@@ -47,15 +40,15 @@ std::string hex5(uint32_t v) {
 }
 
 void segmentsAndGroups(std::string& out) {
-  out += text("summarySegments");
+  out += uiText("summarySegments");
   bool any = false;
   for (Symbol* s : A->segments) any |= s->kind == SymKind::Segment;
   for (Symbol* g : A->groups) any |= g->kind == SymKind::Group;
   if (!any) {
-    out += text("none");
+    out += uiText("none");
     return;
   }
-  out += text("segmentHeading");
+  out += uiText("segmentHeading");
   for (Symbol* s : A->segments) {
     if (s->kind != SymKind::Segment) continue;
     const SegmentInfo& si = *s->segInfo;
@@ -81,7 +74,7 @@ bool generatedName(const std::string& n) {
 }
 
 void labelsSection(std::string& out) {
-  out += text("summaryLabels");
+  out += uiText("summaryLabels");
   // A symbol declared more than once (EXTRN twice, EXTERNDEF and then a
   // label) is listed where it was first declared.
   std::vector<std::pair<Symbol*, std::string>> shown;
@@ -91,10 +84,10 @@ void labelsSection(std::string& out) {
         seen.insert(d.first).second)
       shown.push_back(d);
   if (shown.empty()) {
-    out += text("none");
+    out += uiText("none");
     return;
   }
-  out += text("labelHeading");
+  out += uiText("labelHeading");
   for (auto& [s, by] : shown) {
     bool external = s->kind == SymKind::External;
     std::string type = s->absExternal ? std::string("ABS") : typeWord(s->type, s->structType);
@@ -102,7 +95,7 @@ void labelsSection(std::string& out) {
                        field(s->seg ? s->seg->name : std::string(), 11) +
                        (external ? std::string(6, ' ') : hex5(s->offset)) + std::string(7, ' ');
     std::string tail = by;
-    if (A->opt.markUnreferenced && !s->referenced) tail = field(tail, 8) + text("unreferenced");
+    if (A->opt.markUnreferenced && !s->referenced) tail = field(tail, 8) + uiText("unreferenced");
     const char* visibility = external ? (s->isComm ? "COMM" : "EXTRN") : s->isPublic ? "PUBLIC" : nullptr;
     if (visibility) tail = field(tail, 10) + visibility;
     line += tail;
@@ -112,17 +105,17 @@ void labelsSection(std::string& out) {
 }
 
 void macrosSection(std::string& out) {
-  out += text("summaryMacros");
+  out += uiText("summaryMacros");
   std::string lines;
   for (Symbol& s : A->symbols.all()) {
     if (s.kind != SymKind::Macro && s.kind != SymKind::Text) continue;
     std::string line = "\r\n;       " + paddedName(s.name);
     if (s.kind == SymKind::Macro) line += "MACRO  " + rtl::formatDecimal(macroBodyLines(&s), 4);
-    else line += std::string(text("equOpen")) + s.text + text("equClose");
-    if (A->opt.markUnreferenced && !s.referenced) line += std::string(" ") + text("unreferenced");
+    else line += std::string(uiText("equOpen")) + s.text + uiText("equClose");
+    if (A->opt.markUnreferenced && !s.referenced) line += std::string(" ") + uiText("unreferenced");
     lines += line;
   }
-  out += lines.empty() ? std::string(text("none")) : text("macroHeading") + lines;
+  out += lines.empty() ? std::string(uiText("none")) : uiText("macroHeading") + lines;
 }
 
 }  // namespace
@@ -135,11 +128,11 @@ void writeListing() {
                      "\r\n; source file : " + A->sourceName;
   if (!A->title.empty()) head += "\r\n; title : " + A->title;
   head += "\r\n\r\n";
-  std::string summary = text("summaryHead") + std::to_string(listingPass().sourceLines);
+  std::string summary = uiText("summaryHead") + std::to_string(listingPass().sourceLines);
   segmentsAndGroups(summary);
   labelsSection(summary);
   macrosSection(summary);
-  summary += text("summaryEnd");
+  summary += uiText("summaryEnd");
   auto f = rtl::BufferedFile::create(A->listingName, rtl::FileMode::Write, 16384);
   f->writeString(head);
   f->writeString(listingPass().body);

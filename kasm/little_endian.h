@@ -5,6 +5,12 @@
 
 namespace kasm {
 
+// Byte i of v in little-endian order; the bytes past the eighth are the
+// fill of its sign (FFh for a negative value).
+inline unsigned littleEndianByte(uint64_t v, unsigned i, bool negative) {
+  return i < 8 ? static_cast<unsigned>((v >> (8 * i)) & 0xFF) : (negative ? 0xFF : 0);
+}
+
 template <class D>
 struct LittleEndianWriter {
   void word(unsigned x) {

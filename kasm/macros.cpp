@@ -33,7 +33,6 @@ struct MacroDef {
 };
 
 std::unordered_map<const Symbol*, MacroDef> definitions;
-size_t definitionCount = 0;
 
 bool sameName(std::string_view a, std::string_view b) { return rtl::namesEqual(a, b, A->symbols.caseSensitive()); }
 
@@ -44,17 +43,6 @@ bool nameStart(unsigned char c) {
 bool nameChar(unsigned char c) {
   CharClass k = charClass(c);
   return k == kNameChar || k == kLead || k == kAmp || k == kDigit;
-}
-
-void skipBlanks(std::string_view s, size_t& p) {
-  while (p < s.size() && charClass(static_cast<unsigned char>(s[p])) == kBlank) ++p;
-}
-
-std::string trimmed(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && charClass(static_cast<unsigned char>(s[b])) == kBlank) ++b;
-  while (e > b && charClass(static_cast<unsigned char>(s[e - 1])) == kBlank) --e;
-  return std::string(s.substr(b, e - b));
 }
 
 // Copies a quoted string starting at s[p] (the quote) into out.
@@ -123,7 +111,7 @@ std::string readArgument(std::string_view s, size_t& p) {
       ++p;
     }
   }
-  text = trimmed(text);
+  text = std::string(trimBlanks(text));
   if (text.size() > kLiteralMax) report(1009);
   if (!percent) return text;
   Value v = evaluateText(text);
@@ -334,7 +322,7 @@ void checkExpansionDepth() {
 }
 
 Symbol* macroNamed(std::string_view name) {
-  if (definitionCount == 0) return nullptr;
+  if (definitions.empty()) return nullptr;  // the usual source defines no macro
   Symbol* s = A->symbols.find(name);
   return s && s->kind == SymKind::Macro ? s : nullptr;
 }
@@ -366,7 +354,6 @@ void doMacro(std::string_view name) {
   A->lex.skipToEnd();
   recordBody(def.body, def.lines);
   if (s->kind != SymKind::Macro) return;
-  if (definitions.find(s) == definitions.end()) ++definitionCount;
   definitions[s] = std::move(def);
 }
 
@@ -418,7 +405,7 @@ void doRepeat(int sub) {
       if (sub == 1) {
         if (p < line.size() && line[p] == '<') {
           std::string list = readLiteral(line, p);
-          if (!trimmed(list).empty()) e->values = readArguments(list);
+          if (!trimBlanks(list).empty()) e->values = readArguments(list);
         } else {
           setCurrentToken(line.substr(p), p >= line.size());
           report(32028);
@@ -427,7 +414,7 @@ void doRepeat(int sub) {
       } else {
         std::string text;
         if (p < line.size() && line[p] == '<') text = readLiteral(line, p);
-        else text = trimmed(A->lex.restOfLine());
+        else text = A->lex.restOfLine();  // blanks at both ends removed
         e->values = characters(text);
       }
       e->count = e->values.size();

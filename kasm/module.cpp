@@ -100,7 +100,7 @@ void doInclude() {
 void doComment() {
   std::string& line = A->lex.line();
   size_t p = A->lex.position();
-  while (p < line.size() && charClass(static_cast<unsigned char>(line[p])) == kBlank) ++p;
+  skipBlanks(line, p);
   if (p >= line.size()) {
     report(1017);
     return;

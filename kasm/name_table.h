@@ -19,13 +19,9 @@ class NameTable {
   void setExact(bool exact) {
     if (exact == exact_) return;
     exact_ = exact;
-    std::vector<Slot> old;
-    old.swap(slots_);
-    slots_.resize(old.size());
-    count_ = 0;
-    for (Slot& s : old)
-      if (s.used) put(s.key, std::move(s.value));
+    rehash(slots_.size());
   }
+  bool exact() const { return exact_; }
 
   T* find(std::string_view name) {
     uint32_t h = hash(name);
@@ -85,10 +81,13 @@ class NameTable {
   }
   bool same(const std::string& key, std::string_view name) const { return rtl::namesEqual(key, name, exact_); }
 
-  void grow() {
+  void grow() { rehash(slots_.size() * 2); }
+
+  // Puts every entry again into a table of n slots (a power of two).
+  void rehash(size_t n) {
     std::vector<Slot> old;
     old.swap(slots_);
-    slots_.resize(old.size() * 2);
+    slots_.resize(n);
     count_ = 0;
     for (Slot& s : old)
       if (s.used) put(s.key, std::move(s.value));

@@ -9,26 +9,10 @@
 #include "kasm/listing.h"
 #include "kasm/simplified_segments.h"
 #include "kasm/statement.h"
-#include "rtl/names.h"
 
 namespace kasm {
 
 namespace {
-
-bool optionalLanguage(Language& lang) {
-  Token t = A->lex.peek(false);
-  Language l;
-  if (!languageWord(t, l)) return false;
-  // "C" is a language only when a name follows.
-  A->lex.next(false);
-  Token n = A->lex.peek(false);
-  if (n.kind == TokKind::Name) {
-    lang = l;
-    return true;
-  }
-  A->lex.pushBack(t);
-  return false;
-}
 
 // The start of each item of PUBLIC, EXTRN and COMM: an optional language
 // and the name (error 2005 and the rest of the line dropped without one).

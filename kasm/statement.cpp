@@ -39,14 +39,11 @@ bool lineHasSemicolon = true;
 // ")". Returns false when the text does not have that form.
 bool stringArguments(std::string_view rest, std::vector<std::string>& args, size_t& used) {
   size_t p = 0;
-  auto blanks = [&] {
-    while (p < rest.size() && charClass(static_cast<unsigned char>(rest[p])) == kBlank) ++p;
-  };
-  blanks();
+  skipBlanks(rest, p);
   if (p >= rest.size() || rest[p] != '(') return false;
   ++p;
   for (;;) {
-    blanks();
+    skipBlanks(rest, p);
     if (p >= rest.size()) return false;
     char q = rest[p];
     std::string arg;
@@ -61,7 +58,7 @@ bool stringArguments(std::string_view rest, std::vector<std::string>& args, size
       return false;
     }
     args.push_back(arg);
-    blanks();
+    skipBlanks(rest, p);
     if (p < rest.size() && rest[p] == ',') {
       ++p;
       continue;
@@ -284,7 +281,7 @@ bool nextLine(std::string& out) {
 // The ";-" comment forms of the compiler's output.
 bool specialComment(std::string& line) {
   size_t i = 0;
-  while (i < line.size() && charClass(static_cast<unsigned char>(line[i])) == kBlank) ++i;
+  skipBlanks(line, i);
   if (i + 2 >= line.size() || line[i] != ';' || line[i + 1] != '-') return false;
   char k = static_cast<char>(std::toupper(static_cast<unsigned char>(line[i + 2])));
   std::string rest = line.substr(i + 3);
@@ -479,7 +476,7 @@ void assembleStatement(int depth) {
 
 void assembleLineStatements(std::string& line) {
   if (lineHasSemicolon && line.find(";-") != std::string::npos && specialComment(line)) return;
-  A->lex.setLine(std::move(line));
+  A->lex.setLine(line);
   Token t = A->lex.peek(false);
   if (t.kind == TokKind::End) return;
   if (A->endSeen) {
@@ -858,6 +855,21 @@ bool languageWord(const Token& t, Language& lang) {
       lang = l;
       return true;
     }
+  return false;
+}
+
+bool optionalLanguage(Language& lang) {
+  Token t = A->lex.peek(false);
+  Language l;
+  if (!languageWord(t, l)) return false;
+  // "C" is a language only when a name follows.
+  A->lex.next(false);
+  Token n = A->lex.peek(false);
+  if (n.kind == TokKind::Name) {
+    lang = l;
+    return true;
+  }
+  A->lex.pushBack(t);
   return false;
 }
 

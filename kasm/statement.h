@@ -50,6 +50,9 @@ std::string labelStorageName(std::string_view name, bool local = false);
 bool isWord(const Token& t, const char* word);
 // A language type word (C, SYSCALL, STDCALL, BASIC, FORTRAN, PASCAL).
 bool languageWord(const Token& t, Language& lang);
+// A language type word before a name, read when one stands next: sets lang
+// and returns true ("C" alone is a name, not a language).
+bool optionalLanguage(Language& lang);
 
 // Checks the end of the statement: warning 3003 for extra text.
 void expectEnd();

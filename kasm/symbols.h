@@ -154,11 +154,8 @@ struct Symbol {
 // case-sensitive (/u). Symbols live until the end of the run.
 class SymbolTable {
  public:
-  void setCaseSensitive(bool exact) {
-    exact_ = exact;
-    map_.setExact(exact);
-  }
-  bool caseSensitive() const { return exact_; }
+  void setCaseSensitive(bool exact) { map_.setExact(exact); }
+  bool caseSensitive() const { return map_.exact(); }
   Symbol* find(std::string_view name);
   Symbol* create(std::string_view name);  // a new Forward symbol (hides nothing)
   Symbol* findOrCreate(std::string_view name);
@@ -167,7 +164,6 @@ class SymbolTable {
   std::deque<Symbol>& all() { return symbols_; }
 
  private:
-  bool exact_ = false;
   NameTable<Symbol*> map_;
   std::deque<Symbol> symbols_;
   std::deque<Symbol> throwaways_;

@@ -2,7 +2,6 @@
 
 #include <map>
 
-#include "kil/link.h"
 #include "kilMessages.h"
 #include "kilTexts.h"
 #include "rtl/abort.h"
@@ -136,10 +135,6 @@ void rejectModule(std::string_view tag, uint64_t position) {
     printLine(std::string(text("filePosition")) + hex + "h (" + std::string(tag) + ")");
   }
   throw LinkStopped{};
-}
-
-void checkImageAddress(uint64_t end) {
-  if (end > kMaxImage) fatal(1026, "image above 16 MB");
 }
 
 void setCurrentFile(std::string_view displayName) { ms().currentFile = std::string(displayName); }

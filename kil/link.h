@@ -175,9 +175,6 @@ constexpr size_t kMaxLibraryPaths = 50;
 // length and is refused (fatal 1026) rather than wrapped around.
 constexpr uint64_t kMaxImage = 0x1000000;
 
-// Fatal 1026 for an address past the largest image.
-void checkImageAddress(uint64_t end);
-
 struct LinkState {
   Settings settings;
   // File names.

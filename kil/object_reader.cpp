@@ -8,9 +8,16 @@
 
 namespace kil {
 
+int ObjectReader::peekByte() {
+  if (file_) return file_->peek();
+  return memoryPos_ < memory_.size() ? static_cast<uint8_t>(memory_[memoryPos_]) : -1;
+}
+
 int ObjectReader::getByte() {
   if (file_) return file_->get();
-  return memoryPos_ < memory_.size() ? static_cast<uint8_t>(memory_[memoryPos_++]) : -1;
+  int b = peekByte();
+  if (b >= 0) ++memoryPos_;
+  return b;
 }
 
 size_t ObjectReader::readBytes(void* data, size_t n) {
@@ -37,8 +44,7 @@ void ObjectReader::next() {
 }
 
 void ObjectReader::expectHeader() {
-  int first = file_ ? file_->peek() : (memoryPos_ < memory_.size() ? static_cast<uint8_t>(memory_[memoryPos_]) : -1);
-  if (first != 0x80) fatal(1009);
+  if (peekByte() != 0x80) fatal(1009);
   next();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Reading OMF records from a buffered file.
+// Reading OMF records from a buffered file or from bytes held in memory.
 //
 // next() reads one whole record (type, length, body and checksum) and the
 // field readers take the body apart. Every read is checked: a file that ends
@@ -50,6 +50,8 @@ class ObjectReader {
 
  private:
   [[noreturn]] void overrun();
+  // The next byte of the file or the memory, -1 at its end.
+  int peekByte();
   int getByte();
   size_t readBytes(void* data, size_t n);
 

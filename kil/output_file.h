@@ -19,14 +19,11 @@ class OutputFile {
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
-  const std::string& name() const { return name_; }
-
   void write(const void* data, size_t n);
   void writeByte(uint8_t b);
   void writeWord(uint16_t w);
   void writeDword(uint32_t d);
   void writeString(std::string_view s) { write(s.data(), s.size()); }
-  uint64_t tell() const { return position_; }
   // Later writes go to position; a gap below it reads as zero bytes.
   void seek(uint64_t position) { position_ = position; }
 

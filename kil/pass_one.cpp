@@ -52,7 +52,7 @@ void readSegdef(ObjectReader& r, ObjectModuleEntry* m, ModuleTables& t) {
   uint8_t acbp = r.byte();
   unsigned a = acbp >> 5, c = (acbp >> 2) & 7;
   bool big = (acbp & 2) != 0;
-  SegmentRecord* s = newRecord<SegmentRecord>();
+  SegmentRecord* s = rtl::poolNew<SegmentRecord>();
   if (a == 0) {
     uint32_t frame = r.word();
     r.byte();
@@ -84,7 +84,7 @@ GroupRecord* findOrCreateGroup(std::string_view name) {
     if (g->name.data() == name.data()) return g;
   }
   if (st.groupCount >= kMaxGroups) fatal(1013);
-  GroupRecord* g = newRecord<GroupRecord>();
+  GroupRecord* g = rtl::poolNew<GroupRecord>();
   g->name = name;
   if (st.lastGroup) st.lastGroup->next = g;
   else st.groups = g;
@@ -96,7 +96,7 @@ GroupRecord* findOrCreateGroup(std::string_view name) {
 void readGrpdef(ObjectReader& r, ObjectModuleEntry* m, ModuleTables& t) {
   std::string_view name = t.names[static_cast<size_t>(r.index(1, static_cast<unsigned>(t.names.size())))];
   GroupRecord* g = findOrCreateGroup(name);
-  GroupNode* node = newRecord<GroupNode>();
+  GroupNode* node = rtl::poolNew<GroupNode>();
   node->group = g;
   if (m->lastGroup) m->lastGroup->next = node;
   else m->groups = node;
@@ -109,13 +109,13 @@ void readGrpdef(ObjectReader& r, ObjectModuleEntry* m, ModuleTables& t) {
     bool known = false;
     for (SegmentNode* n = g->members; n; n = n->next) known = known || n->segment->name.data() == s->name.data();
     if (!known) {
-      SegmentNode* n = newRecord<SegmentNode>();
+      SegmentNode* n = rtl::poolNew<SegmentNode>();
       n->segment = s;
       if (g->lastMember) g->lastMember->next = n;
       else g->members = n;
       g->lastMember = n;
     }
-    SegmentNode* ms = newRecord<SegmentNode>();
+    SegmentNode* ms = rtl::poolNew<SegmentNode>();
     ms->segment = s;
     ms->next = g->memberships;
     g->memberships = ms;
@@ -289,7 +289,7 @@ std::vector<platform::FileIdentity>& outputIdentities() {
 
 ObjectModuleEntry* appendModule(std::string_view displayName, std::string_view filePath, uint64_t fileOffset) {
   LinkState& st = state();
-  ObjectModuleEntry* m = newRecord<ObjectModuleEntry>();
+  ObjectModuleEntry* m = rtl::poolNew<ObjectModuleEntry>();
   m->displayName = poolCopy(displayName);
   m->filePath = displayName == filePath ? m->displayName : poolCopy(filePath);
   m->fileOffset = fileOffset;

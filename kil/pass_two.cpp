@@ -324,7 +324,7 @@ void PassTwo::data(ObjectReader& r, bool iterated) {
       }
     }
   }
-  DataRange* range = newRecord<DataRange>();
+  DataRange* range = rtl::poolNew<DataRange>();
   range->offset = offset;
   range->length = iterated ? (dataLength_ & 0xFFFF) : dataLength_;
   if (seg->lastRange) seg->lastRange->next = range;

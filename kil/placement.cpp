@@ -13,6 +13,11 @@ namespace kil {
 
 namespace {
 
+// Fatal 1026 for an address past the largest image.
+void checkImageAddress(uint64_t end) {
+  if (end > kMaxImage) fatal(1026, "image above 16 MB");
+}
+
 uint32_t alignUp(uint64_t a, uint32_t alignment) {
   if (alignment <= 1) return static_cast<uint32_t>(a);
   return static_cast<uint32_t>((a + alignment - 1) / alignment * alignment);
@@ -20,7 +25,7 @@ uint32_t alignUp(uint64_t a, uint32_t alignment) {
 
 SegmentRecord* newSegment(std::string_view name, std::string_view cls) {
   LinkState& st = state();
-  SegmentRecord* s = newRecord<SegmentRecord>();
+  SegmentRecord* s = rtl::poolNew<SegmentRecord>();
   s->name = intern(name);
   s->className = intern(cls);
   s->alignment = 16;

@@ -39,7 +39,7 @@ SymbolEntry* findSymbol(std::string_view name) {
 }
 
 SymbolEntry* addSymbol(std::string_view name, std::string_view definingModule) {
-  SymbolEntry* e = newRecord<SymbolEntry>();
+  SymbolEntry* e = rtl::poolNew<SymbolEntry>();
   e->kind = 1;
   e->name = poolCopy(name);
   e->definingModule = definingModule;
@@ -54,7 +54,7 @@ std::string_view intern(std::string_view name) {
   for (SymbolEntry* e = head; e; e = e->nextInBucket) {
     if (e->kind == 2 && rtl::namesEqual(e->name, name)) return e->name;
   }
-  SymbolEntry* e = newRecord<SymbolEntry>();
+  SymbolEntry* e = rtl::poolNew<SymbolEntry>();
   e->kind = 2;
   e->name = poolCopy(name);
   e->nextInBucket = head;

@@ -4,7 +4,9 @@ namespace rtl {
 
 bool namesEqual(std::string_view a, std::string_view b, bool exact) {
   if (a.size() != b.size()) return false;
-  if (exact || a == b) return a == b;
+  // Equal bytes are the same name in both comparisons (the usual case).
+  if (a == b) return true;
+  if (exact) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     unsigned char x = static_cast<unsigned char>(a[i]);
     unsigned char y = static_cast<unsigned char>(b[i]);

@@ -2,6 +2,7 @@
 // The column-oriented output of the assembly writer: the three line
 // primitives (label and mnemonic, line, end of record) over a stream that
 // tracks its column, and the line-number comment of records.
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,16 @@ class AsmOutput {
   ColumnWriter out_;
   int lastLine_ = 0;
 };
+
+// The text snprintf makes of the format and the values, of any length.
+template <typename... Values>
+std::string printfText(const char* format, Values... values) {
+  int length = std::snprintf(nullptr, 0, format, values...);
+  if (length <= 0) return std::string();
+  std::string text(static_cast<size_t>(length), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, values...);
+  return text;
+}
 
 // Hexadecimal number text of the assembly: "%Xh" with a leading "0" when
 // the first digit is a letter.

@@ -3,7 +3,7 @@
 // machine records, and the assembly text of the lowered list.
 //
 // The driver calls, after intermediate-code generation without errors:
-//   kcc::optimizeProgram(program, features);        // Parts "Optimizing..."
+//   kcc::optimizeProgram(program, features);        // after "Optimizing..."
 //   if no error: kcc::emitAssemblyFile([&](Stream& out, int tab) {
 //     kcc::writeAssembly(program, out, tab); });
 #include "kcc/framework/stream.h"

@@ -56,13 +56,6 @@ const char* operationRoutine(uint16_t id) {
   }
 }
 
-bool isBitCopy(const Icode& r) {
-  if (!r.isMove() || !r.dest() || !r.src1()) return false;
-  const Type* d = r.dest()->type;
-  const Type* s = r.src1()->type;
-  return d->isFloating() && s->isFloating() && d->basicCode() == s->basicCode() && d->size() <= 4;
-}
-
 }  // namespace
 
 void emulateFloat(IcodeFunc& function, OptimizerContext&) {
@@ -98,12 +91,7 @@ void emulateFloat(IcodeFunc& function, OptimizerContext&) {
       } else {
         report(1000, 8201);
       }
-      IcodeList sequence = e.take();
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-      size_t n = sequence.size();
-      list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(sequence.begin()),
-                  std::make_move_iterator(sequence.end()));
-      i += n - 1;
+      replaceRecord(list, i, e.take());
     }
   });
 }

@@ -1,6 +1,4 @@
 // Procedure bodies: every lowered record as one or more instruction lines.
-#include <cstdio>
-
 #include "kcc/codegen/asm_writer_internal.h"
 #include "kcc/codegen/target.h"
 #include "kcc/icode/machine_facts.h"
@@ -9,12 +7,6 @@
 namespace kcc {
 
 namespace {
-
-std::string format(const char* fmt, auto... values) {
-  char buffer[256];
-  std::snprintf(buffer, sizeof buffer, fmt, values...);
-  return buffer;
-}
 
 uint32_t classOf(const Operand* o) { return registerClassOf(o); }
 
@@ -38,7 +30,7 @@ void AsmWriter::body(IcodeList& list, int parameterBase) {
   int32_t lastLine = -1;
   for (IcodePtr& r : list) {
     if (options().modelVariant == 'c' && r->line != lastLine) {
-      out_.write(format(";-N%d\n", r->line));
+      out_.write(printfText(";-N%d\n", r->line));
       lastLine = r->line;
     }
     record(*r, parameterBase);
@@ -115,14 +107,14 @@ void AsmWriter::localDefinition(const IcodeDef& def, int parameterBase) {
   if (s->type->qualifiers() & qual::Far) report(2970, 8602);
   int32_t offset = def.offset + ((s->storageClass & storage::Arg) ? parameterBase : 0);
   int32_t size = std::max<int32_t>(s->type->size(), 0);
-  out_.line(asmName(s), "equ", format("[bp%+d]", offset));
+  out_.line(asmName(s), "equ", printfText("[bp%+d]", offset));
   out_.padTo(40);
-  out_.write(format("; size=%d\n", size));
+  out_.write(printfText("; size=%d\n", size));
   if (options().modelVariant == 'c') {
     std::string name;
     for (char c : s->name)
       if (c != '$') name += c;
-    out_.write(format(";-B%+d:%d:", offset, size) + name + "\n");
+    out_.write(printfText(";-B%+d:%d:", offset, size) + name + "\n");
   }
 }
 
@@ -133,21 +125,21 @@ void AsmWriter::call(const IcodeCall& c) {
   const Type* type = callee->type;
   const Type* function = type->isFunction() ? type : type->target();
   if (type->isFunction()) {
-    out_.line("", "call", format("%s ptr %s", type->liesFar() ? "far" : "near", asmName(callee).c_str()));
+    out_.line("", "call", printfText("%s ptr %s", type->liesFar() ? "far" : "near", asmName(callee).c_str()));
   } else {
     VarOperand pointer(const_cast<Symbol*>(callee));
     if (isFarVariable(&pointer)) loadSegmentFor(c, &pointer, nullptr);
     out_.line("", "call", operandText(&pointer, type->size(), 0));
   }
   out_.endRecord(&c);
-  if (!(function && function->calleeCleanup()) && c.argSize > 0) out_.line("", "add", format("sp,%d\n", c.argSize));
+  if (!(function && function->calleeCleanup()) && c.argSize > 0) out_.line("", "add", printfText("sp,%d\n", c.argSize));
   esHolds_ = nullptr;
 }
 
 void AsmWriter::helperCall(const MachHelperCall& h) {
-  out_.line("", "call", format("%s ptr %s", target::farHelpers() ? "far" : "near", h.routine.c_str()));
+  out_.line("", "call", printfText("%s ptr %s", target::farHelpers() ? "far" : "near", h.routine.c_str()));
   out_.endRecord(&h);
-  if (h.argSize != 0) out_.line("", "add", format("sp, %d\n", h.argSize));
+  if (h.argSize != 0) out_.line("", "add", printfText("sp, %d\n", h.argSize));
   esHolds_ = nullptr;
 }
 
@@ -217,9 +209,9 @@ void AsmWriter::loadSegmentFor(const Icode& r, const Operand* first, const Opera
   const char* scratch = "bx";
   if (readsBx) scratch = !uses(regclass::Count) ? "cx" : !uses(regclass::Accumulator) ? "dx" : "di";
   const std::string& name = asmName(far->symbol());
-  out_.line("", "mov", format("%s,seg ", scratch) + name);
+  out_.line("", "mov", printfText("%s,seg ", scratch) + name);
   out_.endRecord(&r);
-  out_.line("", "mov", format("es,%s\n", scratch));
+  out_.line("", "mov", printfText("es,%s\n", scratch));
   out_.line("", "assume", "es:seg " + name + "\n");
   esHolds_ = far->symbol();
 }
@@ -242,24 +234,24 @@ void AsmWriter::widenRegister(const Operand* reg, int32_t from, int32_t to, cons
   if (nearToFar) {
     const char* low = target::registerName(c, 2, false);
     const char* high = target::registerName(c, 2, true);
-    out_.line("", "mov", format("%s,%s\n", high, o.groupName));
+    out_.line("", "mov", printfText("%s,%s\n", high, o.groupName));
     if (!(o.optimizeFlags & 0x10000000)) {
-      std::string label = format("lab_G%d", nextGlobalLabel_++);
-      out_.line("", "or", format("%s,%s\n", low, low));
+      std::string label = printfText("lab_G%d", nextGlobalLabel_++);
+      out_.line("", "or", printfText("%s,%s\n", low, low));
       out_.line("", "jne", label + "\n");
-      out_.line("", "xor", format("%s,%s\n", high, high));
+      out_.line("", "xor", printfText("%s,%s\n", high, high));
       out_.write(label + ":\n");
     }
     return;
   }
   bool isSigned = source->isSignedInteger();
   if (!isSigned) {
-    if (from == 1) out_.line("", "xor", format("%s,%s\n", highRegisterOf(c, 1), highRegisterOf(c, 1)));
-    if (from <= 2 && to == 4) out_.line("", "xor", format("%s,%s\n", highRegisterOf(c, 2), highRegisterOf(c, 2)));
+    if (from == 1) out_.line("", "xor", printfText("%s,%s\n", highRegisterOf(c, 1), highRegisterOf(c, 1)));
+    if (from <= 2 && to == 4) out_.line("", "xor", printfText("%s,%s\n", highRegisterOf(c, 2), highRegisterOf(c, 2)));
     return;
   }
   bool swap = c != regclass::Accumulator;
-  if (swap) out_.line("", "xchg", format("ax,%s\n", target::registerName(c, 2, false)));
+  if (swap) out_.line("", "xchg", printfText("ax,%s\n", target::registerName(c, 2, false)));
   if (from == 1) {
     out_.labelAndMnemonic("", "cbw");
     out_.write("\n");
@@ -268,7 +260,7 @@ void AsmWriter::widenRegister(const Operand* reg, int32_t from, int32_t to, cons
     out_.labelAndMnemonic("", "cwd");
     out_.write("\n");
   }
-  if (swap) out_.line("", "xchg", format("ax,%s\n", target::registerName(c, 2, false)));
+  if (swap) out_.line("", "xchg", printfText("ax,%s\n", target::registerName(c, 2, false)));
 }
 
 void AsmWriter::machine(const MachInstr& m) {
@@ -393,7 +385,7 @@ void AsmWriter::machine(const MachInstr& m) {
       return;
     case mop::Lea:
       instructionLine(mn, text(a, 2, m.adjust1), text(b, 2, m.adjust2), m);
-      if (s1 == 4) out_.line("", "mov", format("%s,%s\n", target::registerName(classOf(a), 2, true), options().groupName));
+      if (s1 == 4) out_.line("", "mov", printfText("%s,%s\n", target::registerName(classOf(a), 2, true), options().groupName));
       return;
     case mop::Push: {
       const Operand* o = b ? b : a;

@@ -40,6 +40,12 @@ bool isFarObject(const Operand* o);
 // An anonymous constant object holding the constant (shared through the
 // pool of the context).
 OperandPtr constantObject(const Operand* constant, OptimizerContext& context);
+// A move between two values that the coprocessor does not need: the same
+// floating type on both sides of at most 4 bytes is copied as bits.
+bool isBitCopy(const Icode& r);
+// Replaces the record list[i] by the sequence; i is left on the last record
+// of the sequence, so that the walk goes on after it.
+void replaceRecord(IcodeList& list, size_t& i, IcodeList sequence);
 
 }  // namespace lower
 }  // namespace kcc

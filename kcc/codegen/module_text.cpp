@@ -1,7 +1,5 @@
 // The module text: header, segment declarations, external declarations,
 // data definitions and procedures.
-#include <cstdio>
-
 #include "codegenTextTable.h"
 #include "kcc/codegen/asm_writer_internal.h"
 #include "kcc/codegen/target.h"
@@ -30,12 +28,6 @@ const char* sizeDirective(int32_t size) {
   }
 }
 
-std::string format(const char* fmt, auto... values) {
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, fmt, values...);
-  return buffer;
-}
-
 bool isPrintableByte(unsigned char c) {
   return c >= 0x20 && c != '"' && !(charClass(c) & kClassControl);
 }
@@ -62,15 +54,15 @@ void AsmWriter::write() {
 void AsmWriter::header() {
   const CompilerOptions& o = options();
   platform::LocalTime t = platform::localTimeNow();
-  std::string date = format("%02d/%02d/%02d %02d:%02d:%02d%s", t.year % 100, t.month, t.day, t.hour, t.minute,
+  std::string date = printfText("%02d/%02d/%02d %02d:%02d:%02d%s", t.year % 100, t.month, t.day, t.hour, t.minute,
                             t.second, "");
-  out_.write(format("; %s    %s\n; %s\n", "Kestrel C Compiler", date.c_str(), o.sourceFile.c_str()));
+  out_.write(printfText("; %s    %s\n; %s\n", "Kestrel C Compiler", date.c_str(), o.sourceFile.c_str()));
   if (!o.masmSyntax && !o.noDefaultLib) {
     std::string dir = std::string(target::processorName()) + "\\" + target::modelName();
     const char* fp = o.fpEmulation ? "emul" : "fpu";
     const char* os = o.targetOs == 'n' ? "nos" : "dos";
     out_.line("", "includelib",
-              format("%s\\std.klb,%s\\%s.klb,%s\\%s.klb\n", dir.c_str(), dir.c_str(), fp, dir.c_str(), os));
+              printfText("%s\\std.klb,%s\\%s.klb,%s\\%s.klb\n", dir.c_str(), dir.c_str(), fp, dir.c_str(), os));
   }
   if (!o.masmSyntax) {
     out_.line("", "option", "/g1 /u /or\n");
@@ -78,13 +70,13 @@ void AsmWriter::header() {
   }
   out_.labelAndMnemonic("", o.cpu186 ? ".186" : ".8086");
   out_.write("\n");
-  out_.line(o.groupName, "group", format("%s,%s,%s\n", o.constSegName, o.dataSegName, o.bssSegName));
-  out_.line("", "assume", format("ds:%s,es:nothing,ss:%s\n", o.groupName, o.groupName));
+  out_.line(o.groupName, "group", printfText("%s,%s,%s\n", o.constSegName, o.dataSegName, o.bssSegName));
+  out_.line("", "assume", printfText("ds:%s,es:nothing,ss:%s\n", o.groupName, o.groupName));
   out_.write("\n");
 }
 
 void AsmWriter::openSegment(const SegmentEntry& s, bool reopen, bool assumeCs) {
-  if (const char* c = commentText(s.comment)) out_.write(format("; %s\n", c));
+  if (const char* c = commentText(s.comment)) out_.write(printfText("; %s\n", c));
   if (s.name.empty()) return;
   if (reopen) {
     out_.line(s.name, "segment", "\n");
@@ -142,7 +134,7 @@ void AsmWriter::externals() {
   out_.write("\n");
   externalPass(program_, true);
   bool check = options().stackCheck != 0;
-  if (check) out_.line("", "extrn", format("%s:%s\n", target::kStackCheck, target::farHelpers() ? "far" : "near"));
+  if (check) out_.line("", "extrn", printfText("%s:%s\n", target::kStackCheck, target::farHelpers() ? "far" : "near"));
   if (wroteFarExternal_ || check) out_.write("\n");
 }
 
@@ -192,10 +184,10 @@ void AsmWriter::dataDefinition(const IcodeDef& def) {
     out_.line("", "extrn", name + ":" + keyword + declarationSuffix(s) + "\n");
   } else if (isPublic) {
     out_.line("", "comm",
-              format("%s %s:%s:%d", liesInFarSegment(s) ? "far" : "near", name.c_str(), keyword, count) +
+              printfText("%s %s:%s:%d", liesInFarSegment(s) ? "far" : "near", name.c_str(), keyword, count) +
                   declarationSuffix(s) + "\n");
   } else {
-    out_.line(name, sizeDirective(element), count == 1 ? std::string("?\n") : format("%d dup(?)\n", count));
+    out_.line(name, sizeDirective(element), count == 1 ? std::string("?\n") : printfText("%d dup(?)\n", count));
   }
 }
 
@@ -214,7 +206,7 @@ void AsmWriter::initializer(const Operand* value, const std::string& label, bool
   }
   int32_t size = value->size();
   std::string text = operandText(value, size, 0, true);
-  if (value->isFloatConst()) text += format("\t;%g", static_cast<const FloatConst*>(value)->value);
+  if (value->isFloatConst()) text += printfText("\t;%g", static_cast<const FloatConst*>(value)->value);
   out_.line(first ? label : std::string(), sizeDirective(size), text + "\n");
   first = false;
 }
@@ -303,11 +295,11 @@ void AsmWriter::procedure(IcodeFunc& f) {
   bool frame = f.frameSize + f.paramSize > 0;
   if (frame) {
     if (o.cpu186) {
-      out_.line("", "enter", format("%d,0\n", f.frameSize));
+      out_.line("", "enter", printfText("%d,0\n", f.frameSize));
     } else {
       out_.line("", "push", "bp\n");
       out_.line("", "mov", "bp,sp\n");
-      if (f.frameSize) out_.line("", "add", format("sp,-%d\n", f.frameSize));
+      if (f.frameSize) out_.line("", "add", printfText("sp,-%d\n", f.frameSize));
     }
   }
   auto save = [&](const char* reg, const std::string& var) {
@@ -321,7 +313,7 @@ void AsmWriter::procedure(IcodeFunc& f) {
   if (f.savedRegCount > 0) save("si", f.siVarName);
   if (f.savedRegCount > 1) save("di", f.diVarName);
   if (o.stackCheck && (!far || o.farCode)) {
-    out_.line("", "mov", format("ax,%d\n", f.frameSize));
+    out_.line("", "mov", printfText("ax,%d\n", f.frameSize));
     out_.line("", "call", std::string(target::kStackCheck) + "\n");
   }
   esHolds_ = nullptr;
@@ -338,7 +330,7 @@ void AsmWriter::procedure(IcodeFunc& f) {
     }
   }
   if (s->type->calleeCleanup() && f.paramSize > 0) {
-    out_.line("", "ret", format("%d\n", f.paramSize));
+    out_.line("", "ret", printfText("%d\n", f.paramSize));
   } else {
     out_.labelAndMnemonic("", "ret");
     out_.write("\n");

@@ -75,6 +75,21 @@ OperandPtr constantObject(const Operand* constant, OptimizerContext& context) {
   return std::make_unique<VarOperand>(symbol);
 }
 
+bool isBitCopy(const Icode& r) {
+  if (!r.isExpr() || r.isIf() || !r.isMove() || !r.dest() || !r.src1()) return false;
+  const Type* d = r.dest()->type;
+  const Type* s = r.src1()->type;
+  return d->isFloating() && s->isFloating() && d->basicCode() == s->basicCode() && d->size() <= 4;
+}
+
+void replaceRecord(IcodeList& list, size_t& i, IcodeList sequence) {
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+  size_t n = sequence.size();
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(sequence.begin()),
+              std::make_move_iterator(sequence.end()));
+  i += n - 1;
+}
+
 }  // namespace lower
 
 using namespace lower;
@@ -92,15 +107,6 @@ void insertAround(IcodeList& list, size_t& i, IcodeList& before, IcodeList& afte
 }
 
 bool isPlainExpr(const Icode& r) { return r.isExpr() && !r.isIf(); }
-
-// A move between two values that the coprocessor does not need: the same
-// floating type on both sides of at most 4 bytes is copied as bits.
-bool isBitCopy(const Icode& r) {
-  if (!isPlainExpr(r) || !r.isMove() || !r.dest() || !r.src1()) return false;
-  const Type* d = r.dest()->type;
-  const Type* s = r.src1()->type;
-  return d->isFloating() && s->isFloating() && d->basicCode() == s->basicCode() && d->size() <= 4;
-}
 
 }  // namespace
 
@@ -162,11 +168,7 @@ void prepareBlockMoves(IcodeFunc& function, OptimizerContext&) {
       sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, source.get()), line));
       sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, target.get()), line));
       sequence.push_back(at(std::make_unique<MachHelperCall>(far ? target::kFarCopy : target::kNearCopy, far ? 10 : 6), line));
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-      size_t n = sequence.size();
-      list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(sequence.begin()),
-                  std::make_move_iterator(sequence.end()));
-      i += n - 1;
+      replaceRecord(list, i, std::move(sequence));
     }
   });
 }

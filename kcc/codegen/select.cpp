@@ -506,12 +506,7 @@ void selectList(IcodeList& list) {
     if (r.isIf()) s.condition(static_cast<IcodeIf&>(r));
     else if (isFloatRecord(r)) s.floatingExpression(static_cast<IcodeExpr&>(r));
     else s.expression(static_cast<IcodeExpr&>(r));
-    IcodeList sequence = s.take();
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-    size_t n = sequence.size();
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(sequence.begin()),
-                std::make_move_iterator(sequence.end()));
-    i = i + n - 1;
+    replaceRecord(list, i, s.take());
   }
 }
 
@@ -533,11 +528,7 @@ void lowerReturns(IcodeFunc& function, OptimizerContext& context) {
       auto jump = std::make_unique<IcodeGoto>(ret);
       jump->line = r.line;
       sequence.push_back(std::move(jump));
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-      size_t n = sequence.size();
-      list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(sequence.begin()),
-                  std::make_move_iterator(sequence.end()));
-      i += n - 1;
+      replaceRecord(list, i, std::move(sequence));
     }
   });
   if (!ret) return;

@@ -1,7 +1,6 @@
 #include "kcc/driver/compiler.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "kcc/driver/exit_cleanup.h"
 #include "kcc/driver/options.h"
 #include "kcc/driver/pipeline.h"
+#include "kcc/framework/allocator.h"
 #include "kcc/framework/error_reporter.h"
 #include "kcc/lex/macro.h"
 #include "kcc/lex/word_tables.h"
@@ -71,10 +71,7 @@ int exitStatus() {
 void startUp(int argc, char** argv) {
   installExitCleanup();
   // Memory exhaustion anywhere ends the run as the framework's allocator does.
-  std::set_new_handler([] {
-    ErrorReporter::instance().report(Severity::Error, "memory overflow");
-    std::exit(8);
-  });
+  std::set_new_handler(memoryOverflow);
   // Framework reports are collected, not printed, and carry no prefix.
   ErrorReporter::setSeverityPrefix(false);
   options();

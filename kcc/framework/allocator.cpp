@@ -54,11 +54,6 @@ Pools& pools() {
   return *p;
 }
 
-[[noreturn]] void memoryOverflow() {
-  ErrorReporter::instance().report(Severity::Error, "memory overflow");
-  std::exit(8);
-}
-
 size_t classOf(size_t size) { return size == 0 ? 1 : (size + kClassStep - 1) / kClassStep; }
 
 Header* headerOf(const void* block) {
@@ -84,6 +79,11 @@ void* carveSmall(Pools& p, size_t cls) {
 }
 
 }  // namespace
+
+[[noreturn]] void memoryOverflow() {
+  ErrorReporter::instance().report(Severity::Error, "memory overflow");
+  std::exit(8);
+}
 
 void* allocate(size_t size) {
   if (size > kLargestSmall) {

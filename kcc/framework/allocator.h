@@ -13,6 +13,9 @@ void release(void* block);  // null is allowed
 void* reallocate(void* block, size_t size);
 // The usable size of a block (at least what was asked for).
 size_t allocationSize(const void* block);
+// Makes the "memory overflow" report and ends the process with exit code 8:
+// what running out of memory does, here and for operator new.
+[[noreturn]] void memoryOverflow();
 
 // Statistics for tests and benchmarks.
 struct AllocatorStats {

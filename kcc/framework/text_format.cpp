@@ -165,8 +165,7 @@ void formatAppend(std::string& out, std::string_view format, const FormatArg* ar
         const FormatArg* a = take();
         if (!a) break;
         if (a->isText()) {
-          Field textField = field;
-          pad(out, textField, a->text(), {}, false);
+          pad(out, field, a->text(), {}, false);
         } else {
           formatInteger(out, field, a->number(), field.conversion == 'p' ? 64 : lengthBits);
         }

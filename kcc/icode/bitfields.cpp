@@ -79,7 +79,7 @@ bool expandBitFields(IcodeList& body) {
       IcodeList sequence = std::move(before);
       sequence.push_back(std::move(list[i]));
       for (IcodePtr& r : after) sequence.push_back(std::move(r));
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      eraseAt(list, i);
       list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(sequence.begin()),
                   std::make_move_iterator(sequence.end()));
       i += sequence.size() - 1;

@@ -6,25 +6,6 @@
 
 namespace kcc {
 
-namespace conv {
-constexpr uint32_t NotConvertible = 0x1;
-constexpr uint32_t Meaning = 0x2;
-constexpr uint32_t Narrowing = 0x10;
-constexpr uint32_t Widening = 0x20;
-constexpr uint32_t FarToNear = 0x40;
-constexpr uint32_t NearToFar = 0x80;
-constexpr uint32_t ReturnDiffers = 0x100;
-constexpr uint32_t CountDiffers = 0x200;
-constexpr uint32_t ParameterDiffers = 0x400;
-constexpr uint32_t OtherTarget = 0x800;
-constexpr uint32_t ShorterArray = 0x1000;
-constexpr uint32_t Silent = 0x2000;
-constexpr uint32_t ToVoid = 0x10000;
-constexpr uint32_t LosesConstValue = 0x20000;
-constexpr uint32_t LosesConstTarget = 0x80000;
-constexpr uint32_t UnknownCount = 0x100000;
-}  // namespace conv
-
 uint32_t IcodeGenerator::classify(const Type* from, const Type* to) const {
   using namespace conv;
   if (from->isNullConstant()) return to->isNullConstant() ? 0 : Silent;

@@ -41,7 +41,7 @@ void IcodeGenerator::declareDeclaration(const Declaration& decl, bool isParamete
 
   const Type* base = baseType(decl);
   std::vector<DeclaratorRecord> records;
-  collectDeclarators(decl, base, decl.declarator.get(), 0, records);
+  collectDeclarators(decl, base, decl.declarator.get(), false, records);
   for (DeclaratorRecord& record : records) {
     record.storageClass = storageClass;
     moveToPosition(record.node);
@@ -67,10 +67,10 @@ void IcodeGenerator::declareDeclaration(const Declaration& decl, bool isParamete
 }
 
 void IcodeGenerator::collectDeclarators(const Declaration& decl, const Type* base, const ExpressionNode* declarator,
-                                        int flags, std::vector<DeclaratorRecord>& records) {
+                                        bool typeName, std::vector<DeclaratorRecord>& records) {
   if (declarator && declarator->is(NodeKind::Infix) && declarator->operatorId() == punct::Comma) {
-    collectDeclarators(decl, base, declarator->first(), flags, records);
-    collectDeclarators(decl, base, declarator->second(), flags, records);
+    collectDeclarators(decl, base, declarator->first(), typeName, records);
+    collectDeclarators(decl, base, declarator->second(), typeName, records);
     return;
   }
   moveToPosition(declarator);
@@ -88,7 +88,7 @@ void IcodeGenerator::collectDeclarators(const Declaration& decl, const Type* bas
     d = d->first();
   }
   record.type = applyDeclarator(d, base, &record);
-  if (record.name.empty() && !(flags & 0x2) && !record.type->isVoid() && !record.hasWidth) {
+  if (record.name.empty() && !typeName && !record.type->isVoid() && !record.hasWidth) {
     // "struct S { ... };", "enum E { ... };" and the forward declaration
     // "struct S;" declare only their tag.
     if (!declaresTagOnly(decl)) report(2800, 4701);
@@ -101,9 +101,8 @@ void IcodeGenerator::collectDeclarators(const Declaration& decl, const Type* bas
   records.push_back(std::move(record));
 }
 
-const Type* IcodeGenerator::declaredType(const Declaration& decl, const ExpressionNode* declarator,
-                                         DeclaratorRecord* record, int) {
-  return applyDeclarator(declarator, baseType(decl), record);
+const Type* IcodeGenerator::declaredType(const Declaration& decl) {
+  return applyDeclarator(decl.declarator.get(), baseType(decl), nullptr);
 }
 
 const Type* IcodeGenerator::baseType(const Declaration& decl) {
@@ -182,7 +181,7 @@ const Type* IcodeGenerator::applyDeclarator(const ExpressionNode* node, const Ty
       }
       if (argument->is(NodeKind::Declaration)) {
         auto* parameter = as<Declaration>(argument);
-        const Type* t = declaredType(*parameter, parameter->declarator.get(), nullptr, 0x2);
+        const Type* t = declaredType(*parameter);
         if (t->isVoid() && isAbsent(parameter->declarator.get())) {
           if (i != 0) report(2850, 4711);
           continue;
@@ -330,11 +329,8 @@ Symbol* IcodeGenerator::declareFunction(const DeclaratorRecord& record, IcodeFun
   if (symbol && !symbol->type->isFunction()) symbol = nullptr;
   if (!symbol) {
     symbol = newSymbol(record.name, type, storageClass);
-    if (atFile) table.declare(record.name, symbol);
-    else {
-      table.declare(record.name, symbol);
-      state_.blockExterns[record.name] = symbol;
-    }
+    table.declare(record.name, symbol);
+    if (!atFile) state_.blockExterns[record.name] = symbol;
   } else {
     auto* existing = static_cast<const FunctionType*>(symbol->type);
     bool implicit = state_.implicitFunctions.count(symbol) != 0;
@@ -403,7 +399,7 @@ void IcodeGenerator::layoutMembers(StructTag* tag, const BlockNode& body) {
     moveToPosition(decl);
     const Type* base = baseType(*decl);
     std::vector<DeclaratorRecord> records;
-    collectDeclarators(*decl, base, decl->declarator.get(), 0, records);
+    collectDeclarators(*decl, base, decl->declarator.get(), false, records);
     for (const DeclaratorRecord& record : records) {
       if (record.name.empty() && !record.hasWidth) continue;
       MemberDeclaration m;

@@ -47,16 +47,14 @@ void foldConditions(IcodeList& body) {
           cond.setOpcode(e.opcode());
           cond.putOperand(1, e.takeSrc1());
           cond.putOperand(2, e.takeSrc2());
-          list.erase(list.begin() + static_cast<std::ptrdiff_t>(i - 1));
-          --i;
+          eraseAt(list, --i);
         } else {
           cond.setOpcode(op::Ne);
           cond.putOperand(2, zeroOf(cond.src1()->type));
         }
       }
       if (cond.negate) {
-        uint16_t code = cond.opcode();
-        cond.setOpcode(static_cast<uint16_t>((code & ~op::IdMask) | optable::negated(code)));
+        negateComparison(cond);
         cond.negate = 0;
       }
     }
@@ -81,8 +79,7 @@ void resolveStatementLabels(IcodeList& body) {
         continue;
       }
       reportAt(jump, 2140, 7001, jump.labelName);
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-      --i;
+      eraseAt(list, i--);
     }
   });
 }
@@ -93,8 +90,7 @@ void fixDeclarationsAndSignedness(IcodeList& body, OptimizerContext& context) {
       Icode& record = *list[i];
       if (record.isDef() && record.symbol()->type->isFunction()) {
         context.extraRecords.push_back(std::move(list[i]));
-        list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-        --i;
+        eraseAt(list, i--);
         continue;
       }
       if (!record.isExpr()) continue;

@@ -6,6 +6,13 @@
 
 namespace kcc::passes {
 
+namespace {
+
+// The machine operation ids of inc and dec.
+constexpr uint32_t kInc = 41, kDec = 42;
+
+}  // namespace
+
 void defineTemporaries(IcodeFunc& function) {
   std::set<const Symbol*> defined;
   forEachRecord(function.items, [&](Icode& r) {
@@ -37,7 +44,7 @@ void peephole(IcodeList& body) {
   forEachRecord(body, [](Icode& r) {
     if (!r.isMach() || r.isMachJump()) return;
     auto& m = static_cast<MachInstr&>(r);
-    uint32_t id = m.op & 0xFFF;
+    uint32_t id = m.op & op::IdMask;
     const Operand* a = m.operand1.get();
     const Operand* b = m.operand2.get();
     if (!a || !b) return;
@@ -51,7 +58,7 @@ void peephole(IcodeList& body) {
     if ((id == op::Add || id == op::Sub) && isIntValue(b, 1)) {
       bool farPointer = m.size1 == 4 && a->type->isPointer();
       if (m.size1 > 2 && !farPointer) return;
-      m.op = id == op::Add ? 41u : 42u;
+      m.op = id == op::Add ? kInc : kDec;
       m.operand2.reset();
       m.size2 = 0;
       if (farPointer) m.size1 = 2;

@@ -173,8 +173,8 @@ OperandPtr IcodeGenerator::generateInfix(const InfixExpression& e, int flags, co
     generateLeft();
   }
   if (e.op == punct::Assign) return assign(std::move(left), std::move(right));
-  if (assignment) return compoundAssign(opcode, e.op, std::move(left), std::move(right));
-  return binaryOperation(opcode, std::move(left), std::move(right), false, e.op);
+  if (assignment) return compoundAssign(opcode, std::move(left), std::move(right));
+  return binaryOperation(opcode, std::move(left), std::move(right), false);
 }
 
 OperandPtr IcodeGenerator::generateUnary(const UnaryExpression& e, int flags) {
@@ -186,7 +186,7 @@ OperandPtr IcodeGenerator::generateUnary(const UnaryExpression& e, int flags) {
       if (e.postfix) return generatePostfix(e);
       OperandPtr target = generateLocation(e.operand.get());
       IntConst one(intType(), 1);
-      return compoundAssign(e.op == punct::PlusPlus ? op::Add : op::Sub, e.op, std::move(target), one.clone());
+      return compoundAssign(e.op == punct::PlusPlus ? op::Add : op::Sub, std::move(target), one.clone());
     }
     case punct::Ampersand: {
       OperandPtr location = generateLocation(e.operand.get());
@@ -257,14 +257,14 @@ OperandPtr IcodeGenerator::generatePostfix(const UnaryExpression& e) {
     value->type = type->withQualifiers(type->qualifiers() & ~qual::Const);
     return value;
   }
-  OperandPtr old = makeTemporary(type->withQualifiers(type->qualifiers() & ~(qual::Const | qual::Volatile)));
+  OperandPtr old = makeTemporary(unqualified(type));
   emitExpr(op::Assign, old.get(), target.get());
   emit(std::move(store));
   return old;
 }
 
 OperandPtr IcodeGenerator::generateCast(const CastExpression& e) {
-  const Type* type = declaredType(*e.type, e.type->declarator.get(), nullptr, 0x2);
+  const Type* type = declaredType(*e.type);
   OperandPtr value = generateExpression(e.operand.get());
   if (type->isVoid()) return std::make_unique<DummyOperand>(voidType());
   uint16_t from = value->type->qualifiers() & qual::Distance;
@@ -281,7 +281,7 @@ OperandPtr IcodeGenerator::generateSizeof(const UnaryExpression& e) {
     auto* decl = as<Declaration>(operand);
     std::vector<DeclaratorRecord> records;
     const Type* base = baseType(*decl);
-    collectDeclarators(*decl, base, decl->declarator.get(), 0x2, records);
+    collectDeclarators(*decl, base, decl->declarator.get(), true, records);
     if (records.size() != 1) {
       report(2160, 4417, cOperatorName(punct::Sizeof));
       return std::make_unique<IntConst>(unsignedType(), 2);
@@ -328,7 +328,7 @@ OperandPtr IcodeGenerator::generateSubscript(const SubscriptExpression& e, int f
   if (index->isIntConst() && static_cast<IntConst*>(index.get())->value == 0) {
     address = std::move(base);
   } else {
-    address = pointerOffset(op::Add, std::move(base), std::move(index), false);
+    address = pointerOffset(op::Add, std::move(base), std::move(index));
     if (!address) {
       report(2150, 4422, operatorName(op::Add));
       return std::make_unique<DummyOperand>();
@@ -481,7 +481,7 @@ OperandPtr IcodeGenerator::callFunction(Symbol* target, const FunctionType* type
     const Type* parameter = nullptr;
     if (!implicit && i < parameters.size() && !parameters[i]->isUndefined()) parameter = parameters[i];
     if (!parameter) {
-      parameter = promote(value->type->withQualifiers(value->type->qualifiers() & ~(qual::Const | qual::Volatile)));
+      parameter = promote(unqualified(value->type));
       if (parameter->isFunction()) parameter = pointerTo(parameter);
       if (options().farData && parameter->isPointer() && !(parameter->target()->qualifiers() & qual::Near))
         parameter = parameter->farPointer();

@@ -546,10 +546,6 @@ void IcodeGenerator::generateReturn(const ExpressionNode* value) {
   emitExpr(op::Return, nullptr, result.get());
 }
 
-}  // namespace kcc
-
-namespace kcc {
-
 std::unique_ptr<IcodeList> generateProgram(const BlockNode& tree, ProgramFeatures* features) {
   auto program = std::make_unique<IcodeList>();
   SemanticState state;

@@ -39,6 +39,26 @@ struct SemanticState {
   std::unordered_set<const Symbol*> implicitFunctions;
 };
 
+// The bits of a conversion's classification (IcodeGenerator::classify).
+namespace conv {
+constexpr uint32_t NotConvertible = 0x1;
+constexpr uint32_t Meaning = 0x2;
+constexpr uint32_t Narrowing = 0x10;
+constexpr uint32_t Widening = 0x20;
+constexpr uint32_t FarToNear = 0x40;
+constexpr uint32_t NearToFar = 0x80;
+constexpr uint32_t ReturnDiffers = 0x100;
+constexpr uint32_t CountDiffers = 0x200;
+constexpr uint32_t ParameterDiffers = 0x400;
+constexpr uint32_t OtherTarget = 0x800;
+constexpr uint32_t ShorterArray = 0x1000;
+constexpr uint32_t Silent = 0x2000;
+constexpr uint32_t ToVoid = 0x10000;
+constexpr uint32_t LosesConstValue = 0x20000;
+constexpr uint32_t LosesConstTarget = 0x80000;
+constexpr uint32_t UnknownCount = 0x100000;
+}  // namespace conv
+
 // A comparison ready for a test: its operands converted to a common type, or
 // its value when both were constants.
 struct Comparison {
@@ -142,13 +162,13 @@ class IcodeGenerator {
   OperandPtr generateMember(const InfixExpression& e, int flags);
 
   // --- operations (operations.cpp) ---
-  OperandPtr binaryOperation(uint16_t op, OperandPtr left, OperandPtr right, bool compound, int cOp);
-  OperandPtr arithmetic(uint16_t op, OperandPtr left, OperandPtr right, bool compound);
-  OperandPtr pointerOffset(uint16_t op, OperandPtr pointer, OperandPtr integer, bool compound);
+  OperandPtr binaryOperation(uint16_t op, OperandPtr left, OperandPtr right, bool compound);
+  OperandPtr arithmetic(uint16_t op, OperandPtr left, OperandPtr right);
+  OperandPtr pointerOffset(uint16_t op, OperandPtr pointer, OperandPtr integer);
   OperandPtr pointerDifference(OperandPtr left, OperandPtr right);
   std::optional<Comparison> prepareComparison(uint16_t op, OperandPtr left, OperandPtr right);
   OperandPtr assign(OperandPtr target, OperandPtr value);
-  OperandPtr compoundAssign(uint16_t op, int cOp, OperandPtr target, OperandPtr value);
+  OperandPtr compoundAssign(uint16_t op, OperandPtr target, OperandPtr value);
   OperandPtr unaryArithmetic(int cOp, OperandPtr operand);
   OperandPtr addressOf(OperandPtr operand);
   OperandPtr dereference(OperandPtr operand);
@@ -164,10 +184,11 @@ class IcodeGenerator {
 
   // --- declarations (declarations.cpp) ---
   void declareDeclaration(const Declaration& decl, bool isParameter, IcodeFunc* function);
-  void collectDeclarators(const Declaration& decl, const Type* base, const ExpressionNode* declarator, int flags,
+  // typeName: the declarators of a type name (cast, sizeof) need not name anything.
+  void collectDeclarators(const Declaration& decl, const Type* base, const ExpressionNode* declarator, bool typeName,
                           std::vector<DeclaratorRecord>& records);
-  const Type* declaredType(const Declaration& decl, const ExpressionNode* declarator, DeclaratorRecord* record,
-                           int flags);
+  // The type that a type name or parameter declaration gives.
+  const Type* declaredType(const Declaration& decl);
   const Type* baseType(const Declaration& decl);
   const Type* applyDeclarator(const ExpressionNode* node, const Type* type, DeclaratorRecord* record);
   void declareTypedef(const DeclaratorRecord& record);
@@ -185,6 +206,8 @@ class IcodeGenerator {
   void initAutomatic(const DeclaratorRecord& record, Symbol* symbol);
   OperandPtr generateInitializer(const ExpressionNode* item, const Type* type);
   OperandPtr buildAggregate(const InitializerList& list, const Type* type, size_t& position);
+  // The value of one element or member starting at list item `position`.
+  OperandPtr buildElement(const InitializerList& list, const Type* type, size_t& position);
   OperandPtr buildArray(const InitializerList& list, const Type* type, size_t& position);
   OperandPtr buildStruct(const InitializerList& list, const Type* type, size_t& position);
   OperandPtr packBitFields(const InitializerList& list, const std::vector<Member>& members, size_t& m,

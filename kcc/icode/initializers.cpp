@@ -67,11 +67,12 @@ OperandPtr IcodeGenerator::initStatic(const ExpressionNode* init, const Type* ty
     if (record->isDef()) body_->push_back(std::move(record));
     else instructions = true;
   }
-  if ((instructions || !isConstantValue(value.get())) && diagnostics().errorCount == errorsBefore) {
+  bool constant = isConstantValue(value.get());
+  if ((instructions || !constant) && diagnostics().errorCount == errorsBefore) {
     report(2580, 4801);
     return std::make_unique<DummyOperand>(type);
   }
-  if (!isConstantValue(value.get())) return std::make_unique<DummyOperand>(type);
+  if (!constant) return std::make_unique<DummyOperand>(type);
   if (symbol) {
     if (symbol->type->isArray()) {
       fitArrayToData(symbol, value.get());
@@ -123,6 +124,17 @@ OperandPtr IcodeGenerator::buildAggregate(const InitializerList& list, const Typ
   return generateInitializer(list.items[position++].get(), type);
 }
 
+OperandPtr IcodeGenerator::buildElement(const InitializerList& list, const Type* type, size_t& position) {
+  const ExpressionNode* item = list.items[position].get();
+  // A braced list or a string for a character array is the element's own;
+  // anything else starts the element's values with the braces elided.
+  if (item->is(NodeKind::InitializerList) || takesString(type, item)) {
+    ++position;
+    return generateInitializer(item, type);
+  }
+  return buildAggregate(list, type, position);
+}
+
 OperandPtr IcodeGenerator::buildArray(const InitializerList& list, const Type* type, size_t& position) {
   const Type* element = type->target();
   int32_t count = type->elementCount();
@@ -133,20 +145,12 @@ OperandPtr IcodeGenerator::buildArray(const InitializerList& list, const Type* t
     return stringForArray(*as<StringExpression>(list.items[position++].get()), type);
   }
   auto value = std::make_unique<ListOperand>(initListType());
-  for (int32_t k = 0;; ++k) {
-    if (count >= 0 && k >= count) break;
+  for (int32_t k = 0; count < 0 || k < count; ++k) {
     if (position >= n) {
-      if (count >= 0 && k < count) value->items.push_back(zeroBytes((count - k) * elementSize));
+      if (count >= 0) value->items.push_back(zeroBytes((count - k) * elementSize));
       break;
     }
-    const ExpressionNode* item = list.items[position].get();
-    OperandPtr v;
-    if (item->is(NodeKind::InitializerList) || takesString(element, item)) {
-      v = generateInitializer(item, element);
-      ++position;
-    } else {
-      v = buildAggregate(list, element, position);
-    }
+    OperandPtr v = buildElement(list, element, position);
     if (!v) break;
     value->items.push_back(std::move(v));
   }
@@ -175,13 +179,7 @@ OperandPtr IcodeGenerator::buildStruct(const InitializerList& list, const Type* 
     if (member.bitWidth > 0) {
       v = packBitFields(list, members, m, position);
     } else {
-      const ExpressionNode* item = list.items[position].get();
-      if (item->is(NodeKind::InitializerList) || takesString(member.type, item)) {
-        v = generateInitializer(item, member.type);
-        ++position;
-      } else {
-        v = buildAggregate(list, member.type, position);
-      }
+      v = buildElement(list, member.type, position);
       ++m;
     }
     if (!v) break;

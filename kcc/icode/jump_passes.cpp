@@ -1,6 +1,8 @@
 // Passes over labels and jumps: redundant gotos, jump inversion, unused
 // labels, the confirmation messages about control flow, and the reuse of
 // compare results by neighbouring conditions.
+#include <unordered_map>
+
 #include "kcc/icode/optimizer_passes.h"
 
 namespace kcc::passes {
@@ -72,8 +74,7 @@ bool invertJumps(IcodeList& body) {
       auto& jump = static_cast<IcodeGoto&>(*list[i + 1]);
       auto* label = static_cast<IcodeLabel*>(list[i + 2].get());
       if (cond.target != label || !jump.target) continue;
-      uint16_t code = cond.opcode();
-      cond.setOpcode(static_cast<uint16_t>((code & ~op::IdMask) | optable::negated(code)));
+      negateComparison(cond);
       cond.target = jump.target;
       --label->refCount;
       eraseAt(list, i + 1);
@@ -144,21 +145,27 @@ bool reuseConditions(IcodeList& body) {
     after.insert(follower);
   };
   forEachList(body, [&](IcodeList& list) {
+    // Where each label of the list stands (the list does not change here).
+    std::unordered_map<const Icode*, size_t> labelIndex;
+    for (size_t j = 0; j < list.size(); ++j)
+      if (list[j]->isLabel()) labelIndex.emplace(list[j].get(), j);
     for (size_t i = 0; i + 1 < list.size(); ++i) {
       if (!list[i]->isIf()) continue;
       Icode* first = list[i].get();
       Icode* next = list[i + 1].get();
       if (next->isBlock()) next = firstRecordOf(*next);
       if (comparesSameAs(first, next)) reuse(next);
-      // The target label, when only this if reaches it.
+      // The target label, when only this if reaches it and a goto ends the
+      // records before it.
       IcodeLabel* target = first->jumpTarget();
       if (!target || target->refCount != 1) continue;
-      for (size_t j = 1; j + 1 < list.size(); ++j) {
-        if (list[j].get() != target || !list[j - 1]->isGoto()) continue;
-        Icode* follower = list[j + 1].get();
-        if (follower->isBlock()) follower = firstRecordOf(*follower);
-        if (comparesSameAs(first, follower)) reuse(follower);
-      }
+      auto at = labelIndex.find(target);
+      if (at == labelIndex.end()) continue;
+      size_t j = at->second;
+      if (j < 1 || j + 1 >= list.size() || !list[j - 1]->isGoto()) continue;
+      Icode* follower = list[j + 1].get();
+      if (follower->isBlock()) follower = firstRecordOf(*follower);
+      if (comparesSameAs(first, follower)) reuse(follower);
     }
   });
   return before != after;

@@ -15,18 +15,18 @@ MachInstr* anyMach(Icode& r) { return r.isMach() ? static_cast<MachInstr*>(&r) :
 
 constexpr uint32_t kMov = op::Assign, kAdd = op::Add, kSub = op::Sub;
 
-bool isMov(const MachInstr* m) { return m && (m->op & 0xFFF) == kMov && !m->isMachJump(); }
+bool isMov(const MachInstr* m) { return m && (m->op & op::IdMask) == kMov && !m->isMachJump(); }
 
-bool writesWithoutReading(uint32_t id) { return (machineAttributes(id & 0xFFF) & 0x3) == 1; }
-bool usesFixedRegisters(uint32_t id) { return (machineAttributes(id & 0xFFF) & 0x100) != 0; }
+bool writesWithoutReading(uint32_t id) { return (machineAttributes(id & op::IdMask) & 0x3) == 1; }
+bool usesFixedRegisters(uint32_t id) { return (machineAttributes(id & op::IdMask) & 0x100) != 0; }
 
 int32_t offsetOf(const Operand* o) { return o && (o->isVar() || o->isReg()) ? static_cast<const LocOperand*>(o)->offset : 0; }
 
 bool isRegisterDirect(const Operand* o) { return o && o->isRegisterDirect(); }
 
-uint32_t classOf(const Operand* o) { return registerClassOf(o); }
-
-bool isWideIndex(const Operand* o, int32_t size) { return classOf(o) == regclass::Index && o->level == 0 && size == 4; }
+bool isWideIndex(const Operand* o, int32_t size) {
+  return registerClassOf(o) == regclass::Index && o->level == 0 && size == 4;
+}
 
 // "mov T,R": R a register by value, T a counted variable with two references.
 bool isMoveToTemporary(const MachInstr* m, const ReferenceCounts& counts) {
@@ -43,14 +43,14 @@ bool readsAs(const Operand* o, int32_t size, int32_t adjust, const MachInstr& mo
 // the BX and ES that the load of ES for a far operand uses.
 bool touches(Icode& r, const Operand* reg) {
   if (r.mayWrite(reg) || r.mayRefer(reg)) return true;
-  uint32_t c = classOf(reg);
+  uint32_t c = registerClassOf(reg);
   if (MachInstr* m = anyMach(r)) {
     if (c == regclass::Index && (isFarMemory(m->operand1.get()) || isFarMemory(m->operand2.get()))) return true;
     for (const Operand* o : {m->operand1.get(), m->operand2.get()})
       if (usesRegister(o, c)) return true;
     // The 4-byte count class is BX:CX.
-    if (c == regclass::Index && ((classOf(m->operand1.get()) == regclass::Count && m->size1 == 4) ||
-                                 (classOf(m->operand2.get()) == regclass::Count && m->size2 == 4)))
+    if (c == regclass::Index && ((registerClassOf(m->operand1.get()) == regclass::Count && m->size1 == 4) ||
+                                 (registerClassOf(m->operand2.get()) == regclass::Count && m->size2 == 4)))
       return true;
   }
   return false;
@@ -62,9 +62,9 @@ void putOperand2(MachInstr& j, const MachInstr& from) {
   j.adjust2 = from.adjust2;
 }
 
-// Rewrites 13.2 of the temporary-move clean-up for a push or a compare
-// reading T: the register is used directly, widened in the accumulator
-// when the sizes differ.
+// The temporary-move clean-up for a push or a compare reading T: the
+// register is used directly, widened in the accumulator when the sizes
+// differ.
 bool useRegisterInstead(IcodeList& list, size_t i, MachInstr& move, OperandPtr& slot, int32_t& size,
                         int32_t& adjust) {
   if (move.size1 == move.size2) {
@@ -74,7 +74,7 @@ bool useRegisterInstead(IcodeList& list, size_t i, MachInstr& move, OperandPtr& 
     eraseAt(list, i);
     return true;
   }
-  if (classOf(move.operand2.get()) != regclass::Accumulator || move.size1 < move.size2) return false;
+  if (registerClassOf(move.operand2.get()) != regclass::Accumulator || move.size1 < move.size2) return false;
   auto wide = std::make_unique<RegOperand>(move.operand1->type, regclass::Accumulator);
   move.operand1 = wide->clone();
   move.adjust1 = 0;
@@ -190,7 +190,7 @@ bool renameable(IcodeList& list, size_t from, size_t to, uint32_t regClass, uint
     int32_t sizes[2] = {m->size1, m->size2};
     for (int n = 0; n < 2; ++n) {
       if (!usesRegister(ops[n], regClass)) continue;
-      if (ops[n]->level != 0 || classOf(ops[n]) != regClass || sizes[n] > 2) return false;
+      if (ops[n]->level != 0 || registerClassOf(ops[n]) != regClass || sizes[n] > 2) return false;
     }
     if (into == regclass::Index && (isFarMemory(ops[0]) || isFarMemory(ops[1]))) return false;
   }
@@ -201,7 +201,7 @@ void renameClass(IcodeList& list, size_t from, size_t to, uint32_t regClass, uin
   for (size_t k = from; k <= to; ++k) {
     MachInstr* m = anyMach(*list[k]);
     for (OperandPtr* slot : {&m->operand1, &m->operand2}) {
-      if (!*slot || classOf(slot->get()) != regClass) continue;
+      if (!*slot || registerClassOf(slot->get()) != regClass) continue;
       auto* reg = static_cast<RegOperand*>(slot->get());
       reg->regClass = into;
     }
@@ -216,31 +216,32 @@ bool registerRenaming(IcodeList& list, const OptimizerContext& context) {
     const Operand* d = move->operand1.get();
     const Operand* s = move->operand2.get();
     if (!isRegisterDirect(d) || !isRegisterDirect(s) || move->size1 != move->size2) continue;
-    if (!regclass::isAccumulatorOrIndex(classOf(d)) || !regclass::isAccumulatorOrIndex(classOf(s))) continue;
+    uint32_t dClass = registerClassOf(d), sClass = registerClassOf(s);
+    if (!regclass::isAccumulatorOrIndex(dClass) || !regclass::isAccumulatorOrIndex(sClass)) continue;
     if (isWideIndex(d, move->size1)) continue;
     if (d->sameLocation(s, 1) && move->adjust1 == move->adjust2) {
       eraseAt(list, i--);
       changed = true;
       continue;
     }
-    if (classOf(d) == classOf(s) || move->size1 > 2 || move->adjust1 || move->adjust2) continue;
+    if (dClass == sClass || move->size1 > 2 || move->adjust1 || move->adjust2) continue;
     // The producer of S: the nearest mov or lea writing S.
     size_t producer = i;
     for (size_t k = i; k-- > 0;) {
       MachInstr* m = plainMach(*list[k]);
       if (!m || usesFixedRegisters(m->op)) break;
       bool writesS = writesWithoutReading(m->op) && m->operand1 && m->operand1->sameLocation(s, 1) &&
-                     m->size1 == move->size2 && m->adjust1 == 0 && !usesRegister(m->operand2.get(), classOf(s));
+                     m->size1 == move->size2 && m->adjust1 == 0 && !usesRegister(m->operand2.get(), sClass);
       if (writesS) {
         producer = k;
         break;
       }
-      if (usesRegister(m->operand1.get(), classOf(d)) || usesRegister(m->operand2.get(), classOf(d))) break;
+      if (usesRegister(m->operand1.get(), dClass) || usesRegister(m->operand2.get(), dClass)) break;
     }
     if (producer == i) continue;
-    if (!deadAfter(list, i + 1, classOf(s), move->size2, context)) continue;
-    if (!renameable(list, producer, i, classOf(s), classOf(d))) continue;
-    renameClass(list, producer, i, classOf(s), classOf(d));
+    if (!deadAfter(list, i + 1, sClass, move->size2, context)) continue;
+    if (!renameable(list, producer, i, sClass, dClass)) continue;
+    renameClass(list, producer, i, sClass, dClass);
     eraseAt(list, i);
     i = producer;
     changed = true;
@@ -254,18 +255,19 @@ bool foldAddresses(IcodeList& list, const OptimizerContext& context) {
     MachInstr* add = plainMach(*list[i]);
     MachInstr* j = anyMach(*list[i + 1]);
     if (!add || !j) continue;
-    uint32_t id = add->op & 0xFFF;
-    if ((id != kAdd && id != kSub) || classOf(add->operand1.get()) != regclass::Index ||
+    uint32_t id = add->op & op::IdMask;
+    if ((id != kAdd && id != kSub) || registerClassOf(add->operand1.get()) != regclass::Index ||
         add->operand1->level != 0 || add->size1 != 2 || add->adjust1)
       continue;
     const Operand* x = add->operand2.get();
     OperandPtr* memory = nullptr;
     int32_t* adjust = nullptr;
-    if (j->operand1 && j->operand1->isReg() && j->operand1->level == 1 && classOf(j->operand1.get()) == regclass::Index) {
+    if (j->operand1 && j->operand1->isReg() && j->operand1->level == 1 &&
+        registerClassOf(j->operand1.get()) == regclass::Index) {
       memory = &j->operand1;
       adjust = &j->adjust1;
     } else if (j->operand2 && j->operand2->isReg() && j->operand2->level == 1 &&
-               classOf(j->operand2.get()) == regclass::Index) {
+               registerClassOf(j->operand2.get()) == regclass::Index) {
       memory = &j->operand2;
       adjust = &j->adjust2;
     }
@@ -278,9 +280,9 @@ bool foldAddresses(IcodeList& list, const OptimizerContext& context) {
       int64_t v = static_cast<const IntConst*>(x)->value;
       *adjust += static_cast<int32_t>(id == kAdd ? v : -v);
     } else if (id == kAdd && isRegisterDirect(x) && add->size2 == 2 && !add->adjust2 &&
-               (classOf(x) == regclass::Si || classOf(x) == regclass::Di) &&
+               (registerClassOf(x) == regclass::Si || registerClassOf(x) == regclass::Di) &&
                !(mem->flags & (opflag::PlusSi | opflag::PlusDi))) {
-      mem->flags |= classOf(x) == regclass::Si ? opflag::PlusSi : opflag::PlusDi;
+      mem->flags |= registerClassOf(x) == regclass::Si ? opflag::PlusSi : opflag::PlusDi;
     } else {
       continue;
     }
@@ -293,33 +295,28 @@ bool foldAddresses(IcodeList& list, const OptimizerContext& context) {
 }  // namespace
 
 bool machineCleanups(IcodeList& body, OptimizerContext& context) {
+  // Each round runs the first group of rewrites that changes anything over
+  // every list, then starts again with fresh reference counts.
+  bool renaming = context.has(optbit::RegisterRenaming);
+  auto overLists = [&](auto&& rewrite) {
+    bool changed = false;
+    forEachList(body, [&](IcodeList& list) { changed |= rewrite(list); });
+    return changed;
+  };
   bool any = false;
-  bool changed = true;
-  while (changed) {
-    changed = false;
+  for (;;) {
     ReferenceCounts counts;
     counts.count(body, context);
-    forEachList(body, [&](IcodeList& list) {
-      if (context.has(optbit::TemporaryMoves) && temporaryMoves(list, counts)) changed = true;
-    });
-    if (changed) {
-      any = true;
-      continue;
-    }
-    forEachList(body, [&](IcodeList& list) {
-      if (context.has(optbit::RegisterMoves) && registerMoves(list, counts)) changed = true;
-    });
-    if (changed) {
-      any = true;
-      continue;
-    }
-    forEachList(body, [&](IcodeList& list) {
-      if (context.has(optbit::RegisterRenaming) && registerRenaming(list, context)) changed = true;
-      if (foldAddresses(list, context)) changed = true;
-    });
-    any = any || changed;
+    bool changed =
+        (context.has(optbit::TemporaryMoves) && overLists([&](IcodeList& l) { return temporaryMoves(l, counts); })) ||
+        (context.has(optbit::RegisterMoves) && overLists([&](IcodeList& l) { return registerMoves(l, counts); })) ||
+        overLists([&](IcodeList& l) {
+          bool renamed = renaming && registerRenaming(l, context);
+          return foldAddresses(l, context) || renamed;
+        });
+    if (!changed) return any;
+    any = true;
   }
-  return any;
 }
 
 }  // namespace kcc::passes

@@ -24,6 +24,19 @@ double floatValue(const Operand* o) {
 // An address constant: the address of a variable, with its offset.
 bool isAddressConstant(const Operand* o) { return o->isVar() && o->level == -1; }
 
+// The comparison operator applied to two folded values of one type.
+template <typename T>
+bool compareValues(uint16_t op, T a, T b) {
+  switch (op) {
+    case op::Eq: return a == b;
+    case op::Ne: return a != b;
+    case op::Lt: return a < b;
+    case op::Le: return a <= b;
+    case op::Gt: return a > b;
+    default: return a >= b;
+  }
+}
+
 }  // namespace
 
 // --- Objects made by the compiler -------------------------------------------------------
@@ -172,7 +185,7 @@ OperandPtr IcodeGenerator::convert(OperandPtr operand, const Type* to, bool expl
   // allowed; only an implicit one is checked.
   if (explicitCast && from->isScalar() && to->isScalar() && !(from->isFloating() && to->isPointer()) &&
       !(from->isPointer() && to->isFloating()))
-    bits &= ~0x1u;
+    bits &= ~conv::NotConvertible;
   bool byteFlag = operand->flags & opflag::ByteResult;
   if (bits == 0 && !explicitCast && !byteFlag && !operand->isIntConst() && !operand->isFloatConst()) return operand;
   size_t before = body_->size();
@@ -198,7 +211,7 @@ OperandPtr IcodeGenerator::toRvalue(OperandPtr operand) {
 
 // --- Binary operators --------------------------------------------------------------------
 
-OperandPtr IcodeGenerator::binaryOperation(uint16_t op, OperandPtr left, OperandPtr right, bool compound, int) {
+OperandPtr IcodeGenerator::binaryOperation(uint16_t op, OperandPtr left, OperandPtr right, bool compound) {
   left = toRvalue(std::move(left));
   right = toRvalue(std::move(right));
   const Type* lt = left->type;
@@ -209,11 +222,11 @@ OperandPtr IcodeGenerator::binaryOperation(uint16_t op, OperandPtr left, Operand
   bool byteFlag = isByteWide(left.get()) && isByteWide(right.get());
   OperandPtr result;
   if (lt->isArithmetic() && rt->isArithmetic()) {
-    result = arithmetic(op, std::move(left), std::move(right), compound);
+    result = arithmetic(op, std::move(left), std::move(right));
   } else if (lt->isPointer() && rt->isInteger()) {
-    if (op == op::Add || op == op::Sub) result = pointerOffset(op, std::move(left), std::move(right), compound);
+    if (op == op::Add || op == op::Sub) result = pointerOffset(op, std::move(left), std::move(right));
   } else if (lt->isInteger() && rt->isPointer() && op == op::Add && !compound) {
-    result = pointerOffset(op, std::move(right), std::move(left), false);
+    result = pointerOffset(op, std::move(right), std::move(left));
   } else if (lt->isPointer() && rt->isPointer() && !compound && op == op::Sub) {
     result = pointerDifference(std::move(left), std::move(right));
   }
@@ -225,7 +238,7 @@ OperandPtr IcodeGenerator::binaryOperation(uint16_t op, OperandPtr left, Operand
   return result;
 }
 
-OperandPtr IcodeGenerator::arithmetic(uint16_t op, OperandPtr left, OperandPtr right, bool) {
+OperandPtr IcodeGenerator::arithmetic(uint16_t op, OperandPtr left, OperandPtr right) {
   bool floating = left->type->isFloating() || right->type->isFloating();
   if (floating && (op == op::Mod || op == op::And || op == op::Or || op == op::Xor || isShift(op))) return nullptr;
   const Type* type;
@@ -285,7 +298,7 @@ OperandPtr IcodeGenerator::arithmetic(uint16_t op, OperandPtr left, OperandPtr r
   return result;
 }
 
-OperandPtr IcodeGenerator::pointerOffset(uint16_t op, OperandPtr pointer, OperandPtr integer, bool) {
+OperandPtr IcodeGenerator::pointerOffset(uint16_t op, OperandPtr pointer, OperandPtr integer) {
   if (!integer->type->isInteger()) return nullptr;
   if (integer->type->size() > 2 && !integer->isIntConst()) {
     report(5040, 4504, 2);
@@ -320,7 +333,7 @@ OperandPtr IcodeGenerator::pointerOffset(uint16_t op, OperandPtr pointer, Operan
   }
   if (scale > 1) {
     IntConst factor(intType(), scale);
-    integer = arithmetic(op::Mul, std::move(integer), factor.clone(), false);
+    integer = arithmetic(op::Mul, std::move(integer), factor.clone());
   }
   OperandPtr result = makeTemporary(type);
   emitExpr(op, result.get(), pointer.get(), integer.get());
@@ -381,26 +394,20 @@ std::optional<Comparison> IcodeGenerator::prepareComparison(uint16_t op, Operand
     if (left->isConstant() && right->isConstant()) {
       c.folded = true;
       if (type->isFloating()) {
-        double a = floatValue(left.get()), b = floatValue(right.get());
-        c.value = op == op::Eq ? a == b : op == op::Ne ? a != b : op == op::Lt ? a < b : op == op::Le ? a <= b
-                 : op == op::Gt ? a > b : a >= b;
+        c.value = compareValues(op, floatValue(left.get()), floatValue(right.get()));
       } else if (type->isSignedInteger()) {
-        int64_t a = intValue(left.get()), b = intValue(right.get());
-        c.value = op == op::Eq ? a == b : op == op::Ne ? a != b : op == op::Lt ? a < b : op == op::Le ? a <= b
-                 : op == op::Gt ? a > b : a >= b;
+        c.value = compareValues(op, intValue(left.get()), intValue(right.get()));
       } else {
-        uint64_t a = static_cast<uint64_t>(intValue(left.get())), b = static_cast<uint64_t>(intValue(right.get()));
-        c.value = op == op::Eq ? a == b : op == op::Ne ? a != b : op == op::Lt ? a < b : op == op::Le ? a <= b
-                 : op == op::Gt ? a > b : a >= b;
+        c.value = compareValues(op, static_cast<uint64_t>(intValue(left.get())),
+                                static_cast<uint64_t>(intValue(right.get())));
       }
       return c;
     }
   } else if (lt->isPointer() && rt->isPointer()) {
     if (isAddressConstant(left.get()) && isAddressConstant(right.get()) && left->symbol() == right->symbol()) {
-      int64_t a = static_cast<VarOperand*>(left.get())->offset, b = static_cast<VarOperand*>(right.get())->offset;
       c.folded = true;
-      c.value = op == op::Eq ? a == b : op == op::Ne ? a != b : op == op::Lt ? a < b : op == op::Le ? a <= b
-               : op == op::Gt ? a > b : a >= b;
+      c.value = compareValues(op, static_cast<VarOperand*>(left.get())->offset,
+                              static_cast<VarOperand*>(right.get())->offset);
       return c;
     }
   } else if (lt->isPointer() && isNullPointerConstant(right.get())) {
@@ -442,7 +449,7 @@ OperandPtr IcodeGenerator::assign(OperandPtr target, OperandPtr value) {
   return result;
 }
 
-OperandPtr IcodeGenerator::compoundAssign(uint16_t op, int, OperandPtr target, OperandPtr value) {
+OperandPtr IcodeGenerator::compoundAssign(uint16_t op, OperandPtr target, OperandPtr value) {
   if (target->type->isUndefined()) return target;
   if (!isAssignable(target.get(), true)) return target;
   value = toRvalue(std::move(value));
@@ -467,12 +474,12 @@ OperandPtr IcodeGenerator::compoundAssign(uint16_t op, int, OperandPtr target, O
     value = convertValue(std::move(value), intType());
     if (scale > 1) {
       IntConst factor(intType(), scale);
-      value = arithmetic(op::Mul, std::move(value), factor.clone(), false);
+      value = arithmetic(op::Mul, std::move(value), factor.clone());
     }
     emitExpr(op, target.get(), target.get(), value.get());
     return target;
   }
-  OperandPtr result = binaryOperation(op, target->clone(), std::move(value), true, 0);
+  OperandPtr result = binaryOperation(op, target->clone(), std::move(value), true);
   return assign(std::move(target), std::move(result));
 }
 

@@ -42,6 +42,13 @@ bool sameStorage(const Operand* a, const Operand* b);
 // An integer constant with the value.
 bool isIntValue(const Operand* o, int64_t value);
 
+// Turns the comparison of a conditional jump into its opposite (keeping the
+// signed bit), so that the jump is taken exactly when it was not.
+inline void negateComparison(IcodeIf& cond) {
+  uint16_t code = cond.opcode();
+  cond.setOpcode(static_cast<uint16_t>((code & ~op::IdMask) | optable::negated(code)));
+}
+
 // --- early passes (early_passes.cpp) -------------------------------------------
 
 void foldConditions(IcodeList& body);

@@ -54,7 +54,7 @@ void give(IcodeFunc& function, const Given& g, int index) {
     forEachList(function.items, [&](IcodeList& list) {
       for (size_t i = 0; i < list.size(); ++i) {
         if (list[i]->isDef() && list[i]->symbol() == g.symbol) {
-          list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+          eraseAt(list, i);
           break;
         }
       }

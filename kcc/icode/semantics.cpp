@@ -4,6 +4,10 @@
 
 namespace kcc {
 
+const Type* unqualified(const Type* type) {
+  return type->withQualifiers(type->qualifiers() & ~(qual::Const | qual::Volatile));
+}
+
 int64_t normalizeValue(int64_t value, const Type* type) {
   int32_t size = type->size();
   if (!(type->isInteger() || type->isPointer()) || size <= 0 || size >= 8) return value;
@@ -63,17 +67,14 @@ bool isNullPointerConstant(const Operand* o) {
 const Type* conditionalType(const Operand* a, const Operand* b) {
   const Type* ta = a->type;
   const Type* tb = b->type;
-  auto plain = [](const Type* t) { return t->withQualifiers(t->qualifiers() & ~(qual::Const | qual::Volatile)); };
   if (ta->isVoid() || tb->isVoid()) return voidType();
   if (ta->isArithmetic() && tb->isArithmetic()) return arithmeticResultType(ta, tb);
-  if (ta->isPointer() && isNullPointerConstant(b)) return plain(promote(ta));
-  if (tb->isPointer() && isNullPointerConstant(a)) return plain(promote(tb));
-  if (ta->isPointer() && tb->isPointer()) {
-    if (ta->target()->isVoid()) return plain(promote(ta));
-    if (tb->target()->isVoid()) return plain(promote(tb));
-    return plain(promote(ta));
-  }
-  return plain(promote(ta));
+  if (ta->isPointer() && isNullPointerConstant(b)) return unqualified(promote(ta));
+  if (tb->isPointer() && isNullPointerConstant(a)) return unqualified(promote(tb));
+  // Between two pointers a pointer to void wins; otherwise the first decides.
+  if (ta->isPointer() && tb->isPointer() && !ta->target()->isVoid() && tb->target()->isVoid())
+    return unqualified(promote(tb));
+  return unqualified(promote(ta));
 }
 
 int32_t narrowSize(const Operand* o) {

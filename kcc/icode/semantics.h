@@ -10,6 +10,9 @@
 
 namespace kcc {
 
+// The type without const and volatile (a value's type; other qualifiers stay).
+const Type* unqualified(const Type* type);
+
 // The value wrapped to the size and signedness of an integer or pointer type.
 int64_t normalizeValue(int64_t value, const Type* type);
 

@@ -32,6 +32,10 @@ inline bool isIdentifierChar(int c) {
 }
 inline bool isDigitChar(int c) { return c >= '0' && c <= '9'; }
 inline bool isSpaceChar(int c) { return (charClass(c) & kClassSpace) != 0; }
+// ASCII identifier characters: the bytes a fast scan may take as they are.
+inline bool isPlainIdentifierByte(unsigned char b) {
+  return (kCharClasses[b] & (kClassLetter | kClassDigit | kClassUnderscore)) != 0;
+}
 
 // Whether the byte at `pos` of a text that starts at a character boundary is
 // the trail byte of a Shift-JIS character.

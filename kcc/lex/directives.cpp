@@ -48,10 +48,6 @@ enum : int {
 
 constexpr int kMaxIncludeDepth = 200;
 
-bool isPunctuator(const Token& t, int32_t id) { return t.kind == kPunctuator && t.id == id; }
-bool isLineEnd(const Token& t) { return t.kind == kLineEnd || t.kind == kEndOfFile; }
-bool isBlank(const Token& t) { return t.kind == kWhitespace || t.kind == kComment; }
-
 bool isAbsoluteName(std::string_view name) {
   if (name.empty()) return false;
   if (name[0] == '\\' || name[0] == '/') return true;
@@ -225,14 +221,17 @@ std::vector<MacroPiece> Preprocessor::readReplacement(Token& t, const std::vecto
     pieces.push_back(std::move(p));
     blank.push_back(isBlankPiece);
   };
+  auto dropTrailingBlanks = [&] {
+    while (!blank.empty() && blank.back()) {
+      blank.pop_back();
+      pieces.pop_back();
+    }
+  };
   while (!isLineEnd(t)) {
     if (isPunctuator(t, kIdHashHash)) {
       join = true;
       rawNext = true;
-      while (!blank.empty() && blank.back()) {
-        blank.pop_back();
-        pieces.pop_back();
-      }
+      dropTrailingBlanks();
       if (!pieces.empty() && pieces.back().kind == MacroPiece::Kind::Parameter) pieces.back().rawArgument = true;
       do {
         directiveRaw(t);
@@ -249,11 +248,11 @@ std::vector<MacroPiece> Preprocessor::readReplacement(Token& t, const std::vecto
     }
     if (functionLike && isPunctuator(t, kIdHash)) {
       // '#' must be followed (after whitespace) by a parameter.
-      std::vector<Token> between;
+      bool blankBetween = false;
       Token operand;
       directiveRaw(operand);
       while (isBlank(operand)) {
-        between.push_back(operand);
+        blankBetween = true;
         directiveRaw(operand);
       }
       if (int i = parameterIndex(operand); i >= 0) {
@@ -266,7 +265,7 @@ std::vector<MacroPiece> Preprocessor::readReplacement(Token& t, const std::vecto
       report(2400, kSubStringizeOperand);
       p.text = "#";
       addPiece(std::move(p), false);
-      if (!between.empty()) addPiece(MacroPiece{}, true);
+      if (blankBetween) addPiece(MacroPiece{}, true);
       t = std::move(operand);
       continue;
     }
@@ -275,10 +274,7 @@ std::vector<MacroPiece> Preprocessor::readReplacement(Token& t, const std::vecto
     directiveRaw(t);
   }
   // Whitespace and comments at the end are removed.
-  while (!blank.empty() && blank.back()) {
-    blank.pop_back();
-    pieces.pop_back();
-  }
+  dropTrailingBlanks();
   return pieces;
 }
 

@@ -38,20 +38,14 @@ std::unique_ptr<Macro> MacroTable::define(std::unique_ptr<Macro> macro) {
 }
 
 bool MacroTable::undefine(std::string_view name) {
-  uint32_t h = stringHash(name);
-  size_t mask = slots_.size() - 1;
-  for (size_t i = h & mask;; i = (i + 1) & mask) {
-    Slot& s = slots_[i];
-    if (!s.macro) {
-      if (!s.removed) return false;
-    } else if (s.hash == h && s.macro->name == name) {
-      delete s.macro;
-      s.macro = nullptr;
-      s.removed = true;
-      --count_;
-      return true;
-    }
-  }
+  size_t i = slotOf(name, stringHash(name));
+  if (i == kNoSlot) return false;
+  Slot& s = slots_[i];
+  delete s.macro;
+  s.macro = nullptr;
+  s.removed = true;
+  --count_;
+  return true;
 }
 
 void MacroTable::grow() {

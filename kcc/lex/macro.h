@@ -67,15 +67,8 @@ class MacroTable {
   const Macro* find(std::string_view name) const;
   // The same with the name's stringHash() already computed.
   const Macro* find(std::string_view name, uint32_t hash) const {
-    size_t mask = slots_.size() - 1;
-    for (size_t i = hash & mask;; i = (i + 1) & mask) {
-      const Slot& s = slots_[i];
-      if (!s.macro) {
-        if (!s.removed) return nullptr;
-      } else if (s.hash == hash && s.macro->name == name) {
-        return s.macro;
-      }
-    }
+    size_t i = slotOf(name, hash);
+    return i == kNoSlot ? nullptr : slots_[i].macro;
   }
   // Enters the macro; returns the definition it replaced (or null).
   std::unique_ptr<Macro> define(std::unique_ptr<Macro> macro);
@@ -89,6 +82,19 @@ class MacroTable {
     bool removed = false;  // a macro was here: probing goes on past it
     Macro* macro = nullptr;
   };
+  static constexpr size_t kNoSlot = ~size_t{0};
+  // The index of the slot holding the macro of that name, or kNoSlot.
+  size_t slotOf(std::string_view name, uint32_t hash) const {
+    size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (!s.macro) {
+        if (!s.removed) return kNoSlot;
+      } else if (s.hash == hash && s.macro->name == name) {
+        return i;
+      }
+    }
+  }
   void grow();
   std::vector<Slot> slots_;
   size_t count_ = 0;

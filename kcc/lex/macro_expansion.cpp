@@ -2,6 +2,7 @@
 // macros.
 #include "kcc/driver/diagnostics.h"
 #include "kcc/driver/options.h"
+#include "kcc/lex/char_classes.h"
 #include "kcc/lex/input_source.h"
 #include "kcc/lex/macro.h"
 #include "kcc/lex/paste_check.h"
@@ -17,13 +18,9 @@ enum : int { kSubArgumentCount = 501, kSubArgumentsEnd };
 
 constexpr int kMaxArgumentExpansion = 200;
 
-bool isPunctuator(const Token& t, int32_t id) { return t.kind == kPunctuator && t.id == id; }
-
 // The bytes of whitespace in an argument's text (line ends in it became
 // blanks).
-bool isBlankByte(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1A || c == '\n' || c == '\r';
-}
+bool isBlankByte(unsigned char c) { return (charClass(c) & (kClassSpace | kClassLineFeed)) != 0; }
 
 void trim(std::string& s) {
   size_t b = 0, e = s.size();
@@ -106,7 +103,7 @@ void unmarkLastWord(std::string& text) {
   size_t i = text.size();
   while (i > 0) {
     unsigned char c = static_cast<unsigned char>(text[i - 1]);
-    if (!(c >= 0x80 || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) break;
+    if (c < 0x80 && !isPlainIdentifierByte(c)) break;
     --i;
   }
   if (i > 0 && i < text.size() && text[i - 1] == kNoExpandMark) text.erase(i - 1, 1);

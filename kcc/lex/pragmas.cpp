@@ -12,9 +12,6 @@ namespace {
 
 enum : int { kSubSegment = 700 };
 
-bool isLineEnd(const Token& t) { return t.kind == kLineEnd || t.kind == kEndOfFile; }
-bool isBlank(const Token& t) { return t.kind == kWhitespace || t.kind == kComment; }
-
 }  // namespace
 
 void Preprocessor::pragmaDirective(Token& token) {

@@ -253,14 +253,14 @@ void Preprocessor::handOutOutput(Token& token) {
       token.set(kLineEnd, skippedLines_);
       skippedLines_.clear();
     }
-    if ((token.kind & (kWhitespace | kLineEnd | kEndOfFile)) == 0 && lastOutputKind_ != 0 &&
-        wouldPasteTokens(lastOutputKind_, lastOutputByte_, lastOutputIsL_, token)) {
-      outputAhead_.push_back(std::move(token));
-      token.set(kWhitespace, " ");
-    } else if (token.kind == kLineEnd && outputEndsWithBackslash_) {
-      // A backslash (a stray one, or one ending a comment or pragma line
-      // before a lone carriage return) written right before a line end
-      // would read back as a line splice.
+    // A blank goes first where the token would run together with the one
+    // before, and where a line end follows a backslash (a stray one, or one
+    // ending a comment or pragma line before a lone carriage return), which
+    // would read back as a line splice.
+    bool wouldPaste = (token.kind & (kWhitespace | kLineEnd | kEndOfFile)) == 0 && lastOutputKind_ != 0 &&
+                      wouldPasteTokens(lastOutputKind_, lastOutputByte_, lastOutputIsL_, token);
+    bool wouldSplice = token.kind == kLineEnd && outputEndsWithBackslash_;
+    if (wouldPaste || wouldSplice) {
       outputAhead_.push_back(std::move(token));
       token.set(kWhitespace, " ");
     }

@@ -39,11 +39,6 @@ int trigraphResult(int third) {
   }
 }
 
-// Bytes that a fast scan may take as they are: ASCII identifier characters.
-inline bool isPlainIdentifierByte(unsigned char b) {
-  return (kCharClasses[b] & (kClassLetter | kClassDigit | kClassUnderscore)) != 0;
-}
-
 }  // namespace
 
 template <typename... Args>

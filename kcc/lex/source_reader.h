@@ -58,14 +58,12 @@ class SourceReader {
     tracking_ = on;
     lineBase_ = lineBase;
   }
-  void setLineBase(int lineBase) { lineBase_ = lineBase; }
   int lineBase() const { return lineBase_; }
   // The line of the read position, lines() + lineBase. "#line" can put the
   // base anywhere, so the sum wraps around in 32 bits instead of overflowing.
   int line() const { return wrappedSum(lines_, lineBase_); }
   // Makes the line of the read position `line`.
   void setLine(int line) { lineBase_ = wrappedSum(line, -static_cast<int64_t>(lines_)); }
-
 
  private:
   static int wrappedSum(int64_t a, int64_t b) { return static_cast<int>(static_cast<uint32_t>(a + b)); }

@@ -142,6 +142,13 @@ struct Token {
   }
 };
 
+// The punctuator with that id.
+inline bool isPunctuator(const Token& t, int32_t id) { return t.kind == kPunctuator && t.id == id; }
+// The end of a directive line: its line end, or the end of the file.
+inline bool isLineEnd(const Token& t) { return t.kind == kLineEnd || t.kind == kEndOfFile; }
+// Whitespace or a comment.
+inline bool isBlank(const Token& t) { return t.kind == kWhitespace || t.kind == kComment; }
+
 // The text of a token in messages: "(EOF)" for the end of the file,
 // "(改行文字)" for a line end, else the token's text.
 std::string_view tokenDisplayText(const Token& token);

@@ -99,9 +99,19 @@ uint16_t qualifierBit(int32_t id) {
 
 bool isStatementKeyword(int32_t id) { return id >= kIdIf && id <= kIdGoto; }
 
+// The id of a punctuator, keyword or pragma token; 0 for any other token.
+int32_t idOf(const Token& t) { return (t.kind & (kPunctuator | kKeyword | kPragma)) ? t.id : 0; }
+
 // Words after which a type is complete: further identifiers are declarators.
 constexpr uint16_t kBaseWords = specifier::Void | specifier::Char | specifier::Int | specifier::Float | specifier::Double | specifier::Struct |
                                 specifier::Union | specifier::Enum | specifier::TypedefName;
+// The type words of the basic types; after any of them an identifier is no
+// typedef name.
+constexpr uint16_t kBasicTypeWords = specifier::Signed | specifier::Unsigned | specifier::Void | specifier::Int |
+                                     specifier::Char | specifier::Short | specifier::Long | specifier::Float |
+                                     specifier::Double;
+// The calling-convention qualifiers (pascal is both bits): one at the most.
+constexpr uint16_t kCallingConventionBits = specifier::Syscall | specifier::Stdcall;
 
 std::string tokenText(const Token& t) { return t.text.str(); }
 
@@ -135,10 +145,7 @@ const Token& Parser::peek() {
   return peeked_;
 }
 
-int32_t Parser::peekId() {
-  const Token& t = peek();
-  return (t.kind & (kPunctuator | kKeyword | kPragma)) ? t.id : 0;
-}
+int32_t Parser::peekId() { return idOf(peek()); }
 
 bool Parser::accept(int32_t id) {
   if (peekId() != id) return false;
@@ -279,7 +286,7 @@ NodePtr Parser::parseExternal() {
     if (!peekIs(kIdLeftBrace)) {
       closeTypedefScope();
       reportToken(2000, 3406, peek());
-      return def->declaration ? std::move(def->declaration) : nullptr;
+      return std::move(def->declaration);
     }
     def->body = parseBlock(0);
     closeTypedefScope();
@@ -332,7 +339,7 @@ void Parser::parseItemsToBrace(BlockNode& block, int endOfFileSubCode, const std
 NodePtr Parser::parseStatement(uint32_t context) {
   Nesting nesting(nesting_);
   const Token& t = peek();
-  int32_t id = (t.kind & (kPunctuator | kKeyword | kPragma)) ? t.id : 0;
+  int32_t id = idOf(t);
   if ((context & kNoControl) && (id == kIdLeftBrace || isStatementKeyword(id))) {
     Token bad = take();
     reportToken(2120, 3410, bad);
@@ -526,10 +533,7 @@ ExprPtr Parser::parseExpression(int minPrecedence, uint32_t context) {
   // Inside a declarator a typedef name is the name being declared again.
   bool redeclared = first.kind == kIdentifier && (context & kDeclaring) && !(context & kDeclarations);
   if (!redeclared && startsDeclaration(first)) {
-    if (context & (kDeclarations | kTypeRequired | kTypeName)) {
-      return parseDeclaration(minPrecedence, context);
-    }
-    reportToken(2000, 3415, first);
+    if (!(context & (kDeclarations | kTypeRequired | kTypeName))) reportToken(2000, 3415, first);
     return parseDeclaration(minPrecedence, context);
   }
   if ((context & kTypeRequired) && !(context & kDeclaring)) {
@@ -568,11 +572,9 @@ ExprPtr Parser::parseExpression(int minPrecedence, uint32_t context) {
     if (!o.infix || o.infix <= minPrecedence) break;
     bool assignment = id >= punct::Assign && id <= punct::ShiftRightAssign;
     if (context & kDeclaring) {
-      // In a declarator only '=' (an initializer) and ',' may follow.
-      if (id == kIdComma) break;
-      if (id != kIdAssign) {
-        break;
-      }
+      // In a declarator only '=' (an initializer) continues it; ',' and
+      // anything else end it.
+      if (id != kIdAssign) break;
       if (context & kNoAssign) {
         Token bad = take();
         reportToken(2000, 3417, bad);
@@ -762,8 +764,8 @@ uint16_t Parser::parsePointerQualifiers() {
 }
 
 void Parser::addQualifier(uint16_t& bits, const Token& token, uint16_t bit) {
-  if (bit & 0x30) {
-    if (bits & 0x30) reportToken(5160, 3423, token);
+  if (bit & kCallingConventionBits) {
+    if (bits & kCallingConventionBits) reportToken(5160, 3423, token);
   } else if (bits & bit) {
     reportToken(5160, 3424, token);
   }
@@ -812,7 +814,7 @@ void Parser::parseSpecifiers(Declaration& decl, uint32_t context) {
       if (bit & specifier::TagMask) parseTagSpecifier(decl, w.id);
       continue;
     }
-    if (t.kind == kIdentifier && !(decl.specifiers & kBaseWords) && !(decl.specifiers & 0x1FF) &&
+    if (t.kind == kIdentifier && !(decl.specifiers & (kBaseWords | kBasicTypeWords)) &&
         isTypedefName(tokenText(t))) {
       Token name = take();
       decl.specifiers |= specifier::TypedefName;
@@ -847,8 +849,11 @@ void Parser::parseTagSpecifier(Declaration& decl, int32_t keyword) {
 }
 
 ExprPtr Parser::parseDeclarators(Declaration& decl, int minPrecedence, uint32_t context) {
-  uint32_t declaring = kDeclaring | (decl.storage == specifier::Typedef ? static_cast<uint32_t>(kTypedefName) : 0u) |
-                       (context & (kParameter | kTypeName)) | ((context & (kParameter | kTypeName)) ? static_cast<uint32_t>(kNoAssign) : 0u);
+  // Parameters and type names have one declarator and no initializer.
+  uint32_t single = context & (kParameter | kTypeName);
+  uint32_t declaring = kDeclaring | single;
+  if (decl.storage == specifier::Typedef) declaring |= kTypedefName;
+  if (single) declaring |= kNoAssign;
   bool member = context & kMember;
   Nesting nesting(nesting_);
   ExprPtr list;
@@ -867,9 +872,8 @@ ExprPtr Parser::parseDeclarators(Declaration& decl, int minPrecedence, uint32_t 
     }
     if (list) nesting.add(1);
     list = list ? std::make_unique<InfixExpression>(punct::Comma, std::move(list), std::move(d)) : std::move(d);
-    // Parameters and type names have one declarator; a declaration at
-    // precedence 10 (an argument) stops before a comma.
-    if (minPrecedence >= 10 || (context & (kParameter | kTypeName)) || !peekIs(kIdComma)) break;
+    // A declaration at precedence 10 (an argument) stops before a comma.
+    if (minPrecedence >= 10 || single || !peekIs(kIdComma)) break;
     take();
   }
   return list;

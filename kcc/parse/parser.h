@@ -105,8 +105,7 @@ class Parser {
   int nesting_ = 0;
 
   Preprocessor& pp_;
-  Token peeked_;
-  bool havePeeked_ = false;
+  Token peeked_;  // the token peek() saw (it stays pushed back)
   // Typedef-name scopes: each entry maps a name to whether it is a typedef
   // name there (an ordinary declaration in an inner scope hides one).
   std::vector<std::unordered_map<std::string, bool>> typedefScopes_;

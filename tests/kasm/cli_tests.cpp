@@ -7,6 +7,7 @@
 #include "tests/kasm/kasm_test_util.h"
 
 using kasmtest::assemble;
+using kasmtest::occurrences;
 using kasmtest::runKasm;
 using testsupport::sjis;
 using testsupport::TempDir;
@@ -16,12 +17,6 @@ namespace {
 const std::string kBanner = "Kestrel Macro Assembler 32bit Version 2.14G\n";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-size_t count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t p = text.find(part); p != std::string::npos; p = text.find(part, p + 1)) ++n;
-  return n;
-}
 
 const char* kClean = "code segment\nassume cs:code\nstart: mov ax,1\ncode ends\nend start\n";
 
@@ -165,7 +160,7 @@ TEST(KasmCli, TwentiethErrorEndsTheRun) {
   dir.write("t.asm", src);
   auto r = runKasm(dir, {"t.asm", "/s"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(count(r.out, "A.2035"), 20u);
+  EXPECT_EQ(occurrences(r.out, "A.2035"), 20u);
   EXPECT_TRUE(contains(r.out, "t.asm(21)"));
   EXPECT_FALSE(contains(r.out, "t.asm(22)"));
 }
@@ -176,8 +171,8 @@ TEST(KasmCli, OneErrorPerLine) {
   // error on the same line neither.
   dir.write("t.asm", "code segment\n mov ax,[cx] + [dx]\n mov ax,[cx] junk\ncode ends\nend\n");
   auto r = runKasm(dir, {"t.asm", "/s"});
-  EXPECT_EQ(count(r.out, "t.asm(2)"), 1u);
-  EXPECT_EQ(count(r.out, "t.asm(3)"), 1u);
+  EXPECT_EQ(occurrences(r.out, "t.asm(2)"), 1u);
+  EXPECT_EQ(occurrences(r.out, "t.asm(3)"), 1u);
   EXPECT_FALSE(contains(r.out, "A.3003"));
 }
 
@@ -188,13 +183,13 @@ TEST(KasmCli, PassesUntilLabelsSettle) {
   dir.write("stable.asm", "%OUT pass ; printed once a pass\ncode segment\nx: jmp x\ncode ends\nend\n");
   auto r = runKasm(dir, {"stable.asm", "/s"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(count(r.out, "pass\n"), 2u);
+  EXPECT_EQ(occurrences(r.out, "pass\n"), 2u);
   // A forward jump that grows needs a third pass.
   std::string grow = "%OUT pass\ncode segment\n jmp short_or_near\n db 200 dup (0)\nshort_or_near:\ncode ends\nend\n";
   dir.write("grow.asm", grow);
   r = runKasm(dir, {"grow.asm", "/s", "/or"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(count(r.out, "pass\n"), 3u);
+  EXPECT_EQ(occurrences(r.out, "pass\n"), 3u);
   // A label whose position depends on itself never settles.
   dir.write("never.asm", "code segment\ns:\n db n-s+1 dup (1)\nn:\ncode ends\nend\n");
   r = runKasm(dir, {"never.asm", "/s"});
@@ -219,7 +214,7 @@ TEST(KasmCli, AlreadyPublicIsWarnedOnce) {
   dir.write("t.asm", "public x\npublic x\ncode segment\n jmp far_enough\n db 200 dup (0)\nfar_enough:\nx: nop\ncode ends\nend\n");
   auto r = runKasm(dir, {"t.asm", "/s", "/or"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(count(r.out, "A.3015"), 1u) << kasmtest::utf8(r.out);
+  EXPECT_EQ(occurrences(r.out, "A.3015"), 1u) << kasmtest::utf8(r.out);
 }
 
 TEST(KasmCli, ErrorInFirstPassSilencesSecondPassReports) {
@@ -229,7 +224,7 @@ TEST(KasmCli, ErrorInFirstPassSilencesSecondPassReports) {
   dir.write("t.asm", "code segment\n junk junk\nfoo mov ax,bx\ncode ends\nend\n");
   auto r = runKasm(dir, {"t.asm", "/s"});
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(count(r.out, "A.2011"), 1u);
+  EXPECT_EQ(occurrences(r.out, "A.2011"), 1u);
   EXPECT_FALSE(contains(r.out, "A.3004"));
   EXPECT_FALSE(dir.exists("t.obj"));
 }

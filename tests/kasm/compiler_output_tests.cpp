@@ -14,7 +14,7 @@ namespace {
 
 std::string fixture(const std::string& name) {
   // The fixtures are kept readable in UTF-8; the compiler writes Shift-JIS.
-  return testsupport::sjis(testsupport::readFile(testsupport::sourceRoot() + "/tests/kasm/fixtures/kcc/" + name));
+  return testsupport::sjis(kasmtest::fixture("kcc/" + name));
 }
 
 // Assembles name.asm in dir with the options; the run must be clean.

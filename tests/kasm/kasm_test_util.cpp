@@ -13,6 +13,17 @@
 
 namespace kasmtest {
 
+namespace {
+
+// The arguments that assemble t.asm without the banner, and the options.
+std::vector<std::string> sourceArgs(const std::vector<std::string>& options) {
+  std::vector<std::string> args{"t.asm", "/s"};
+  args.insert(args.end(), options.begin(), options.end());
+  return args;
+}
+
+}  // namespace
+
 testsupport::RunResult runKasm(const testsupport::TempDir& dir, const std::vector<std::string>& args,
                                const testsupport::RunOptions& extra) {
   testsupport::RunOptions o = extra;
@@ -23,9 +34,7 @@ testsupport::RunResult runKasm(const testsupport::TempDir& dir, const std::vecto
 std::string assemble(const testsupport::TempDir& dir, const std::string& src, const std::vector<std::string>& options,
                      testsupport::RunResult* result) {
   dir.write("t.asm", src);
-  std::vector<std::string> args{"t.asm", "/s"};
-  args.insert(args.end(), options.begin(), options.end());
-  testsupport::RunResult r = runKasm(dir, args);
+  testsupport::RunResult r = runKasm(dir, sourceArgs(options));
   if (result) *result = r;
   if (!dir.exists("t.obj")) return std::string();
   std::string obj = dir.read("t.obj");
@@ -36,11 +45,9 @@ std::string assemble(const testsupport::TempDir& dir, const std::string& src, co
 Assembly assembleSource(const std::string& src, const std::vector<std::string>& options) {
   testsupport::TempDir dir;
   dir.write("t.asm", src);
-  std::vector<std::string> args{"t.asm", "/s"};
-  args.insert(args.end(), options.begin(), options.end());
   testsupport::RunOptions o;
   o.env = {{"SOURCE_DATE_EPOCH", "0"}, {"TZ", "UTC"}};
-  testsupport::RunResult r = runKasm(dir, args, o);
+  testsupport::RunResult r = runKasm(dir, sourceArgs(options), o);
   Assembly a;
   a.exit = r.exitCode;
   a.out = utf8(r.out);
@@ -75,6 +82,10 @@ void linkAndRun(const testsupport::TempDir& dir, const std::vector<std::string>&
     EXPECT_EQ(box.out, expectedOut);
     EXPECT_EQ(box.exitCode, exitCode);
   }
+}
+
+std::string fixture(const std::string& name) {
+  return testsupport::readFile(testsupport::sourceRoot() + "/tests/kasm/fixtures/" + name);
 }
 
 size_t occurrences(const std::string& text, const std::string& what) {

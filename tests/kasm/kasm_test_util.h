@@ -39,6 +39,9 @@ void linkAndRun(const testsupport::TempDir& dir, const std::vector<std::string>&
                 const std::vector<std::string>& linkOptions, const std::string& output,
                 const std::string& expectedOut, int exitCode, const std::string& stdinData = "");
 
+// The contents of tests/kasm/fixtures/<name> in the source tree.
+std::string fixture(const std::string& name);
+
 // Number of times what occurs in text.
 size_t occurrences(const std::string& text, const std::string& what);
 

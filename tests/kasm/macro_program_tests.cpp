@@ -19,9 +19,8 @@ struct Program {
 void buildAndRun(const Program& p) {
   SCOPED_TRACE(p.fixture);
   testsupport::TempDir dir;
-  std::string fixtures = testsupport::sourceRoot() + "/tests/kasm/fixtures/";
-  dir.write("demo.asm", testsupport::readFile(fixtures + p.fixture));
-  dir.write("decimal.inc", testsupport::readFile(fixtures + "decimal.inc"));
+  dir.write("demo.asm", kasmtest::fixture(p.fixture));
+  dir.write("decimal.inc", kasmtest::fixture("decimal.inc"));
   testsupport::RunResult as = kasmtest::runKasm(dir, {"demo.asm", "/s", "/l"});
   ASSERT_EQ(as.exitCode, 0) << kasmtest::utf8(as.out);
   EXPECT_EQ(as.out, "");

@@ -5,13 +5,10 @@
 #include "tests/kasm/kasm_test_util.h"
 #include "tools/dosrun/dosrun.h"
 
+using kasmtest::fixture;
 using testsupport::TempDir;
 
 namespace {
-
-std::string fixture(const std::string& name) {
-  return testsupport::readFile(testsupport::sourceRoot() + "/tests/kasm/fixtures/" + name);
-}
 
 TEST(Programs, ComProgramRunsUnderTheDosRunners) {
   TempDir dir;

@@ -11,12 +11,7 @@ using testsupport::sjis;
 using testsupport::TempDir;
 
 std::string linkBin(const TempDir& dir, std::initializer_list<std::string> records, std::vector<std::string> extra = {}) {
-  dir.write("t.obj", module("t", records));
-  std::vector<std::string> args = {"t", "/b", "/nologo"};
-  args.insert(args.end(), extra.begin(), extra.end());
-  auto r = kil(dir, args);
-  EXPECT_EQ(r.exitCode, 0) << r.out;
-  return dir.exists("t.bin") ? dir.read("t.bin") : std::string();
+  return linkToBin(dir, module("t", records), extra);
 }
 
 TEST(Fixups, SelfRelativeWordAndByte) {
@@ -167,9 +162,6 @@ TEST(Fixups, StartAddressAndTheSecondEntryPoint) {
   EXPECT_EQ(word(exe, 22), 2u);
 }
 
-}  // namespace
-
-namespace {
 
 TEST(Fixups, DisplacementsAreSigned) {
   // E is a public at 10h of D, which lies 20h into group G. A word holding

@@ -178,9 +178,6 @@ TEST(LibrarySearch, FilesThatAreNoLibrariesContributeNothing) {
   EXPECT_EQ(r.out, sjis("中断エラー L.1009 : オブジェクトファイルではありません.\n"));
 }
 
-}  // namespace
-
-namespace {
 
 TEST(Librarian, WrittenFilesAndMemberNamesFromOutside) {
   TempDir dir;

@@ -9,28 +9,23 @@ namespace {
 using namespace kiltest;
 using testsupport::TempDir;
 
-struct Built {
-  std::string program;
-  testsupport::RunResult link;
-};
-
-Built build(const TempDir& dir, std::vector<std::string> sources, std::vector<std::string> options) {
+// Assembles the fixtures nasm/<source>.asm into objects in dir and links
+// them with the options.
+testsupport::RunResult build(const TempDir& dir, std::vector<std::string> sources, std::vector<std::string> options) {
   std::vector<std::string> args;
   for (const std::string& s : sources) {
     nasmFixture(dir, "nasm/" + s + ".asm", s + ".obj", "obj");
     args.push_back(s);
   }
   args.insert(args.end(), options.begin(), options.end());
-  Built b;
-  b.link = kil(dir, args);
-  return b;
+  return kil(dir, args);
 }
 
 TEST(NasmObjects, TwoModuleExeRuns) {
   TempDir dir;
-  Built b = build(dir, {"main", "helper"}, {"/nologo", "/m"});
-  ASSERT_EQ(b.link.exitCode, 0) << b.link.out;
-  EXPECT_EQ(b.link.out, "");
+  testsupport::RunResult link = build(dir, {"main", "helper"}, {"/nologo", "/m"});
+  ASSERT_EQ(link.exitCode, 0) << link.out;
+  EXPECT_EQ(link.out, "");
   dosrun::RunOutcome o = runFast(dir.file("main.exe"));
   ASSERT_TRUE(o.completed) << o.error;
   // 40 + 2 from near_add, + 100h from shared_word: the low byte is 42.
@@ -41,8 +36,8 @@ TEST(NasmObjects, TwoModuleExeRuns) {
 
 TEST(NasmObjects, ComFileRuns) {
   TempDir dir;
-  Built b = build(dir, {"com"}, {"/c", "/nologo"});
-  ASSERT_EQ(b.link.exitCode, 0) << b.link.out;
+  testsupport::RunResult link = build(dir, {"com"}, {"/c", "/nologo"});
+  ASSERT_EQ(link.exitCode, 0) << link.out;
   dosrun::RunOutcome o = runBoth(dir.file("com.com"));
   ASSERT_TRUE(o.completed) << o.error;
   EXPECT_EQ(o.exitCode, 0x11);
@@ -55,8 +50,8 @@ TEST(NasmObjects, ComFileRuns) {
 // jumps to an external.
 TEST(NasmObjects, FixupsAgreeWithNasmsOwnBinaryOutput) {
   TempDir dir;
-  Built b = build(dir, {"wide_main", "wide_helper"}, {"/c", "/nologo"});
-  ASSERT_EQ(b.link.exitCode, 0) << b.link.out;
+  testsupport::RunResult link = build(dir, {"wide_main", "wide_helper"}, {"/c", "/nologo"});
+  ASSERT_EQ(link.exitCode, 0) << link.out;
   dir.write("all.asm", "org 100h\n%define BIN\n%include 'wide_main.asm'\n%include 'wide_helper.asm'\n");
   auto r = testsupport::run("/usr/bin/nasm", {"-f", "bin", "-I", fixtureDir() + "/nasm/", "-o", dir.file("all.com"),
                                               dir.file("all.asm")});
@@ -71,17 +66,11 @@ TEST(NasmObjects, LibraryMembersLinkAndRunUnderDosbox) {
   TempDir dir;
   nasmFixture(dir, "nasm/helper.asm", "helper.obj", "obj");
   ASSERT_EQ(klib(dir, {"help", "helper", "/nologo"}).exitCode, 0);
-  Built b = build(dir, {"main"}, {"/lhelp.klb", "/nologo"});
-  ASSERT_EQ(b.link.exitCode, 0) << b.link.out;
-  dosrun::RunRequest r;
-  r.program = dir.file("main.exe");
-  dosrun::RunOutcome fast = dosrun::runInEmulator(r);
-  EXPECT_EQ(fast.exitCode, 42);
+  testsupport::RunResult link = build(dir, {"main"}, {"/lhelp.klb", "/nologo"});
+  ASSERT_EQ(link.exitCode, 0) << link.out;
+  dosrun::RunOutcome o = runBoth(dir.file("main.exe"));
+  EXPECT_EQ(o.exitCode, 42);
   if (!dosrun::dosboxAvailable()) GTEST_SKIP() << "dosbox is not installed";
-  dosrun::RunOutcome ref = dosrun::runInDosbox(r);
-  ASSERT_TRUE(ref.completed) << ref.error;
-  EXPECT_EQ(ref.exitCode, 42);
-  EXPECT_EQ(ref.out, fast.out);
 }
 
 }  // namespace

@@ -20,15 +20,6 @@ std::string oneSegment(unsigned len, std::initializer_list<std::string> records)
   return m + record(0x8A, Bytes{0});
 }
 
-std::string binOf(const TempDir& dir, const std::string& module, std::vector<std::string> extra = {}) {
-  dir.write("t.obj", module);
-  std::vector<std::string> args = {"t", "/b", "/nologo"};
-  args.insert(args.end(), extra.begin(), extra.end());
-  auto r = kil(dir, args);
-  EXPECT_EQ(r.exitCode, 0) << testsupport::hexBytes(r.out);
-  return dir.exists("t.bin") ? dir.read("t.bin") : std::string();
-}
-
 std::string rejection(const std::string& tag, size_t position) {
   char pos[32];
   std::snprintf(pos, sizeof pos, "%zX", position);
@@ -43,11 +34,11 @@ TEST(ObjectFormat, IteratedDataExpandsNestedBlocks) {
   blocks.w(2).w(1).w(3).w(0).b(2).raw("AB");
   blocks.w(0).w(0).b(3).raw("xyz");
   blocks.w(1).w(0).b(1).raw("Z");
-  EXPECT_EQ(binOf(dir, oneSegment(13, {record(0xA2, Bytes().index(1).w(0).raw(blocks.str()))})), "ABABABABABABZ");
+  EXPECT_EQ(linkToBin(dir, oneSegment(13, {record(0xA2, Bytes().index(1).w(0).raw(blocks.str()))})), "ABABABABABABZ");
   // The 32-bit form has dword repeat counts.
   Bytes b32;
   b32.d(4).w(0).b(1).raw("q");
-  EXPECT_EQ(binOf(dir, oneSegment(4, {record(0xA3, Bytes().index(1).d(0).raw(b32.str()))})), "qqqq");
+  EXPECT_EQ(linkToBin(dir, oneSegment(4, {record(0xA3, Bytes().index(1).d(0).raw(b32.str()))})), "qqqq");
 }
 
 TEST(ObjectFormat, IteratedDataIsCappedWhileItExpands) {
@@ -63,7 +54,7 @@ TEST(ObjectFormat, IteratedDataIsCappedWhileItExpands) {
   // Empty content repeated without end expands to nothing, at once.
   Bytes empty;
   empty.w(0xFFFF).w(1).w(0xFFFF).w(1).w(0xFFFF).w(0).b(0);
-  EXPECT_EQ(binOf(dir, oneSegment(1, {record(0xA2, Bytes().index(1).w(0).raw(empty.str())), ledata(1, 0, "k")})), "k");
+  EXPECT_EQ(linkToBin(dir, oneSegment(1, {record(0xA2, Bytes().index(1).w(0).raw(empty.str())), ledata(1, 0, "k")})), "k");
 }
 
 TEST(ObjectFormat, FixupSubrecordsAndTheirRejections) {
@@ -95,8 +86,8 @@ TEST(ObjectFormat, FixupSubrecordsAndTheirRejections) {
   }
   // F and T set in the fix-data byte are read as clear: frame and target
   // data follow as usual.
-  EXPECT_EQ(binOf(dir, oneSegment(4, {ledata(1, 0, std::string(4, '\0')),
-                                      record(0x9C, Bytes().raw(fixup(true, 1, 0, 0x8C, 1, 1)))}), {"/b10"}),
+  EXPECT_EQ(linkToBin(dir, oneSegment(4, {ledata(1, 0, std::string(4, '\0')),
+                                          record(0x9C, Bytes().raw(fixup(true, 1, 0, 0x8C, 1, 1)))}), {"/b10"}),
             std::string("\x00\x00\x00\x00", 4));
 }
 
@@ -195,18 +186,18 @@ TEST(ObjectFormat, SegmentLengthsAndDataOutsideTheSegment) {
 
 TEST(ObjectFormat, UnknownRecordsAndCommentClassesAreSkipped) {
   TempDir dir;
-  EXPECT_EQ(binOf(dir, oneSegment(2, {record(0xC2, Bytes().raw("junk")), coment(0x77, "text"), record(0x88, Bytes{}),
-                                      ledata(1, 0, "ok")})),
+  EXPECT_EQ(linkToBin(dir, oneSegment(2, {record(0xC2, Bytes().raw("junk")), coment(0x77, "text"), record(0x88, Bytes{}),
+                                          ledata(1, 0, "ok")})),
             "ok");
   // Records with empty bodies, the first one of a module included.
-  EXPECT_EQ(binOf(dir, record(0x80, Bytes{}) + record(0x88, Bytes{}) + lnames({"", "S", "CODE"}) + segdef(0x28, 1, 2, 3) +
-                           ledata(1, 0, "!") + record(0x8A, Bytes{0})),
+  EXPECT_EQ(linkToBin(dir, record(0x80, Bytes{}) + record(0x88, Bytes{}) + lnames({"", "S", "CODE"}) + segdef(0x28, 1, 2, 3) +
+                               ledata(1, 0, "!") + record(0x8A, Bytes{0})),
             "!");
 }
 
 TEST(ObjectFormat, LaterDataWinsAndGapsAreZero) {
   TempDir dir;
-  EXPECT_EQ(binOf(dir, oneSegment(6, {ledata(1, 4, "ef"), ledata(1, 0, "ab"), ledata(1, 1, "X")})),
+  EXPECT_EQ(linkToBin(dir, oneSegment(6, {ledata(1, 4, "ef"), ledata(1, 0, "ab"), ledata(1, 1, "X")})),
             std::string("aX\0\0ef", 6));
 }
 
@@ -232,9 +223,6 @@ TEST(ObjectFormat, DebugInterruptNumbersMustAgree) {
   EXPECT_EQ(r.out, sjis("中断エラー L.1019 : b.obj : デバッグ用割り込み番号が不統一です.\n"));
 }
 
-}  // namespace
-
-namespace {
 
 TEST(ObjectFormat, ObjectFilesLargerThanAPoolBlock) {
   // 80 KB of code and data in one object file, read in pass one and kept for

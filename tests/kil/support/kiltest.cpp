@@ -43,6 +43,16 @@ testsupport::RunResult klib(const testsupport::TempDir& dir, const std::vector<s
   return testsupport::run(testsupport::klibPath(), args, o);
 }
 
+std::string linkToBin(const testsupport::TempDir& dir, const std::string& objectModule,
+                      const std::vector<std::string>& extra) {
+  dir.write("t.obj", objectModule);
+  std::vector<std::string> args = {"t", "/b", "/nologo"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  auto r = kil(dir, args);
+  EXPECT_EQ(r.exitCode, 0) << r.out;
+  return dir.exists("t.bin") ? dir.read("t.bin") : std::string();
+}
+
 dosrun::RunOutcome runFast(const std::string& program, const std::string& stdinData) {
   dosrun::RunRequest r;
   r.program = program;

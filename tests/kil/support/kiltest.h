@@ -28,6 +28,11 @@ std::string nasmFixture(const testsupport::TempDir& dir, std::string_view fixtur
 testsupport::RunResult kil(const testsupport::TempDir& dir, const std::vector<std::string>& args,
                            const std::map<std::string, std::string>& env = {});
 testsupport::RunResult klib(const testsupport::TempDir& dir, const std::vector<std::string>& args);
+// Writes the object module as t.obj in dir, links it with /b /nologo and the
+// extra arguments, and returns t.bin (empty when there is none); fails the
+// current test when kil does.
+std::string linkToBin(const testsupport::TempDir& dir, const std::string& objectModule,
+                      const std::vector<std::string>& extra = {});
 
 // Runs a DOS program file with the fast runner.
 dosrun::RunOutcome runFast(const std::string& program, const std::string& stdinData = {});
