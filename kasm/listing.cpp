@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "kasm/codestream.h"
+#include "kasm/encoding.h"
 #include "kasm/listing_internal.h"
 
 namespace kasm {
@@ -226,7 +227,11 @@ unsigned fixupWidth(uint8_t location) {
 }
 
 bool isSizePrefix(uint8_t b) { return b == 0x66 || b == 0x67; }
-bool isSegmentPrefix(uint8_t b) { return b == 0x26 || b == 0x2E || b == 0x36 || b == 0x3E || b == 0x64 || b == 0x65; }
+bool isSegmentPrefix(uint8_t b) {
+  for (int reg = 0; reg < 6; ++reg)
+    if (segmentOverrideByte(reg) == b) return true;
+  return false;
+}
 
 }  // namespace
 

@@ -53,8 +53,12 @@ Sources generate(long lines) {
   s.kasm = "\t.8086\ndseg segment word public 'DATA'\n";
   s.nasm = "cpu 8086\nsegment dseg public class=DATA\n";
   for (int i = 0; i < 1000; ++i) {
-    s.kasm += "v" + std::to_string(i) + "\tdw\t" + std::to_string(i) + "\n";
-    s.nasm += "v" + std::to_string(i) + "\tdw\t" + std::to_string(i) + "\n";
+    // The data lines read the same in both syntaxes.
+    std::string n = std::to_string(i);
+    std::string line = "v";
+    line.append(n).append("\tdw\t").append(n).append("\n");
+    s.kasm += line;
+    s.nasm += line;
   }
   s.kasm += "dseg ends\n";
   const int segments = 20;

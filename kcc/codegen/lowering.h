@@ -34,9 +34,6 @@ std::unique_ptr<T> at(std::unique_ptr<T> record, int32_t line) {
 // the variable at level -1, or the pointer that an indirect operand goes
 // through. Records needed to widen a near pointer are appended to `before`.
 OperandPtr addressOf(const Operand* object, bool far, IcodeList& before, int32_t line);
-// Whether the object lies in a far segment or is reached through a far
-// pointer.
-bool isFarObject(const Operand* o);
 // An anonymous constant object holding the constant (shared through the
 // pool of the context).
 OperandPtr constantObject(const Operand* constant, OptimizerContext& context);

@@ -25,8 +25,6 @@ OperandPtr reg(uint32_t regClass, const Type* type) {
                                       regClass);
 }
 
-bool isFarObject(const Operand* o) { return isFarMemory(o); }
-
 OperandPtr addressOf(const Operand* object, bool far, IcodeList& before, int32_t line) {
   const Type* target = withDistance(object->type, far);
   if (object->level == 0) {
@@ -159,7 +157,7 @@ void prepareBlockMoves(IcodeFunc& function, OptimizerContext&) {
       if (floating && !(d->type->isFloating() && a->type->isFloating() && d->type->basicCode() == a->type->basicCode()))
         continue;
       int32_t line = record.line;
-      bool far = isFarObject(d) || isFarObject(a);
+      bool far = isFarMemory(d) || isFarMemory(a);
       IcodeList sequence;
       IntConst count(intType(), std::min(d->size(), a->size()));
       OperandPtr source = addressOf(a, far, sequence, line);

@@ -100,11 +100,7 @@ uint32_t attributes(uint32_t id) {
   return row ? row->attribute : 0;
 }
 
-bool hasRow(uint32_t id) { return findMach(id) != nullptr; }
-
 bool writesWithoutReading(uint32_t id) { return (attributes(id) & mattr::WriteOnlyMask) == 1; }
-
-bool usesFixedRegisters(uint32_t id) { return (attributes(id) & mattr::FixedRegisters) != 0; }
 
 const char* floatMnemonic(uint32_t id, int form) {
   for (const FloatRow& row : kFloatRows) {

@@ -41,9 +41,7 @@ const char* mnemonic(uint32_t id);
 const char* highMnemonic(uint32_t id);
 int operandCount(uint32_t id);
 uint32_t attributes(uint32_t id);  // 0 when the id has no row
-bool hasRow(uint32_t id);
 bool writesWithoutReading(uint32_t id);
-bool usesFixedRegisters(uint32_t id);
 
 // Coprocessor table: form 0 memory real, 1 memory integer, 2 register/pop.
 const char* floatMnemonic(uint32_t id, int form);

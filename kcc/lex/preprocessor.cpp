@@ -62,7 +62,7 @@ void Preprocessor::open(std::string_view fileName, int mode) {
 }
 
 void Preprocessor::pushFile(std::unique_ptr<FileSource> file) {
-  file->reader().trackPosition(true, file->reader().lineBase());
+  file->reader().trackPosition(true);
   SourcePosition& pos = sourcePosition();
   pos.file = std::string(file->fileName());
   pos.line = file->currentLine();

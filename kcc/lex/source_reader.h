@@ -48,19 +48,15 @@ class SourceReader {
     return n;
   }
 
-  // When set, the reader keeps sourcePosition().line equal to
-  // lines() + lineBase as it passes line feeds, and starts a new report
-  // line there. Both happen only when the first token of the next line is
-  // read, so that messages about a line reported after its line end was
-  // read still carry that line, and a message about that first token
-  // already belongs to the new line.
-  void trackPosition(bool on, int lineBase) {
-    tracking_ = on;
-    lineBase_ = lineBase;
-  }
-  int lineBase() const { return lineBase_; }
-  // The line of the read position, lines() + lineBase. "#line" can put the
-  // base anywhere, so the sum wraps around in 32 bits instead of overflowing.
+  // When set, the reader keeps sourcePosition().line equal to line() as it
+  // passes line feeds, and starts a new report line there. Both happen only
+  // when the first token of the next line is read, so that messages about a
+  // line reported after its line end was read still carry that line, and a
+  // message about that first token already belongs to the new line.
+  void trackPosition(bool on) { tracking_ = on; }
+  // The line of the read position: lines() + 1, moved by setLine(). "#line"
+  // can put it anywhere, so the sum wraps around in 32 bits instead of
+  // overflowing.
   int line() const { return wrappedSum(lines_, lineBase_); }
   // Makes the line of the read position `line`.
   void setLine(int line) { lineBase_ = wrappedSum(line, -static_cast<int64_t>(lines_)); }
