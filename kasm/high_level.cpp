@@ -253,11 +253,7 @@ class ConditionParser {
     return std::string(1, '0');
   }
 
-  bool continuesName(size_t q) const {
-    if (q >= s_.size()) return false;
-    CharClass k = charClass(static_cast<unsigned char>(s_[q]));
-    return k == kNameChar || k == kDigit || k == kLead || k == kAmp;
-  }
+  bool continuesName(size_t q) const { return q < s_.size() && isNameChar(static_cast<unsigned char>(s_[q])); }
 
   void blanks() { skipBlanks(s_, p_); }
 

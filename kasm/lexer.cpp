@@ -29,6 +29,11 @@ const ClassTable kClasses;
 
 CharClass charClass(unsigned char c) { return kClasses.c[c]; }
 
+bool isNameChar(unsigned char c) {
+  CharClass k = kClasses.c[c];
+  return k == kNameChar || k == kDigit || k == kLead || k == kAmp;
+}
+
 void skipBlanks(std::string_view s, size_t& p) {
   while (p < s.size() && kClasses.c[static_cast<unsigned char>(s[p])] == kBlank) ++p;
 }

@@ -20,6 +20,10 @@ struct Token {
 enum CharClass : uint8_t { kBlank, kSpecial, kDot, kDigit, kAmp, kNameChar, kLead };
 CharClass charClass(unsigned char c);
 
+// Whether c may stand in a name after its first character (letters and the
+// other name characters, digits, "&", double-byte lead bytes).
+bool isNameChar(unsigned char c);
+
 // Moves p past the blanks of s that stand there.
 void skipBlanks(std::string_view s, size_t& p);
 // s without the blanks at both ends.

@@ -40,10 +40,6 @@ bool nameStart(unsigned char c) {
   CharClass k = charClass(c);
   return k == kNameChar || k == kLead || k == kAmp;
 }
-bool nameChar(unsigned char c) {
-  CharClass k = charClass(c);
-  return k == kNameChar || k == kLead || k == kAmp || k == kDigit;
-}
 
 // Copies a quoted string starting at s[p] (the quote) into out.
 void copyString(std::string_view s, size_t& p, std::string& out) {
@@ -544,7 +540,7 @@ void substituteParameters(const Expansion& e, std::string& line) {
       while (p < s.size()) {
         unsigned char d = static_cast<unsigned char>(s[p]);
         if (charClass(d) == kLead && p + 1 < s.size()) p += 2;
-        else if (nameChar(d) || (charClass(c) == kDigit && d == '.')) ++p;
+        else if (isNameChar(d) || (charClass(c) == kDigit && d == '.')) ++p;
         else break;
       }
       substituteName(e, s.substr(b, p - b), out);

@@ -218,6 +218,26 @@ std::string sjis(std::string_view utf8) {
   return out;
 }
 
+std::string fromSjis(std::string_view bytes) {
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no CP932 converter");
+  std::string in(bytes), out(bytes.size() * 3 + 4, '\0');
+  char* ip = in.data();
+  size_t il = in.size();
+  char* op = out.data();
+  size_t ol = out.size();
+  while (il > 0) {
+    if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) {
+      *op++ = *ip++;
+      --il;
+      --ol;
+    }
+  }
+  iconv_close(cd);
+  out.resize(out.size() - ol);
+  return out;
+}
+
 std::string hexBytes(std::string_view bytes) {
   std::string s;
   char b[4];

@@ -58,6 +58,9 @@ std::string readFile(const std::string& path);
 
 // UTF-8 text converted to the Shift-JIS (CP932) bytes the programs print.
 std::string sjis(std::string_view utf8);
+// CP932 bytes (program output) as UTF-8; bytes that do not decode are kept
+// as they are.
+std::string fromSjis(std::string_view bytes);
 
 // Bytes as "41 42 0D" for readable failure messages.
 std::string hexBytes(std::string_view bytes);

@@ -1,26 +1,10 @@
 #include "tests/kcc/middle/middle_support.h"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include "tests/support/testsupport.h"
 
 namespace middle {
-
-std::string fromSjis(const std::string& bytes) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  if (cd == reinterpret_cast<iconv_t>(-1)) return bytes;
-  std::string out(bytes.size() * 3 + 4, '\0');
-  char* in = const_cast<char*>(bytes.data());
-  size_t inLeft = bytes.size();
-  char* o = out.data();
-  size_t outLeft = out.size();
-  size_t r = iconv(cd, &in, &inLeft, &o, &outLeft);
-  iconv_close(cd);
-  if (r == static_cast<size_t>(-1)) return bytes;
-  out.resize(out.size() - outLeft);
-  return out;
-}
 
 // The program run: the real kcc for messages and exit statuses; the
 // program-list dump needs kcc-middle, which is kcc's own start-up followed by
@@ -37,7 +21,7 @@ Compiled compile(const std::string& source, const std::vector<std::string>& opti
   testsupport::RunResult r = testsupport::run(dump ? std::string(KCC_MIDDLE_BIN) : testsupport::kccPath(), args, run);
   Compiled c;
   c.exitCode = r.exitCode;
-  std::string out = fromSjis(r.out);
+  std::string out = testsupport::fromSjis(r.out);
   const std::string marker = "--- program ---\n";
   size_t at = out.find(marker);
   if (at == std::string::npos) {

@@ -23,7 +23,4 @@ std::string messagesOf(const std::string& source, const std::vector<std::string>
 long long valueOf(const std::string& expression, const std::string& declarations = {},
                   const std::vector<std::string>& options = {});
 
-// CP932 bytes as UTF-8 text.
-std::string fromSjis(const std::string& bytes);
-
 }  // namespace middle
