@@ -103,7 +103,7 @@ TEST(KasmCli, MessageFormatAndErrorFile) {
   EXPECT_EQ(r.exitCode, 2);
   std::string warning = sjis("t.asm(2) : 警告　 A.3004 : (foo)\n\t\tラベル「foo」は無意味です.\n");
   std::string error = sjis("t.asm(3) : エラー A.2002 : (mov)\n\t\t名前「nowhere」が未定義です.\n");
-  EXPECT_TRUE(contains(r.out, warning)) << kasmtest::utf8(r.out);
+  EXPECT_TRUE(contains(r.out, warning)) << testsupport::fromSjis(r.out);
   EXPECT_TRUE(contains(r.out, error));
   EXPECT_FALSE(dir.exists("t.obj"));
   std::string err = dir.read("t.err");
@@ -203,7 +203,7 @@ TEST(KasmCli, PassesUntilLabelsSettle) {
     dir.write("late.asm", "code segment\ns:\n db " + n + " + ((e - s + 1 - " + n + ") AND (e - s + 1 LT " + n +
                               ")) dup (1)\ne:\ncode ends\nend\n");
     r = runKasm(dir, {"late.asm", "/s"});
-    EXPECT_EQ(r.exitCode, limit == 99 ? 0 : 2) << limit << kasmtest::utf8(r.out);
+    EXPECT_EQ(r.exitCode, limit == 99 ? 0 : 2) << limit << testsupport::fromSjis(r.out);
     EXPECT_EQ(contains(r.out, "A.1018"), limit == 100);
   }
 }
@@ -214,7 +214,7 @@ TEST(KasmCli, AlreadyPublicIsWarnedOnce) {
   dir.write("t.asm", "public x\npublic x\ncode segment\n jmp far_enough\n db 200 dup (0)\nfar_enough:\nx: nop\ncode ends\nend\n");
   auto r = runKasm(dir, {"t.asm", "/s", "/or"});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_EQ(occurrences(r.out, "A.3015"), 1u) << kasmtest::utf8(r.out);
+  EXPECT_EQ(occurrences(r.out, "A.3015"), 1u) << testsupport::fromSjis(r.out);
 }
 
 TEST(KasmCli, ErrorInFirstPassSilencesSecondPassReports) {
@@ -247,20 +247,20 @@ TEST(KasmCli, OptionDirective) {
   TempDir dir;
   testsupport::RunResult r;
   assemble(dir, "OPTION /l\nend\n", {}, &r);
-  EXPECT_TRUE(contains(r.out, sjis("「/l」はOPTIONディレクティブには使用できません"))) << kasmtest::utf8(r.out);
+  EXPECT_TRUE(contains(r.out, sjis("「/l」はOPTIONディレクティブには使用できません"))) << testsupport::fromSjis(r.out);
   for (const char* o : {"/?", "/fox.obj", "/e", "/dX", "/y"}) {
     assemble(dir, std::string("OPTION ") + o + "\nend\n", {}, &r);
     EXPECT_TRUE(contains(r.out, "A.2161")) << o;
   }
   // Options that can still take effect are accepted.
   assemble(dir, "OPTION /or /i. /zi /s\nend\n", {}, &r);
-  EXPECT_EQ(r.exitCode, 0) << kasmtest::utf8(r.out);
+  EXPECT_EQ(r.exitCode, 0) << testsupport::fromSjis(r.out);
   // OFFSET:GROUP: the offset of a group member is measured from the group.
   std::string obj = assemble(dir,
                              "OPTION OFFSET:GROUP\ng group d\nd segment\nx dw 0\nd ends\n"
                              "c segment\nassume cs:c\n mov ax, offset x\nc ends\nend\n",
                              {}, &r);
-  EXPECT_EQ(r.exitCode, 0) << kasmtest::utf8(r.out);
+  EXPECT_EQ(r.exitCode, 0) << testsupport::fromSjis(r.out);
   bool groupFrame = false;
   for (const omf::Record& rec : kasmtest::records(obj))
     if (rec.type == 0x9C) groupFrame = ((rec.body[2] >> 4) & 7) == 1;
@@ -318,7 +318,7 @@ TEST(KasmCli, BytesFFAnd02InTheSourceAreNotItsEnd) {
   src.insert(src.find(" db 3"), " include inc.inc\n");
   testsupport::RunResult r;
   std::string obj = assemble(dir, src, {}, &r);
-  EXPECT_EQ(r.exitCode, 0) << kasmtest::utf8(r.out);
+  EXPECT_EQ(r.exitCode, 0) << testsupport::fromSjis(r.out);
   EXPECT_EQ(testsupport::hexBytes(kasmtest::segmentData(obj)[1]), "01 02 FF 04 05 03");
 }
 
@@ -333,7 +333,7 @@ TEST(KasmCli, IncludeSearchPath) {
   testsupport::RunOptions o;
   o.env["KINCA"] = dir.file("nowhere") + ";" + dir.file("i2");
   auto r = runKasm(dir, {"t.asm", "/s", "/ii1"}, o);
-  ASSERT_EQ(r.exitCode, 0) << kasmtest::utf8(r.out);
+  ASSERT_EQ(r.exitCode, 0) << testsupport::fromSjis(r.out);
   EXPECT_EQ(testsupport::hexBytes(kasmtest::segmentData(dir.read("t.obj"))[1]), "01 02 03");
   dir.write("t.asm", "include missing.inc\nend\n");
   r = runKasm(dir, {"t.asm", "/s"});

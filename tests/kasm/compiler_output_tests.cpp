@@ -23,8 +23,8 @@ void assembleClean(const TempDir& dir, const std::string& name, const std::vecto
   std::vector<std::string> args{name + ".asm", "/s"};
   args.insert(args.end(), options.begin(), options.end());
   testsupport::RunResult r = kasmtest::runKasm(dir, args);
-  ASSERT_EQ(r.exitCode, 0) << name << " " << kasmtest::utf8(r.out);
-  EXPECT_EQ(kasmtest::utf8(r.out), "") << name;
+  ASSERT_EQ(r.exitCode, 0) << name << " " << testsupport::fromSjis(r.out);
+  EXPECT_EQ(testsupport::fromSjis(r.out), "") << name;
   for (const std::string& e : omf::validate(dir.read(name + ".obj"))) ADD_FAILURE() << name << ": " << e;
 }
 

@@ -49,7 +49,7 @@ TEST(Expressions, ValuesOfOperatorsAndNumbers) {
     if (!c.bytes) continue;
     TempDir dir;
     testsupport::RunResult r;
-    EXPECT_EQ(hexBytes(dataOf(dir, c.lines, "", &r)), c.bytes) << c.lines << kasmtest::utf8(r.out);
+    EXPECT_EQ(hexBytes(dataOf(dir, c.lines, "", &r)), c.bytes) << c.lines << testsupport::fromSjis(r.out);
   }
   TempDir dir;
   std::string d = dataOf(dir, "x dw 10 DUP (1, 2)\ndw LENGTH x, SIZEOF x, TYPE x, LENGTHOF x, SIZE x\n");
@@ -147,7 +147,7 @@ TEST(Expressions, Errors) {
     testsupport::RunResult r;
     dataOf(dir, c.lines, "", &r);
     EXPECT_EQ(r.exitCode, 2) << c.lines;
-    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.lines << kasmtest::utf8(r.out);
+    EXPECT_NE(r.out.find(c.message), std::string::npos) << c.lines << testsupport::fromSjis(r.out);
   }
 }
 
@@ -160,7 +160,7 @@ TEST(Expressions, PredefinedSymbols) {
                          "dw @WordSize, @KasmVersion, @Line\n db @FileName\n db '@CurSeg'\n"
                          " dw @SizeStr('abcd'), @SizeStr(<xy>)\n db @CatStr('ab', <cd>, \"e\")\n",
                          "", &r);
-  EXPECT_EQ(r.exitCode, 0) << kasmtest::utf8(r.out);
+  EXPECT_EQ(r.exitCode, 0) << testsupport::fromSjis(r.out);
   EXPECT_EQ(hexBytes(d), "02 00 DF 53 02 00 74 40 43 75 72 53 65 67 04 00 02 00 61 62 63 64 65");
   // @Date and @Time: the start of the run as strings.
   dir.write("t.asm", "d segment\n db @Date, @Time\nd ends\nend\n");
@@ -176,14 +176,14 @@ TEST(Expressions, LabelDifferencesAndSegments) {
   EXPECT_EQ(hexBytes(dataOf(dir, "l1 db 1, 2, 3\nl2 db 0\ndw l2 - l1, l1 - l2\n", "", &r)), "01 02 03 00 03 00 FD FF");
   // A label difference across segments is an error.
   dataOf(dir, "dw z - y\nd ends\ne segment\nz db 0\ne ends\nd segment\ny db 0\n", "", &r);
-  EXPECT_NE(r.out.find("A.2079"), std::string::npos) << kasmtest::utf8(r.out);
+  EXPECT_NE(r.out.find("A.2079"), std::string::npos) << testsupport::fromSjis(r.out);
 }
 
 TEST(Expressions, AnonymousLabels) {
   TempDir dir;
   testsupport::RunResult r;
   std::string obj = assemble(dir, "c segment\n@@: jmp short @f\n nop\n@@: jmp short @b\n jmp short @b2\nc ends\nend\n", {}, &r);
-  EXPECT_EQ(r.exitCode, 0) << kasmtest::utf8(r.out);
+  EXPECT_EQ(r.exitCode, 0) << testsupport::fromSjis(r.out);
   EXPECT_EQ(hexBytes(kasmtest::segmentData(obj)[1]), "EB 01 90 EB FE EB F9");
   assemble(dir, "c segment\n jmp short @b\nc ends\nend\n", {}, &r);
   EXPECT_EQ(r.exitCode, 2);

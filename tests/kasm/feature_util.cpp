@@ -19,6 +19,6 @@ std::string nasmBytes(const std::string& source) {
   return dir.exists("n.bin") ? testsupport::hexBytes(dir.read("n.bin")) : std::string();
 }
 
-std::string utf8Listing(const Assembly& a) { return utf8(a.listing); }
+std::string utf8Listing(const Assembly& a) { return testsupport::fromSjis(a.listing); }
 
 }  // namespace kasmtest

@@ -58,7 +58,7 @@ TEST(InstructionTable, AgreesWithNasmOrWithTheStatedBytes) {
   TempDir dir;
   testsupport::RunResult kr;
   std::string obj = kasmtest::assemble(dir, ksrc, {}, &kr);
-  ASSERT_FALSE(obj.empty()) << kasmtest::utf8(kr.out);
+  ASSERT_FALSE(obj.empty()) << testsupport::fromSjis(kr.out);
   EXPECT_TRUE(omf::validate(obj).empty());
   std::map<unsigned, std::string> kdata = kasmtest::segmentData(obj);
 
@@ -127,7 +127,7 @@ TEST(InstructionTable, LabelOperandsWithFixupsAgreeWithNasm) {
   TempDir dir;
   testsupport::RunResult kr;
   std::string obj = kasmtest::assemble(dir, ksrc, {}, &kr);
-  ASSERT_EQ(kr.exitCode, 0) << kasmtest::utf8(kr.out);
+  ASSERT_EQ(kr.exitCode, 0) << testsupport::fromSjis(kr.out);
   dir.write("n.asm", nsrc);
   testsupport::RunResult nr = testsupport::run(kasmtest::nasmPath(), {"-f", "bin", "-o", dir.file("n.bin"), dir.file("n.asm")});
   ASSERT_EQ(nr.exitCode, 0) << nr.err;

@@ -85,7 +85,7 @@ TEST(JumpSizing, RandomProgramsLandOnTheirLabels) {
     opts.push_back("/zi");
     testsupport::RunResult r;
     std::string obj = kasmtest::assemble(dir, src, opts, &r);
-    ASSERT_EQ(r.exitCode, 0) << kasmtest::utf8(r.out) << src;
+    ASSERT_EQ(r.exitCode, 0) << testsupport::fromSjis(r.out) << src;
     std::string code = kasmtest::segmentData(obj)[1];
     std::map<std::string, uint32_t> labels = labelOffsets(obj);
     for (int k = 0; k < n; ++k) {

@@ -1,6 +1,5 @@
 #include "tests/kasm/kasm_test_util.h"
 
-#include <iconv.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -50,7 +49,7 @@ Assembly assembleSource(const std::string& src, const std::vector<std::string>& 
   testsupport::RunResult r = runKasm(dir, sourceArgs(options), o);
   Assembly a;
   a.exit = r.exitCode;
-  a.out = utf8(r.out);
+  a.out = testsupport::fromSjis(r.out);
   if (dir.exists("t.obj")) a.object = dir.read("t.obj");
   if (dir.exists("t.lst")) a.listing = dir.read("t.lst");
   a.data = segmentData(a.object);
@@ -68,7 +67,7 @@ void linkAndRun(const testsupport::TempDir& dir, const std::vector<std::string>&
   testsupport::RunOptions o;
   o.cwd = dir.path();
   testsupport::RunResult link = testsupport::run(testsupport::kilPath(), args, o);
-  ASSERT_EQ(link.exitCode, 0) << utf8(link.out);
+  ASSERT_EQ(link.exitCode, 0) << testsupport::fromSjis(link.out);
   dosrun::RunRequest req;
   req.program = dir.file(output);
   req.stdinData = stdinData;
@@ -181,24 +180,5 @@ std::string bytes(const std::string& hex) {
   return out;
 }
 
-std::string utf8(const std::string& s) {
-  iconv_t cd = iconv_open("UTF-8", "CP932");
-  std::string out(s.size() * 3 + 4, '\0');
-  char* in = const_cast<char*>(s.data());
-  size_t inLeft = s.size();
-  char* o = out.data();
-  size_t outLeft = out.size();
-  while (inLeft > 0) {
-    if (iconv(cd, &in, &inLeft, &o, &outLeft) == static_cast<size_t>(-1)) {
-      // Keep undecodable bytes as they are.
-      *o++ = *in++;
-      --inLeft;
-      --outLeft;
-    }
-  }
-  iconv_close(cd);
-  out.resize(out.size() - outLeft);
-  return out;
-}
 
 }  // namespace kasmtest

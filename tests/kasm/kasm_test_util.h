@@ -63,7 +63,4 @@ std::string nasmPath();
 // Bytes as a string from "B8 01 00".
 std::string bytes(const std::string& hex);
 
-// Console output converted from Shift-JIS to UTF-8 for readable checks.
-std::string utf8(const std::string& sjisText);
-
 }  // namespace kasmtest

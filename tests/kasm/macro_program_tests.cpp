@@ -22,7 +22,7 @@ void buildAndRun(const Program& p) {
   dir.write("demo.asm", kasmtest::fixture(p.fixture));
   dir.write("decimal.inc", kasmtest::fixture("decimal.inc"));
   testsupport::RunResult as = kasmtest::runKasm(dir, {"demo.asm", "/s", "/l"});
-  ASSERT_EQ(as.exitCode, 0) << kasmtest::utf8(as.out);
+  ASSERT_EQ(as.exitCode, 0) << testsupport::fromSjis(as.out);
   EXPECT_EQ(as.out, "");
   EXPECT_TRUE(omf::validate(dir.read("demo.obj")).empty());
   kasmtest::linkAndRun(dir, {"demo.obj"}, p.linkOptions, p.output, p.expected, p.exitCode, p.input);
@@ -39,7 +39,7 @@ TEST(MacroPrograms, DataEquateLoadsTheGroupBase) {
             "        mov     dx, OFFSET msg\n        mov     ah, 9\n        int     21h\n"
             "        mov     ax, 4C00h\n        int     21h\nmain    ENDP\n        END     main\n");
   testsupport::RunResult as = kasmtest::runKasm(dir, {"hello.asm", "/s"});
-  ASSERT_EQ(as.exitCode, 0) << kasmtest::utf8(as.out);
+  ASSERT_EQ(as.exitCode, 0) << testsupport::fromSjis(as.out);
   kasmtest::linkAndRun(dir, {"hello.obj"}, {}, "hello.exe", "Hello, world!\r\n", 0);
 }
 

@@ -33,7 +33,7 @@ const std::string kTheadr = rec(0x80, "05 74 2E 61 73 6D");  // "t.asm"
 std::string assembleValid(const TempDir& dir, const std::string& src, const std::vector<std::string>& opts = {}) {
   testsupport::RunResult r;
   std::string obj = assemble(dir, src, opts, &r);
-  EXPECT_EQ(r.exitCode, 0) << kasmtest::utf8(r.out);
+  EXPECT_EQ(r.exitCode, 0) << testsupport::fromSjis(r.out);
   EXPECT_FALSE(obj.empty());
   for (const std::string& e : omf::validate(obj)) ADD_FAILURE() << e;
   return obj;
@@ -220,7 +220,7 @@ TEST(ObjectFormat, ModuleHeaderNameIsCutAt255Bytes) {
   path += "m.asm";
   dir.write(path, "end\n");
   testsupport::RunResult r = kasmtest::runKasm(dir, {path, "/s"});
-  ASSERT_EQ(r.exitCode, 0) << kasmtest::utf8(r.out);
+  ASSERT_EQ(r.exitCode, 0) << testsupport::fromSjis(r.out);
   std::string obj = dir.read("m.obj");
   EXPECT_EQ(static_cast<unsigned char>(obj[3]), 255u);
   EXPECT_TRUE(omf::validate(obj).empty());

@@ -14,7 +14,7 @@ TEST(Programs, ComProgramRunsUnderTheDosRunners) {
   TempDir dir;
   testsupport::RunResult r;
   std::string obj = kasmtest::assemble(dir, fixture("program.asm"), {}, &r);
-  ASSERT_EQ(r.exitCode, 0) << kasmtest::utf8(r.out);
+  ASSERT_EQ(r.exitCode, 0) << testsupport::fromSjis(r.out);
   EXPECT_EQ(r.out, "");
   EXPECT_TRUE(omf::validate(obj).empty());
   testsupport::writeFile(dir.file("prog.com"), kasmtest::comImage(obj));
@@ -39,7 +39,7 @@ TEST(Programs, CompilerStyleSourcesAssembleCleanly) {
       testsupport::RunResult r;
       std::string obj = kasmtest::assemble(dir, fixture(name), opts, &r);
       EXPECT_EQ(r.exitCode, 0) << name;
-      EXPECT_EQ(kasmtest::utf8(r.out), "") << name;
+      EXPECT_EQ(testsupport::fromSjis(r.out), "") << name;
       EXPECT_TRUE(omf::validate(obj).empty()) << name;
       // The default libraries of the "includelib" line become comments.
       size_t libs = 0;

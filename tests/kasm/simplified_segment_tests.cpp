@@ -114,7 +114,7 @@ TEST(SimplifiedSegments, ModelSizesAndEquates) {
       << omf::dump(eq.object);
   for (const char* directive : {".DATA", ".CONST", ".DATA?"}) {
     kasmtest::Assembly l = assembleSource(".MODEL LARGE\n" + std::string(directive) + "\nEND\n", {"/l"});
-    EXPECT_NE(kasmtest::utf8(l.listing).find("EQU          「DGROUP」"), std::string::npos) << directive;
+    EXPECT_NE(testsupport::fromSjis(l.listing).find("EQU          「DGROUP」"), std::string::npos) << directive;
   }
 }
 
