@@ -89,7 +89,9 @@ void startUp(int argc, char** argv) {
   enterPredefinedMacros();
 }
 
-int runCompiler(int argc, char** argv) {
+int runCompiler(int argc, char** argv) { return runCompiler(argc, argv, PipelineHooks{}); }
+
+int runCompiler(int argc, char** argv, const PipelineHooks& hooks) {
   startUp(argc, argv);
   if (options().listKeywords) {
     printKeywordList();
@@ -98,7 +100,7 @@ int runCompiler(int argc, char** argv) {
   if (!options().preprocessOutput.empty()) {
     runPreprocessOnly();
   } else {
-    runCompilePhases();
+    runCompilePhases(hooks);
   }
   return exitStatus();
 }

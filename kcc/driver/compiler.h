@@ -8,7 +8,11 @@
 
 namespace kcc {
 
+struct PipelineHooks;
+
 int runCompiler(int argc, char** argv);
+// The same run, with hooks into compile mode (test programs use them).
+int runCompiler(int argc, char** argv, const PipelineHooks& hooks);
 
 // The start-up alone: registers the exit clean-up, reads the arguments into
 // the option record (reporting bad options and a missing source file), and

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "kcc/codegen/codegen.h"
 #include "kcc/driver/diagnostics.h"
 #include "kcc/driver/options.h"
 #include "kcc/driver/output_file.h"
@@ -21,18 +22,34 @@ void progress(const char* line) {
 
 // Compile mode: the preprocessor feeds the parser, which builds the syntax
 // tree of the whole translation unit; when no error was reported, the tree
-// becomes the program list of intermediate code and the source position is
-// reset to file "" and line 0. The optimizer and the assembly writer follow
-// here (through emitAssemblyFile) once they exist; until then compilation
-// stops after intermediate-code generation with the exit status the reports
-// so far decide.
-void runCompilePhases() {
+// becomes the program list of intermediate code (the source position is then
+// reset to file "" and line 0), the optimizer rewrites and lowers it, and the
+// assembly writer writes it to the "fa" file. Each phase runs only when no
+// error was reported before it. The program list is destroyed before the
+// symbols and types it points at.
+void runCompilePhases(const PipelineHooks& hooks) {
   progress("Parsing...\n");
-  Preprocessor pp;
-  pp.open(options().sourceFile, Preprocessor::kCompile);
-  ProgramFeatures features;
-  std::unique_ptr<IcodeList> program = compileTranslationUnit(pp, &features, progress);
-  program.reset();
+  {
+    Preprocessor pp;
+    pp.open(options().sourceFile, Preprocessor::kCompile);
+    ProgramFeatures features;
+    std::unique_ptr<IcodeList> program = compileTranslationUnit(pp, &features, progress);
+    if (program && hooks.afterGeneration) hooks.afterGeneration(*program);
+    if (program && !hooks.stopAfterGeneration && diagnostics().errorCount == 0) {
+      progress("Optimizing...\n");
+      optimizeProgram(*program, features);
+      if (hooks.afterOptimization) hooks.afterOptimization(*program);
+      if (options().showIcodeCounter) {
+        std::printf("icodeCounter=%d\n", static_cast<int>(features.icodeCounter));
+        std::fflush(stdout);
+      }
+      if (diagnostics().errorCount == 0) {
+        progress("Generating assembler code...\n");
+        emitAssemblyFile([&](Stream& out, int tabWidth) { writeAssembly(*program, out, tabWidth); });
+      }
+    }
+    program.reset();
+  }
   releaseTranslationUnit();
 }
 

@@ -4,12 +4,22 @@
 #include <functional>
 
 #include "kcc/framework/stream.h"
+#include "kcc/icode/icode.h"
 
 namespace kcc {
 
+// Where a caller may look at the program list between the phases (test
+// programs print it). `stopAfterGeneration` ends compile mode after
+// intermediate-code generation: nothing is optimised or written.
+struct PipelineHooks {
+  bool stopAfterGeneration = false;
+  std::function<void(IcodeList&)> afterGeneration;
+  std::function<void(IcodeList&)> afterOptimization;
+};
+
 // Compile mode: parse the source and, when no error was reported, generate,
 // optimise and write the assembly text.
-void runCompilePhases();
+void runCompilePhases(const PipelineHooks& hooks = {});
 
 // Preprocess-only mode: writes the preprocessed source to the "fp" file.
 void runPreprocessOnly();

@@ -1,48 +1,26 @@
-// kcc-back: a test-only front door that runs the whole compilation as kcc
-// will once the driver calls the back end: start-up, parsing and
-// intermediate-code generation, optimization and lowering, and the assembly
-// file ("fa" or "KestrelC_ASM.tmp"), with kcc's exit status. With "--dump"
-// as its first argument it also prints the lowered program list after the
-// messages, behind the line "--- program ---".
+// kcc-back: kcc with one addition for tests: with "--dump" as its first
+// argument it prints the lowered program list after the messages, behind the
+// line "--- program ---", before the assembly file is written.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "kcc/codegen/codegen.h"
 #include "kcc/driver/compiler.h"
-#include "kcc/driver/diagnostics.h"
-#include "kcc/driver/options.h"
 #include "kcc/driver/pipeline.h"
-#include "kcc/icode/compile.h"
-#include "kcc/lex/preprocessor.h"
+#include "kcc/icode/icode.h"
 
 int main(int argc, char** argv) {
-  bool dump = argc > 1 && std::strcmp(argv[1], "--dump") == 0;
-  if (dump) {
+  kcc::PipelineHooks hooks;
+  if (argc > 1 && std::strcmp(argv[1], "--dump") == 0) {
     argv[1] = argv[0];
     ++argv;
     --argc;
+    hooks.afterOptimization = [](kcc::IcodeList& program) {
+      std::string text = kcc::renderProgram(program);
+      std::printf("--- program ---\n%s", text.c_str());
+    };
   }
-  kcc::startUp(argc, argv);
-  kcc::ProgramFeatures features;
-  {
-    kcc::Preprocessor preprocessor;
-    preprocessor.open(kcc::options().sourceFile, kcc::Preprocessor::kCompile);
-    std::unique_ptr<kcc::IcodeList> program = kcc::compileTranslationUnit(preprocessor, &features, kcc::progress);
-    if (program && kcc::diagnostics().errorCount == 0) {
-      kcc::progress("Optimizing...\n");
-      kcc::optimizeProgram(*program, features);
-      if (dump) {
-        std::string text = kcc::renderProgram(*program);
-        std::printf("--- program ---\n%s", text.c_str());
-      }
-      if (kcc::diagnostics().errorCount == 0) {
-        kcc::progress("Generating assembler code...\n");
-        kcc::emitAssemblyFile([&](kcc::Stream& out, int tabWidth) { kcc::writeAssembly(*program, out, tabWidth); });
-      }
-    }
-  }
-  kcc::releaseTranslationUnit();
+  int status = kcc::runCompiler(argc, argv, hooks);
   std::fflush(stdout);
-  return kcc::exitStatus();
+  return status;
 }

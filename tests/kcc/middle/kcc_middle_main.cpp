@@ -1,31 +1,27 @@
-// kcc-middle: a test-only front door that runs the compiler's start-up, then
-// parsing and intermediate-code generation, and stops there with kcc's exit
-// status. With "--dump" as its first argument it prints the program list
-// after the messages, behind the line "--- program ---".
+// kcc-middle: kcc stopped after intermediate-code generation. With "--dump"
+// as its first argument it prints the program list after the messages,
+// behind the line "--- program ---".
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "kcc/driver/compiler.h"
-#include "kcc/driver/options.h"
-#include "kcc/icode/compile.h"
-#include "kcc/lex/preprocessor.h"
+#include "kcc/driver/pipeline.h"
+#include "kcc/icode/icode.h"
 
 int main(int argc, char** argv) {
-  bool dump = argc > 1 && std::strcmp(argv[1], "--dump") == 0;
-  if (dump) {
+  kcc::PipelineHooks hooks;
+  hooks.stopAfterGeneration = true;
+  if (argc > 1 && std::strcmp(argv[1], "--dump") == 0) {
     argv[1] = argv[0];
     ++argv;
     --argc;
+    hooks.afterGeneration = [](kcc::IcodeList& program) {
+      std::string text = kcc::renderProgram(program);
+      std::printf("--- program ---\n%s", text.c_str());
+    };
   }
-  kcc::startUp(argc, argv);
-  kcc::Preprocessor preprocessor;
-  preprocessor.open(kcc::options().sourceFile, kcc::Preprocessor::kCompile);
-  std::unique_ptr<kcc::IcodeList> program = kcc::compileTranslationUnit(preprocessor);
-  if (dump && program) {
-    std::string text = kcc::renderProgram(*program);
-    std::printf("--- program ---\n%s", text.c_str());
-  }
+  int status = kcc::runCompiler(argc, argv, hooks);
   std::fflush(stdout);
-  return kcc::exitStatus();
+  return status;
 }

@@ -6,9 +6,9 @@
 
 namespace middle {
 
-// The program run: the real kcc for messages and exit statuses; the
-// program-list dump needs kcc-middle, which is kcc's own start-up followed by
-// parsing and generation (see kcc_middle_main.cpp).
+// The program run: kcc-middle, which is kcc stopped after parsing and
+// intermediate-code generation (see kcc_middle_main.cpp), so that the
+// messages are those of the phases under test; "--dump" adds the program list.
 Compiled compile(const std::string& source, const std::vector<std::string>& options, bool dump) {
   testsupport::TempDir dir;
   dir.write("t.c", testsupport::sjis(source));
@@ -18,7 +18,7 @@ Compiled compile(const std::string& source, const std::vector<std::string>& opti
   args.insert(args.end(), options.begin(), options.end());
   testsupport::RunOptions run;
   run.cwd = dir.path();
-  testsupport::RunResult r = testsupport::run(dump ? std::string(KCC_MIDDLE_BIN) : testsupport::kccPath(), args, run);
+  testsupport::RunResult r = testsupport::run(KCC_MIDDLE_BIN, args, run);
   Compiled c;
   c.exitCode = r.exitCode;
   std::string out = testsupport::fromSjis(r.out);
