@@ -161,7 +161,9 @@ void AsmWriter::dispatch(const IcodeSwitch& s) {
   out_.line("", "cmp", "bx," + hexNumber(static_cast<uint32_t>(s.high - s.low)) + "\n");
   out_.line("", isSigned ? "jg" : "ja", dft + "\n");
   out_.line("", "shl", "bx,1\n");
-  out_.line("", "add", "bx," + operandText(s.table.get(), 2, 0) + "\n");
+  OperandPtr tableAddress = s.table->clone();
+  tableAddress->level = -1;
+  out_.line("", "add", "bx," + operandText(tableAddress.get(), 2, 0) + "\n");
   RegOperand entry(unsignedType(), regclass::Index);
   entry.level = 1;
   if (s.nullOffset) {

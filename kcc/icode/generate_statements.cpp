@@ -437,7 +437,9 @@ void IcodeGenerator::generateSwitch(const SwitchStatement& s) {
     std::vector<Case> sorted = cases;
     std::sort(sorted.begin(), sorted.end(), [](const Case& a, const Case& b) { return a.value < b.value; });
     const Type* entryType = unsignedType();
-    const Type* tableType = newArrayType(entryType, static_cast<int32_t>(range + 1));
+    // The table lies in the data group in every model, where DS reaches it;
+    // it is never written.
+    const Type* tableType = newArrayType(entryType, static_cast<int32_t>(range + 1), qual::Near | qual::Const);
     auto entries = std::make_unique<ListOperand>(initListType());
     bool gaps = false;
     size_t next = 0;
