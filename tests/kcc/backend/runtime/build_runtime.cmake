@@ -4,6 +4,8 @@
 #   OUT/<cpu>/<model>/fpu.klb   coprocessor library (a marker only)
 #   OUT/<cpu>/<model>/emul.klb  the floating-point emulator stand-in
 # Run as: cmake -DKASM=... -DKLIB=... -DKCC=... -DSRC=... -DOUT=... -P build_runtime.cmake
+# (OUT relative to the working directory: the tools read an argument that
+# starts with "/" as an option).
 cmake_minimum_required(VERSION 3.20)
 
 function(run)
