@@ -61,7 +61,10 @@ OperandPtr IcodeGenerator::makeStaticObject(const Type* type, OperandPtr value) 
 
 OperandPtr IcodeGenerator::addressOf(OperandPtr operand) {
   if (!operand->isVar() || operand->isBitField() || operand->level < 0) return nullptr;
-  operand->type = pointerTo(operand->type);
+  const Type* target = operand->type;
+  if (operand->level == 0 && (operand->symbol()->flags & symflag::NearOnStack))
+    target = target->withQualifiers(target->qualifiers() & ~qual::Near);
+  operand->type = pointerTo(target);
   --operand->level;
   operand->flags &= ~opflag::ByteResult;
   return operand;
