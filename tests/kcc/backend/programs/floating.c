@@ -50,6 +50,23 @@ int narrow(int a, unsigned b, char e)
     return (int)(d * 2) + (unsigned)(f / 3) + (char)d;
 }
 
+/* Every relation with a NaN is false but !=, also when negated or used as
+   a value. */
+int relations(double a, double b)
+{
+    int r = 0;
+    if (a < b) r |= 1;
+    if (a <= b) r |= 2;
+    if (a > b) r |= 4;
+    if (a >= b) r |= 8;
+    if (a == b) r |= 16;
+    if (a != b) r |= 32;
+    if (!(a < b)) r |= 64;
+    if (!(a == b)) r |= 128;
+    r += (a > b) * 1000 + (a != b) * 2000 + !(a >= b) * 4000;
+    return r;
+}
+
 int back(double d, int k)
 {
     int i = d, j = k * 2;
@@ -105,6 +122,13 @@ int main(void)
     printf("%ld\n", (long)f);
 
     printf("%ld %d %d\n", (long)mix(7, -3, 100000L), back(123.75, 4), back(-9.5, 1));
+    {
+        static unsigned short bits[4] = {0, 0, 0, 0x7FF8};
+        double nan = *(double *)bits;
+        printf("%d %d %d %d %d\n", relations(nan, 1.0), relations(1.0, nan), relations(nan, nan), relations(1.0, 2.0),
+               relations(2.0, 2.0));
+        printf("%d %d\n", nan ? 1 : 0, !nan);
+    }
     i = narrow(-20, 100u, (char)7);
     printf("%d %d %u %d\n", i, iout, uout, cout);
 
