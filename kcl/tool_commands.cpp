@@ -109,7 +109,10 @@ Command compileCommand(const ToolContext& ctx, const std::string& source, const 
                        bool preprocessOnly) {
   const DriverOptions& o = ctx.options;
   const Target& t = o.target;
-  Command c{Tool::Compiler, ctx.installation.kcc, {toolPathArgument(source, "")}, "", charsetEnvironment(ctx)};
+  // kcc takes an existing absolute path as a file name (no option looks like
+  // one ending in .c), so its messages show the path as typed.
+  std::string sourceArgument = source[0] == '/' ? source : toolPathArgument(source, "");
+  Command c{Tool::Compiler, ctx.installation.kcc, {sourceArgument}, "", charsetEnvironment(ctx)};
   std::vector<std::string>& args = c.args;
   args.emplace_back(compilerModelOption(t.model));
   if (t.cpu == Cpu::I186) args.push_back("-186");
