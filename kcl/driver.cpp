@@ -61,6 +61,12 @@ bool checkInputs(const DriverOptions& o) {
     reportError("no input files");
     return false;
   }
+  bool anyModule = false;
+  for (const Input& in : o.inputs) anyModule = anyModule || isSource(in.kind) || in.kind == InputKind::Object;
+  if (o.stage == Stage::Link && !anyModule) {
+    reportError("nothing to link: no source or object file");
+    ok = false;
+  }
   if (o.output && o.stage != Stage::Link && outputsBeforeLink(o) > 1) {
     reportError("-o names one output, but -c, -S or -E make one per source");
     ok = false;

@@ -64,8 +64,8 @@ struct Child {
 };
 
 // Starts the command with standard input from /dev/null and standard output
-// and error on one pipe; the termination signals are back to their defaults
-// and unblocked in the child.
+// and error on one pipe; the termination signals and SIGPIPE are back to
+// their defaults and unblocked in the child.
 std::optional<Child> spawn(const Command& command, std::string& problem) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -82,7 +82,7 @@ std::optional<Child> spawn(const Command& command, std::string& problem) {
   posix_spawnattr_init(&attributes);
   sigset_t none, defaults;
   sigemptyset(&none);
-  terminationSignals(defaults);
+  childDefaultSignals(defaults);
   posix_spawnattr_setsigmask(&attributes, &none);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);

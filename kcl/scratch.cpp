@@ -28,6 +28,11 @@ void terminationSignals(sigset_t& set) {
   for (int s : kSignals) sigaddset(&set, s);
 }
 
+void childDefaultSignals(sigset_t& set) {
+  terminationSignals(set);
+  sigaddset(&set, SIGPIPE);
+}
+
 bool interrupted() { return caughtSignal != 0; }
 
 SignalGuard::SignalGuard() {
@@ -40,10 +45,15 @@ SignalGuard::SignalGuard() {
   action.sa_handler = note;
   sigemptyset(&action.sa_mask);
   for (int i = 0; i < 4; ++i) ::sigaction(kSignals[i], &action, &previous_[i]);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  ::sigaction(SIGPIPE, &ignore, &previousPipe_);
 }
 
 SignalGuard::~SignalGuard() {
   for (int i = 0; i < 4; ++i) ::sigaction(kSignals[i], &previous_[i], nullptr);
+  ::sigaction(SIGPIPE, &previousPipe_, nullptr);
   if (caughtSignal != 0) {
     ::signal(caughtSignal, SIG_DFL);
     ::sigprocmask(SIG_SETMASK, &waitMask_, nullptr);

@@ -7,7 +7,9 @@
 // The termination signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT) are blocked
 // while the driver works and let through only while it waits for its
 // children; one that arrives is noted, the children are stopped, the folder
-// removed, and the driver then ends by that signal.
+// removed, and the driver then ends by that signal. SIGPIPE is ignored, so
+// that a closed output (kcl -E x.c | head) is a write error, cleaned up like
+// any other.
 #include <signal.h>
 
 #include <optional>
@@ -17,6 +19,10 @@ namespace kcl {
 
 // The set of termination signals.
 void terminationSignals(sigset_t& set);
+
+// The signals a child starts with at their default action: the termination
+// signals and SIGPIPE.
+void childDefaultSignals(sigset_t& set);
 
 // True once a termination signal has arrived.
 bool interrupted();
@@ -33,6 +39,7 @@ class SignalGuard {
   sigset_t waitMask_;
   sigset_t previousMask_;
   struct sigaction previous_[4];
+  struct sigaction previousPipe_;
 };
 
 class ScratchDir {

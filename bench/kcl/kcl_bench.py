@@ -83,6 +83,27 @@ def by_hand_commands(kcl, cwd, sources, extra):
     return folder, commands
 
 
+def run_builds(kcl, work, sources, extra, folder, commands, args):
+    """Times of each way to build, `args.runs` builds each, interleaved so
+    that changes of the machine's load hit every way alike."""
+    for i in range(len(sources)):
+        os.makedirs(os.path.join(folder, str(i)), exist_ok=True)
+    script_path = os.path.join(work, "byhand.sh")
+    with open(script_path, "w") as f:
+        # kcc ends a clean run with 128, so no "set -e"; the program is checked.
+        f.write("\n".join(commands) + "\n" + f"test -f {folder}/program.exe\n")
+    ways = {
+        "by hand": ["sh", script_path],
+        "kcl": [kcl] + extra + sources + ["-o", "kcl.exe"],
+        f"kcl -j {args.jobs}": [kcl, "-j", str(args.jobs)] + extra + sources + ["-o", "kclj.exe"],
+    }
+    times = {name: [] for name in ways}
+    for _ in range(args.runs):
+        for name, command in ways.items():
+            times[name].append(timed(command, work))
+    return times
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("kcl", nargs="?", default="build/kcl/kcl")
@@ -100,22 +121,10 @@ def main():
         write_project(work, args.lines)
         sources = [f"part{n}.c" for n in range(FILES)]
         folder, commands = by_hand_commands(kcl, work, sources, extra)
-        for i in range(len(sources)):
-            os.makedirs(os.path.join(folder, str(i)), exist_ok=True)
-        script_path = os.path.join(work, "byhand.sh")
-        with open(script_path, "w") as f:
-            # kcc ends a clean run with 128, so no "set -e"; the program is checked.
-            f.write("\n".join(commands) + "\n" + f"test -f {folder}/program.exe\n")
-        ways = {
-            "by hand": ["sh", script_path],
-            "kcl": [kcl] + extra + sources + ["-o", "kcl.exe"],
-            f"kcl -j {args.jobs}": [kcl, "-j", str(args.jobs)] + extra + sources + ["-o", "kclj.exe"],
-        }
-        times = {name: [] for name in ways}
-        for _ in range(args.runs):  # interleaved, so that load changes hit every way alike
-            for name, command in ways.items():
-                times[name].append(timed(command, work))
-        subprocess.run(["rm", "-rf", folder], check=True)
+        try:
+            times = run_builds(kcl, work, sources, extra, folder, commands, args)
+        finally:
+            subprocess.run(["rm", "-rf", folder], check=True)
         lines = sum(1 for n in range(FILES) for _ in open(os.path.join(work, f"part{n}.c")))
         print(f"{FILES} files, {lines} lines of C, median of {args.runs} builds:")
         median = {name: statistics.median(t) for name, t in times.items()}

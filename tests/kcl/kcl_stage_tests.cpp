@@ -25,12 +25,13 @@ class Stages : public ::testing::Test {
     dir.write("hello.c", kHello);
     dir.write("seven.asm", kRoutine);
     dir.write("bad.c", "int main(void)\n{\n    int x = ;\n    return 0;\n}\n");
+    dir.write("lib.klb", "");
   }
   std::vector<std::string> entries() {
     std::vector<std::string> names = folderEntries(dir.path());
     std::vector<std::string> made;
     for (auto& n : names) {
-      if (n != "hello.c" && n != "seven.asm" && n != "bad.c") made.push_back(n);
+      if (n != "hello.c" && n != "seven.asm" && n != "bad.c" && n != "lib.klb") made.push_back(n);
     }
     return made;
   }
@@ -117,6 +118,7 @@ TEST_F(Stages, DriverErrors) {
       {{"hello.c", "-lnosuch"}, "cannot find the library nosuch"},
       {{"-c", "hello.c", "-o", "hello.c"}, "the output hello.c is the input hello.c"},
       {{"--bogus", "hello.c"}, "unknown option '--bogus'"},
+      {{"lib.klb"}, "nothing to link"},
   };
   for (const Case& c : cases) {
     auto r = kcl(dir.path(), c.args);
