@@ -62,7 +62,7 @@ std::string_view modelFolder(Model model) {
 }
 
 std::string comStartupObject(const Target& target) {
-  return std::string(cpuFolder(target.cpu)) + "/small/comstart.obj";
+  return std::string(cpuFolder(target.cpu)) + "/small/com.obj";
 }
 
 std::string_view programExtension(Model model) { return linksCom(model) ? ".com" : ".exe"; }

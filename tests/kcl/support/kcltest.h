@@ -13,7 +13,7 @@ std::string kclPath();
 std::string dosrunPath();
 std::string cmakePath();
 std::string buildDir();
-// A file of tests/kcl ("runtime/comstart.asm").
+// A file of tests/kcl ("runtime/com.asm").
 std::string fixture(const std::string& name);
 // A file of the example project, examples/project ("main.c").
 std::string example(const std::string& name);
