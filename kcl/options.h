@@ -61,8 +61,7 @@ struct DriverOptions {
 
 struct ParsedCommandLine {
   DriverOptions options;
-  std::vector<std::string> errors;    // each one makes the run fail
-  std::vector<std::string> warnings;  // printed, the run goes on
+  std::vector<std::string> errors;  // each one makes the run fail
 };
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& args);

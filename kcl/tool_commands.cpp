@@ -48,15 +48,15 @@ void addCompilerWarnings(const DriverOptions& o, std::vector<std::string>& args)
   }
 }
 
+// -O0 clears the default bits 0xFF00 (kcc's "omisc"); -O2 is kcc's "o",
+// which also turns the stack check off: it is turned on again unless
+// -fno-stack-check asked for that.
 void addOptimisation(const DriverOptions& o, std::vector<std::string>& args) {
   if (o.optimisation == Optimisation::None) args.push_back("-omisc:0");
-  // "-o" also turns the stack check off; it stays on unless asked otherwise.
   if (o.optimisation == Optimisation::Full) args.push_back("-o");
-  if (o.stackCheck.value_or(true)) {
-    if (o.optimisation == Optimisation::Full || o.stackCheck) args.push_back("-gs:1");
-  } else {
-    args.push_back("-gs:0");
-  }
+  bool check = o.stackCheck.value_or(true);
+  if (!check) args.push_back("-gs:0");
+  else if (o.optimisation == Optimisation::Full || o.stackCheck) args.push_back("-gs:1");
 }
 
 void addAssemblerWarnings(const DriverOptions& o, std::vector<std::string>& args) {
