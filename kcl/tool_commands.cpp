@@ -28,6 +28,12 @@ std::string currentDirectory() {
   return fs::current_path(ec).string();
 }
 
+// The letter after the '/' or '-' of a tool option, lower case; 0 for a file.
+char optionLetter(const std::string& arg) {
+  if (arg.size() < 2 || (arg[0] != '/' && arg[0] != '-')) return 0;
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(arg[1])));
+}
+
 std::string asDirectory(std::string dir) {
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
@@ -82,11 +88,27 @@ std::string linkerPassThrough(const std::string& arg, const std::string& cwd, co
   if (arg.empty()) return arg;
   if (arg[0] == '@') return "@" + absoluteFrom(arg.substr(1), cwd).string();
   if (arg[0] != '/' && arg[0] != '-') return toolPathArgument(absoluteFrom(arg, cwd).string(), folder);
-  char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(arg.size() > 1 ? arg[1] : 0)));
+  char letter = optionLetter(arg);
   if ((letter == 'm' || letter == 'l') && arg.size() > 2) {
     return arg.substr(0, 2) + absoluteFrom(arg.substr(2), cwd).string();
   }
   return arg;
+}
+
+bool asksForListing(const std::vector<std::string>& kasmOptions) {
+  return std::any_of(kasmOptions.begin(), kasmOptions.end(), [](const std::string& a) { return optionLetter(a) == 'l'; });
+}
+
+// kasm options that name a file or folder (/l, /e, /i), made absolute for a
+// kasm that runs in its own folder; a listing or error file without a name
+// goes to the user's directory as STEM.lst or STEM.err.
+std::string assemblerPassThrough(const std::string& arg, const std::string& cwd, const std::string& stem) {
+  char letter = optionLetter(arg);
+  if (letter != 'l' && letter != 'e' && letter != 'i') return arg;
+  std::string option = arg.substr(0, 2);
+  if (arg.size() > 2) return option + absoluteFrom(arg.substr(2), cwd).string();
+  if (letter == 'i') return arg;
+  return option + cwd + "/" + stem + (letter == 'l' ? ".lst" : ".err");
 }
 
 }  // namespace
@@ -134,7 +156,16 @@ Command compileCommand(const ToolContext& ctx, const std::string& source, const 
 Command assembleCommand(const ToolContext& ctx, const std::string& source, const std::string& cSource,
                         const std::string& object, const std::string& workFolder) {
   const DriverOptions& o = ctx.options;
-  Command c{Tool::Assembler, ctx.installation.kasm, {toolPathArgument(source, "")}, "", charsetEnvironment(ctx)};
+  std::string cwd = currentDirectory();
+  std::string stem = stemOf(cSource.empty() ? source : cSource);
+  // A listing's work file has a fixed name in kasm's current directory: with
+  // one, kasm runs in its own folder and every path it is given is absolute.
+  bool ownFolder = asksForListing(o.assemblerExtra);
+  auto folderOption = [&](const std::string& option, const std::string& dir) {
+    return option + (ownFolder ? absoluteFrom(dir, cwd).string() : dir);
+  };
+  Command c{Tool::Assembler, ctx.installation.kasm, {}, ownFolder ? workFolder : "", charsetEnvironment(ctx)};
+  c.args.push_back(toolPathArgument(source, c.cwd));
   c.env.emplace_back("TMP", workFolder);
   std::vector<std::string>& args = c.args;
   args.push_back("/s");
@@ -144,12 +175,15 @@ Command assembleCommand(const ToolContext& ctx, const std::string& source, const
     if (o.debug) args.push_back("/zi");
     addModelSwitches(o.target, args);
     for (const std::string& m : effectiveMacros(o.macros, nullptr)) args.push_back("/d" + m);
+    if (ownFolder) args.push_back("/i" + cwd);  // INCLUDE finds a file as given, from the user's directory
     std::string folder = fs::path(source).parent_path().string();
-    if (!folder.empty()) args.push_back("/i" + folder);
-    for (const std::string& dir : o.includeDirs) args.push_back("/i" + dir);
+    if (!folder.empty()) args.push_back(folderOption("/i", folder));
+    for (const std::string& dir : o.includeDirs) args.push_back(folderOption("/i", dir));
   }
   addAssemblerWarnings(o, args);
-  args.insert(args.end(), o.assemblerExtra.begin(), o.assemblerExtra.end());
+  for (const std::string& extra : o.assemblerExtra) {
+    args.push_back(ownFolder ? assemblerPassThrough(extra, cwd, stem) : extra);
+  }
   args.push_back("/fo" + object);
   return c;
 }

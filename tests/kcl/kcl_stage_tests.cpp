@@ -51,6 +51,8 @@ TEST_F(Stages, OutputsNamedAfterTheSources) {
       {{"-c", "hello.c", "-o", "sub.obj"}, {"sub.obj"}},
       {{"hello.c", "seven.asm", "-o", "prog"}, {"prog"}},  // no extension added
       {{"-E", "hello.c"}, {}},
+      // Listings: kasm's work file for them is kept apart, so -j is safe.
+      {{"-c", "-j2", "-Wa,/l", "hello.c", "seven.asm"}, {"hello.lst", "hello.obj", "seven.lst", "seven.obj"}},
   };
   for (const Case& c : cases) {
     for (auto& n : entries()) ::unlink(dir.file(n).c_str());
