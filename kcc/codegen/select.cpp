@@ -452,6 +452,23 @@ void Selector::floatingExpression(IcodeExpr& e) {
   }
 }
 
+}  // namespace
+
+void lower::floatJump(IcodeList& out, const target::FloatTest& t, IcodeLabel* to, int32_t line) {
+  auto jumpTo = [&](uint32_t id, IcodeLabel* label) { out.push_back(at(std::make_unique<MachJump>(id, label), line)); };
+  if (t.parity == target::FloatTest::kParityTaken) jumpTo(mop::JumpParity, to);
+  if (t.parity != target::FloatTest::kParitySkips) {
+    jumpTo(t.jump, to);
+    return;
+  }
+  auto skip = std::make_unique<IcodeLabel>("nan", 0);
+  jumpTo(mop::JumpParity, skip.get());
+  jumpTo(t.jump, to);
+  out.push_back(at(std::move(skip), line));
+}
+
+namespace {
+
 void Selector::condition(IcodeIf& c) {
   uint32_t op = c.opcode();
   if (!op::isComparison(static_cast<uint16_t>(op))) {
@@ -459,15 +476,15 @@ void Selector::condition(IcodeIf& c) {
     return;
   }
   if (c.isFloat()) {
-    uint32_t jumpOp = op & 0xFFF;
+    target::FloatTest t = target::floatTest(op, c.unordered);
     if (!c.omitCmp) {
-      floatOp(fop::Load, c.src1());
-      floatOp(fop::ComparePop, c.src2());
+      floatOp(fop::Load, t.swap ? c.src2() : c.src1());
+      floatOp(fop::ComparePop, t.swap ? c.src1() : c.src2());
       OperandPtr status = newTemporary(unsignedType());
       define(status.get());
       floatOp(fop::StatusToFlags, status.get());
     }
-    jump(jumpOp, c.target);
+    floatJump(out_, t, c.target, line_);
     return;
   }
   if (c.omitCmp) {

@@ -24,6 +24,9 @@ int32_t offsetOf(const Operand* o) { return o && (o->isVar() || o->isReg()) ? st
 
 bool isRegisterDirect(const Operand* o) { return o && o->isRegisterDirect(); }
 
+// lea takes the address of its second operand: a register cannot stand there.
+bool takesAddressOfOperand2(const MachInstr& m) { return (m.op & op::IdMask) == op::AddressOf; }
+
 bool isWideIndex(const Operand* o, int32_t size) {
   return registerClassOf(o) == regclass::Index && o->level == 0 && size == 4;
 }
@@ -110,7 +113,7 @@ bool temporaryMoves(IcodeList& list, const ReferenceCounts& counts) {
         --i;
         continue;
       }
-      if (!j->operand1 && !j->isMachJump() && useRegisterInstead(list, i, *move, j->operand2, j->size2, j->adjust2)) {
+      if (!j->operand1 && !j->isMachJump() && !takesAddressOfOperand2(*j) && useRegisterInstead(list, i, *move, j->operand2, j->size2, j->adjust2)) {
         changed = true;
         continue;
       }
@@ -157,7 +160,7 @@ bool registerMoves(IcodeList& list, const ReferenceCounts& counts) {
       changed = true;
       continue;
     }
-    if (!touchedBetween(r) && !isWideIndex(r, move->size2) && move->size2 == j.size2) {
+    if (!touchedBetween(r) && !isWideIndex(r, move->size2) && move->size2 == j.size2 && !takesAddressOfOperand2(j)) {
       putOperand2(j, *move);
       eraseAt(list, i);
       --i;

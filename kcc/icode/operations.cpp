@@ -248,7 +248,8 @@ OperandPtr IcodeGenerator::arithmetic(uint16_t op, OperandPtr left, OperandPtr r
   const Type* type;
   if (isShift(op)) {
     type = arithmeticResultType(left->type, left->type);
-    right = convertValue(std::move(right), arithmeticResultType(right->type, right->type));
+    const Type* promoted = arithmeticResultType(right->type, right->type);
+    right = convertValue(std::move(right), promoted);
     if (!right->isIntConst() && right->type->size() > 2) right = convertValue(std::move(right), intType());
   } else {
     type = arithmeticResultType(left->type, right->type);
