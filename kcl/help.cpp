@@ -20,7 +20,7 @@ Stages:
   -o FILE            the name of the program (or of the one -c/-S/-E output)
 
 Preprocessor:
-  -I DIR             search DIR for included files (also for INCLUDE in assembly)
+  -I DIR             search DIR for included files (C, and INCLUDE in asm)
   -D NAME[=VALUE]    define a macro (VALUE 1 when not given)
   -U NAME            cancel an earlier -D NAME
   -nostdinc          do not search the runtime's headers
@@ -35,7 +35,7 @@ Code:
   -O0 -O1 -O2        optimisation: none, the compiler's default set (default),
                      every ordinary optimisation (-O3 and -Os are -O2)
   -fno-stack-check   no stack overflow check in functions (on by default)
-  -funsigned-char    plain char is unsigned (-fsigned-char: signed, the default)
+  -funsigned-char    plain char is unsigned (-fsigned-char: signed, default)
   -g                 debug information: line records, and PROGRAM.dbg
 
 Warnings:
@@ -50,7 +50,7 @@ Libraries:
   -nostdlib          do not link the runtime (no start-up, no libraries)
 
 Passing options to the tools:
-  -Wc,OPT[,OPT...]   to kcc      -Wa,OPT[,...] to kasm      -Wl,OPT[,...] to kil
+  -Wc,OPT[,OPT...]   to kcc; -Wa,OPT[,...] to kasm; -Wl,OPT[,...] to kil
                      (kil runs in a private folder: file names in -Wl options
                      are made absolute; -Wl,/m writes PROGRAM.map)
 
