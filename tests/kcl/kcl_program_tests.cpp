@@ -20,14 +20,14 @@ constexpr const char* kExpected =
     "max=30000 area=30 checksum=15742\n"
     "scaled=300000 calls=2\n";
 
-using Choice = std::tuple<const char*, const char*, const char*, const char*>;  // model, cpu, fp, -O
+using Choice = std::tuple<std::string, std::string, std::string, std::string>;  // model, cpu, fp, -O
 
 class ProgramMatrix : public ::testing::TestWithParam<Choice> {};
 
 TEST_P(ProgramMatrix, BuildsAndRuns) {
   auto [model, cpu, fp, opt] = GetParam();
   testsupport::TempDir dir;
-  std::vector<std::string> target = {std::string("-m") + model, std::string("-m") + cpu, std::string("-m") + fp, opt};
+  std::vector<std::string> target = {"-m" + model, "-m" + cpu, "-m" + fp, opt};
   std::vector<std::string> include = {"-I", example("include")};
 
   std::vector<std::string> lib = target;
@@ -49,7 +49,7 @@ TEST_P(ProgramMatrix, BuildsAndRuns) {
   EXPECT_EQ(built.err, "");
 
   // Named after the first source, in the current directory.
-  std::string program = std::string("main") + (std::string(model) == "tiny" ? ".com" : ".exe");
+  std::string program = std::string("main") + (model == "tiny" ? ".com" : ".exe");
   ASSERT_TRUE(dir.exists(program)) << testsupport::run("ls", {dir.path()}).out;
   dosrun::RunOutcome run = kcltest::runProgram(dir.file(program));
   ASSERT_TRUE(run.completed) << run.error;
@@ -59,13 +59,14 @@ TEST_P(ProgramMatrix, BuildsAndRuns) {
 
 std::string choiceName(const ::testing::TestParamInfo<Choice>& info) {
   auto [model, cpu, fp, opt] = info.param;
-  return std::string(model) + "_" + cpu + "_" + fp + "_" + (std::string(opt).substr(1));
+  return model + "_" + cpu + "_" + fp + "_" + opt.substr(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Driver, ProgramMatrix,
-                         ::testing::Combine(::testing::Values("tiny", "small", "compact", "medium", "large"),
-                                            ::testing::Values("8086", "186"), ::testing::Values("8087", "emul"),
-                                            ::testing::Values("-O0", "-O1", "-O2")),
+                         ::testing::Combine(::testing::Values<std::string>("tiny", "small", "compact", "medium", "large"),
+                                            ::testing::Values<std::string>("8086", "186"),
+                                            ::testing::Values<std::string>("8087", "emul"),
+                                            ::testing::Values<std::string>("-O0", "-O1", "-O2")),
                          choiceName);
 
 // A .COM program is an image that starts at 100h: no MZ header.
