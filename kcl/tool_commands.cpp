@@ -66,32 +66,39 @@ void addOptimisation(const DriverOptions& o, std::vector<std::string>& args) {
 }
 
 void addAssemblerWarnings(const DriverOptions& o, std::vector<std::string>& args) {
-  if (o.warnings == WarningLevel::None) args.push_back("/w0");
-  if (o.warnings == WarningLevel::All || o.warnings == WarningLevel::Extra) args.push_back("/w2");
+  if (o.warnings == WarningLevel::None) args.push_back("-w0");
+  if (o.warnings == WarningLevel::All || o.warnings == WarningLevel::Extra) args.push_back("-w2");
   for (int n : o.suppressedWarnings) {
-    if (n >= kKasmFirstWarning && n <= kKasmLastWarning) args.push_back("/wn" + std::to_string(n));
+    if (n >= kKasmFirstWarning && n <= kKasmLastWarning) args.push_back("-wn" + std::to_string(n));
   }
-  if (o.warningsAsErrors) args.push_back("/r");
+  if (o.warningsAsErrors) args.push_back("-r");
 }
 
 // The switches a hand-written source can test to serve every model and
 // processor: FARCODE, FARDATA and CPU186, each 0 or 1.
 void addModelSwitches(const Target& t, std::vector<std::string>& args) {
-  args.push_back(std::string("/dFARCODE=") + (farCode(t.model) ? "1" : "0"));
-  args.push_back(std::string("/dFARDATA=") + (farData(t.model) ? "1" : "0"));
-  args.push_back(std::string("/dCPU186=") + (t.cpu == Cpu::I186 ? "1" : "0"));
+  args.push_back(std::string("-dFARCODE=") + (farCode(t.model) ? "1" : "0"));
+  args.push_back(std::string("-dFARDATA=") + (farData(t.model) ? "1" : "0"));
+  args.push_back(std::string("-dCPU186=") + (t.cpu == Cpu::I186 ? "1" : "0"));
 }
 
-// kil options that name a file, relative to the user's directory: made
-// absolute, since kil runs elsewhere ("/mlist" -> "/m/home/u/list").
-std::string linkerPassThrough(const std::string& arg, const std::string& cwd, const std::string& folder) {
+// Options go to the tools written with '-': to them an argument that starts
+// with '/' and has a second '/' is a path ("/l/home/u/lib" would be one).
+std::string asDashOption(const std::string& arg) {
+  if (arg.size() > 1 && arg[0] == '/' && arg.find('/', 1) == std::string::npos) return "-" + arg.substr(1);
+  return arg;
+}
+
+// kil options that name a file, relative to the user's directory, made
+// absolute since kil runs elsewhere ("/mlist" -> "-m/home/u/list"); a file
+// name is made relative to kil's folder.
+std::string linkerPassThrough(const std::string& given, const std::string& cwd, const std::string& folder) {
+  std::string arg = asDashOption(given);
   if (arg.empty()) return arg;
   if (arg[0] == '@') return "@" + absoluteFrom(arg.substr(1), cwd).string();
-  if (arg[0] != '/' && arg[0] != '-') return toolPathArgument(absoluteFrom(arg, cwd).string(), folder);
+  if (arg[0] != '-') return toolPathArgument(arg, folder);
   char letter = optionLetter(arg);
-  if ((letter == 'm' || letter == 'l') && arg.size() > 2) {
-    return arg.substr(0, 2) + absoluteFrom(arg.substr(2), cwd).string();
-  }
+  if ((letter == 'm' || letter == 'l') && arg.size() > 2) return arg.substr(0, 2) + absoluteFrom(arg.substr(2), cwd).string();
   return arg;
 }
 
@@ -102,7 +109,8 @@ bool asksForListing(const std::vector<std::string>& kasmOptions) {
 // kasm options that name a file or folder (/l, /e, /i), made absolute for a
 // kasm that runs in its own folder; a listing or error file without a name
 // goes to the user's directory as STEM.lst or STEM.err.
-std::string assemblerPassThrough(const std::string& arg, const std::string& cwd, const std::string& stem) {
+std::string assemblerPassThrough(const std::string& given, const std::string& cwd, const std::string& stem) {
+  std::string arg = asDashOption(given);
   char letter = optionLetter(arg);
   if (letter != 'l' && letter != 'e' && letter != 'i') return arg;
   std::string option = arg.substr(0, 2);
@@ -168,23 +176,23 @@ Command assembleCommand(const ToolContext& ctx, const std::string& source, const
   c.args.push_back(toolPathArgument(source, c.cwd));
   c.env.emplace_back("TMP", workFolder);
   std::vector<std::string>& args = c.args;
-  args.push_back("/s");
+  args.push_back("-s");
   if (!cSource.empty()) {
-    if (o.debug) args.push_back("/z_src:" + cSource);
+    if (o.debug) args.push_back("-z_src:" + cSource);
   } else {
-    if (o.debug) args.push_back("/zi");
+    if (o.debug) args.push_back("-zi");
     addModelSwitches(o.target, args);
-    for (const std::string& m : effectiveMacros(o.macros, nullptr)) args.push_back("/d" + m);
-    if (ownFolder) args.push_back("/i" + cwd);  // INCLUDE finds a file as given, from the user's directory
+    for (const std::string& m : effectiveMacros(o.macros, nullptr)) args.push_back("-d" + m);
+    if (ownFolder) args.push_back("-i" + cwd);  // INCLUDE finds a file as given, from the user's directory
     std::string folder = fs::path(source).parent_path().string();
-    if (!folder.empty()) args.push_back(folderOption("/i", folder));
-    for (const std::string& dir : o.includeDirs) args.push_back(folderOption("/i", dir));
+    if (!folder.empty()) args.push_back(folderOption("-i", folder));
+    for (const std::string& dir : o.includeDirs) args.push_back(folderOption("-i", dir));
   }
   addAssemblerWarnings(o, args);
   for (const std::string& extra : o.assemblerExtra) {
-    args.push_back(ownFolder ? assemblerPassThrough(extra, cwd, stem) : extra);
+    args.push_back(ownFolder ? assemblerPassThrough(extra, cwd, stem) : asDashOption(extra));
   }
-  args.push_back("/fo" + object);
+  args.push_back("-fo" + object);
   return c;
 }
 
@@ -198,12 +206,12 @@ Command linkCommand(const ToolContext& ctx, const std::vector<std::string>& obje
     args.push_back(toolPathArgument(ctx.runtimeRoot + "/" + comStartupObject(o.target), folder));
   }
   for (const std::string& obj : objects) args.push_back(toolPathArgument(obj, folder));
-  args.push_back("/nologo");
-  args.push_back("/e" + outputName);
-  if (linksCom(o.target.model)) args.push_back("/c");
-  if (o.warningsAsErrors) args.push_back("/r");
-  for (const std::string& lib : libraries) args.push_back("/l" + absoluteFrom(lib, currentDirectory()).string());
-  if (!o.noStdLib) args.push_back("/l" + asDirectory(absoluteFrom(ctx.runtimeRoot, currentDirectory()).string()));
+  args.push_back("-nologo");
+  args.push_back("-e" + outputName);
+  if (linksCom(o.target.model)) args.push_back("-c");
+  if (o.warningsAsErrors) args.push_back("-r");
+  for (const std::string& lib : libraries) args.push_back("-l" + absoluteFrom(lib, currentDirectory()).string());
+  if (!o.noStdLib) args.push_back("-l" + asDirectory(absoluteFrom(ctx.runtimeRoot, currentDirectory()).string()));
   std::string cwd = currentDirectory();
   for (const std::string& extra : o.linkerExtra) args.push_back(linkerPassThrough(extra, cwd, folder));
   return c;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "kcl/options.h"
 #include "kcl/tool_commands.h"
@@ -115,6 +116,22 @@ TEST_F(ToolArguments, RuntimeHeadersLastAndOptional) {
   ASSERT_NE(inc, args.end());
   EXPECT_GT(rt, inc);
   EXPECT_FALSE(has(kcc({"-nostdinc"}), "-pi:/rt/include/"));
+}
+
+// kil runs in the run's folder: names in -Wl options are made absolute (or,
+// for files, relative to that folder), and '/' options go out with '-', which
+// no tool takes for a path.
+TEST_F(ToolArguments, LinkerOptionsSurviveTheFolderChange) {
+  options_ = parseCommandLine({"-Wl,/mlist,/m,extra.obj,-l../lib/x.klb,/pf", "a.c"}).options;
+  kcl::ToolContext ctx{options_, installation_, "/rt", "sjis"};
+  std::string cwd = std::filesystem::current_path().string();
+  std::string parent = std::filesystem::current_path().parent_path().string();
+  auto args = kcl::linkCommand(ctx, {}, {}, cwd + "/scratch", "program.exe").args;
+  EXPECT_TRUE(has(args, "-m" + cwd + "/list"));
+  EXPECT_TRUE(has(args, "-m"));
+  EXPECT_TRUE(has(args, "../extra.obj"));
+  EXPECT_TRUE(has(args, "-l" + parent + "/lib/x.klb"));
+  EXPECT_TRUE(has(args, "-pf"));
 }
 
 }  // namespace

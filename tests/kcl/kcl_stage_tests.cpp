@@ -207,8 +207,8 @@ TEST_F(Stages, VerboseShowsEveryCommand) {
   auto r = kcl(dir.path(), {"-v", "hello.c", "seven.asm"});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(contains(r.err, "kcc hello.c -as"));
-  EXPECT_TRUE(contains(r.err, "kasm seven.asm /s"));
-  EXPECT_TRUE(contains(r.err, "kil 0/hello.obj 1/seven.obj /nologo"));
+  EXPECT_TRUE(contains(r.err, "kasm seven.asm -s"));
+  EXPECT_TRUE(contains(r.err, "kil 0/hello.obj 1/seven.obj -nologo"));
 }
 
 TEST(Help, HelpAndVersion) {
