@@ -17,7 +17,7 @@ foreach(cpu 8086 186)
     file(GLOB libraries ${LIBS}/${cpu}/${model}/*.klb)
     file(COPY ${libraries} DESTINATION ${OUT}/${cpu}/${model})
   endforeach()
-  execute_process(COMMAND ${KASM} ${startup_source} /s /fo${OUT}/${cpu}/small/com.obj
+  execute_process(COMMAND ${KASM} ${startup_source} -s -fo${OUT}/${cpu}/small/com.obj
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out)
   if(NOT rc EQUAL 0)
     message(FATAL_ERROR "assembling com.asm failed (${rc}):\n${out}")
