@@ -1,7 +1,5 @@
 #include "kcl/build.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 
 #include "kcl/messages.h"
@@ -14,11 +12,6 @@ namespace {
 // The name kil gives the program in the run's folder; the debug information
 // file and the map come out beside it with the same stem.
 constexpr const char* kProgramStem = "program";
-
-bool exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
 
 bool place(const std::string& produced, const std::string& destination) {
   std::string problem;
@@ -34,7 +27,7 @@ bool placeProgram(const std::string& folder, const std::string& outputName, cons
   std::filesystem::path stem = std::filesystem::path(destination).replace_extension();
   for (const char* extension : {".dbg", ".map"}) {
     std::string produced = folder + "/" + kProgramStem + extension;
-    if (exists(produced) && !place(produced, stem.string() + extension)) return false;
+    if (pathExists(produced) && !place(produced, stem.string() + extension)) return false;
   }
   return true;
 }
@@ -100,7 +93,7 @@ class Build {
   bool writePreprocessed() const {
     bool ok = true;
     for (const std::string& file : preprocessed_) {
-      if (file.empty() || !exists(file)) continue;
+      if (file.empty() || !pathExists(file)) continue;
       std::string problem;
       bool written = o_.output ? placeOutput(file, *o_.output, problem) : copyToStandardOutput(file, problem);
       if (!written) {

@@ -1,7 +1,5 @@
 #include "kcl/checks.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 
 #include "kcl/inputs.h"
@@ -13,11 +11,6 @@ namespace kcl {
 namespace {
 
 bool isSource(InputKind kind) { return kind == InputKind::C || kind == InputKind::Assembly; }
-
-bool exists(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0;
-}
 
 // The inputs that give an output of their own before the link stage.
 size_t outputsBeforeLink(const DriverOptions& o) {
@@ -33,7 +26,7 @@ bool checkFiles(const DriverOptions& o) {
   bool ok = true;
   for (const Input& in : o.inputs) {
     if (in.kind == InputKind::LibraryName) continue;
-    if (!exists(in.path)) {
+    if (!pathExists(in.path)) {
       reportError(in.path + ": no such file");
       ok = false;
     } else if (o.output && sameExistingFile(in.path, *o.output)) {
@@ -91,7 +84,7 @@ std::optional<std::vector<std::string>> findLibraries(const DriverOptions& o) {
     std::string file = in.path.ends_with(".klb") ? in.path : in.path + ".klb";
     std::string found;
     for (const std::string& dir : o.libraryDirs) {
-      if (found.empty() && exists(dir + "/" + file)) found = dir + "/" + file;
+      if (found.empty() && pathExists(dir + "/" + file)) found = dir + "/" + file;
     }
     if (found.empty()) {
       reportError("cannot find the library " + in.path + " (" + file + " in the -L directories)");
@@ -111,7 +104,7 @@ bool checkRuntime(const DriverOptions& o, const ToolContext& ctx) {
     return false;
   }
   std::string startup = ctx.runtimeRoot + "/" + comStartupObject(o.target);
-  if (linksCom(o.target.model) && !exists(startup)) {
+  if (linksCom(o.target.model) && !pathExists(startup)) {
     reportError("the .COM start-up of the runtime is missing: " + startup);
     return false;
   }

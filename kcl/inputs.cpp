@@ -1,5 +1,7 @@
 #include "kcl/inputs.h"
 
+#include <sys/stat.h>
+
 #include <array>
 #include <cctype>
 #include <utility>
@@ -42,6 +44,11 @@ std::optional<InputKind> inputKindOf(std::string_view path) {
     if (equalsIgnoringCase(extension, text)) return kind;
   }
   return std::nullopt;
+}
+
+bool pathExists(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
 }
 
 std::string stemOf(std::string_view path) {

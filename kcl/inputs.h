@@ -25,6 +25,9 @@ struct Input {
 // driver does not know.
 std::optional<InputKind> inputKindOf(std::string_view path);
 
+// True when something of that name exists (a file, a folder, a device).
+bool pathExists(const std::string& path);
+
 // The file name without directory and extension ("src/Main.c" -> "Main").
 std::string stemOf(std::string_view path);
 
