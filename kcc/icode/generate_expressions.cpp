@@ -81,6 +81,7 @@ OperandPtr IcodeGenerator::generateNode(const ExpressionNode* node, int flags, c
 OperandPtr IcodeGenerator::generateIdentifier(const std::string& name, int flags) {
   ScopedTable<Symbol>& table = state_.scopes.identifiers;
   const ScopedTable<Symbol>::Entry* entry = table.lookup(name);
+  if ((!entry || !entry->object) && name == "__func__" && currentFunction_) return functionName(flags);
   if (!entry || !entry->object) {
     report(2130, 4403, name);
     Symbol* symbol = newSymbol(name, undefinedType(), 0);
@@ -91,6 +92,18 @@ OperandPtr IcodeGenerator::generateIdentifier(const std::string& name, int flags
   if (!(flags & kLocation) && symbol->hasKnownValue()) return symbol->value->clone();
   OperandPtr var = std::make_unique<VarOperand>(symbol);
   return (flags & kNoDecay) ? std::move(var) : decay(std::move(var));
+}
+
+// __func__: a static array of const char holding the function's name.
+OperandPtr IcodeGenerator::functionName(int flags) {
+  reportLaterFeature(5320, 4438);
+  if (!functionNameObject_) {
+    std::string bytes = currentFunction_->name + '\0';
+    const Type* type = newArrayType(plainCharType()->withQualifiers(qual::Const), static_cast<int32_t>(bytes.size()));
+    functionNameObject_ = makeStaticObject(type, std::make_unique<BytesOperand>(type, bytes))->symbol();
+  }
+  OperandPtr object = std::make_unique<VarOperand>(functionNameObject_);
+  return (flags & kNoDecay) ? std::move(object) : decay(std::move(object));
 }
 
 OperandPtr IcodeGenerator::generateConstant(const ConstantExpression& c) {
@@ -248,6 +261,14 @@ OperandPtr IcodeGenerator::generatePostfix(const UnaryExpression& e) {
   } else {
     step = std::make_unique<IntConst>(type->withQualifiers(0), 1);
   }
+  if (type->isBool()) {
+    // The new value is the old one plus or minus 1, as a _Bool.
+    OperandPtr old = makeTemporary(unqualified(type));
+    emitExpr(op::Assign, old.get(), target.get());
+    OperandPtr changed = binaryOperation(opcode, old->clone(), std::move(step), false);
+    assign(std::move(target), std::move(changed));
+    return old;
+  }
   auto store = std::make_unique<IcodeExpr>(opcode, target.get(), target.get(), step.get());
   if (deferPostfix_) {
     // The old value is the location itself; the store waits until the end
@@ -379,8 +400,8 @@ OperandPtr IcodeGenerator::generateMember(const InfixExpression& e, int flags) {
     return std::make_unique<DummyOperand>();
   }
   const std::string& memberName = as<IdentifierExpression>(e.right.get())->text;
-  const Member* member = tag->findMember(memberName);
-  if (!member) {
+  Member member;
+  if (!tag->lookupMember(memberName, member)) {
     if (isGeneratedName(tag->name)) report(2890, 4428, memberName);
     else report(2900, 4429, tag->name, memberName);
     return std::make_unique<DummyOperand>();
@@ -391,7 +412,7 @@ OperandPtr IcodeGenerator::generateMember(const InfixExpression& e, int flags) {
     return std::make_unique<DummyOperand>();
   }
   uint16_t inherited = structure->qualifiers() & (qual::Const | qual::Volatile);
-  OperandPtr object = memberOf(std::move(address), *member, inherited);
+  OperandPtr object = memberOf(std::move(address), member, inherited);
   if (!object) return std::make_unique<DummyOperand>();
   return (flags & kNoDecay) ? std::move(object) : decay(std::move(object));
 }

@@ -29,6 +29,14 @@ bool hasInternalSequencePoint(const ExpressionNode* node) {
 
 // Whether the expression only designates an object (a name, an indirection,
 // a member or an element), so that evaluating it for nothing reads it.
+// Whether the list's last record is a return.
+bool endsWithReturn(const IcodeList& list) {
+  if (list.empty()) return false;
+  const Icode& last = *list.back();
+  if (last.isBlock()) return endsWithReturn(*last.body());
+  return last.isExpr() && last.opcode(true) == op::Return;
+}
+
 bool isPlainAccess(const ExpressionNode* node) {
   if (node->is(NodeKind::Identifier) || node->is(NodeKind::Subscript)) return true;
   if (node->is(NodeKind::Unary)) return node->operatorId() == punct::Star;
@@ -66,7 +74,8 @@ IcodeGenerator::IcodeGenerator(const IcodeGenerator& parent)
       ownList_(std::make_unique<IcodeList>()),
       scratch_(true),
       returnType_(parent.returnType_),
-      returnSlot_(parent.returnSlot_) {
+      returnSlot_(parent.returnSlot_),
+      currentFunction_(parent.currentFunction_) {
   body_ = ownList_.get();
   program_ = ownList_.get();
 }
@@ -134,23 +143,29 @@ void IcodeGenerator::generateItem(const SyntaxNode* node) {
     generateStatement(node);
     state_.icodeCounter += 3;
   } else if (node->is(NodeKind::Block)) {
-    auto block = std::make_unique<IcodeBlock>();
-    IcodeList* inner = &block->items;
-    emit(std::move(block));
-    IcodeList* outer = body_;
-    body_ = inner;
-    generateBlock(*as<BlockNode>(node), nullptr);
-    body_ = outer;
+    inNestedBlock([&] { generateBlock(*as<BlockNode>(node), nullptr); });
   } else if (node->is(NodeKind::Empty)) {
     // nothing
   } else if (node->is(NodeKind::SegmentPragma)) {
     setCurrentSegment(as<SegmentPragmaNode>(node)->text);
   } else if (node->is(NodeKind::InlineAsm)) {
     emit(std::make_unique<IcodeAsmText>(as<InlineAsmNode>(node)->text));
+  } else if (node->is(NodeKind::StaticAssertion)) {
+    checkStaticAssertion(*as<StaticAssertion>(node));
   } else {
     report(1000, 4202);
   }
   flushDeferred();
+}
+
+void IcodeGenerator::inNestedBlock(const std::function<void()>& generate) {
+  auto block = std::make_unique<IcodeBlock>();
+  IcodeList* inner = &block->items;
+  emit(std::move(block));
+  IcodeList* outer = body_;
+  body_ = inner;
+  generate();
+  body_ = outer;
 }
 
 void IcodeGenerator::generateFullExpression(const ExpressionNode* node) {
@@ -201,10 +216,22 @@ void IcodeGenerator::generateFunction(const FunctionDefinition& def) {
     return;
   }
   moveToPosition(def.body.get());
+  currentFunction_ = record->function;
+  functionNameObject_ = nullptr;
   generateBlock(*def.body, parameters);
 
-  if (returnType_ && !returnType_->isVoid() && !returnType_->isUndefined() && !returnSeen_)
+  bool isMain = record->function->name == "main" && record->function->type->isFunction() && returnType_ &&
+                returnType_->isInteger();
+  // Reaching the closing brace of main returns 0 (C99).
+  if (isMain && !endsWithReturn(*body_)) {
+    IntConst zero(returnType_->withQualifiers(0), 0);
+    emitExpr(op::Return, nullptr, &zero);
+  }
+  if (returnType_ && !returnType_->isVoid() && !returnType_->isUndefined() && !returnSeen_ &&
+      !(isMain && options().c99))
     report(5280, 4204, record->function->name);
+  currentFunction_ = nullptr;
+  functionNameObject_ = nullptr;
   returnType_ = nullptr;
   returnSlot_ = nullptr;
   returnSeen_ = false;
@@ -275,11 +302,25 @@ void IcodeGenerator::generateIf(const IfStatement& s) {
 }
 
 void IcodeGenerator::generateLoop(const LoopStatement& s) {
+  if (s.code == 'F' && !isAbsent(s.init.get()) && s.init->is(NodeKind::Declaration)) {
+    // The loop is the scope of a declaration in its first clause.
+    inNestedBlock([&] {
+      state_.scopes.openScope();
+      declareDeclaration(*as<Declaration>(s.init.get()), false, nullptr);
+      flushDeferred();
+      generateLoopParts(s);
+      state_.scopes.closeScope();
+    });
+    return;
+  }
   if (s.code == 'F' && !isAbsent(s.init.get())) {
-    if (s.init->is(NodeKind::Declaration)) declareDeclaration(*as<Declaration>(s.init.get()), false, nullptr);
-    else generateFullExpression(s.init.get());
+    generateFullExpression(s.init.get());
     flushDeferred();
   }
+  generateLoopParts(s);
+}
+
+void IcodeGenerator::generateLoopParts(const LoopStatement& s) {
   IcodeLabel* top = newLabel("top");
   IcodeLabel* ent = newLabel("ent", 1);
   IcodeLabel* bot = newLabel("bot", 1);
@@ -553,6 +594,9 @@ std::unique_ptr<IcodeList> generateProgram(const BlockNode& tree, ProgramFeature
   SemanticState state;
   IcodeGenerator generator(state, *program);
   generator.generateFile(tree);
+  // An inline definition is the function of this file only.
+  for (const auto& [symbol, inlineOnly] : state.inlineOnly)
+    if (inlineOnly && state.definedFunctions.count(symbol)) symbol->storageClass &= ~storage::Public;
   if (features) {
     features->usesStatementLabels = state.usesStatementLabels;
     features->usesRegisterKeyword = state.usesRegisterKeyword;

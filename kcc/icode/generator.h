@@ -5,6 +5,7 @@
 // what is wrong, and flattens statements into labels, jumps and three-address
 // instructions of the program list.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ struct SemanticState {
   std::unordered_set<const Symbol*> definedFunctions;
   // Functions declared implicitly by a call, until a declaration replaces them.
   std::unordered_set<const Symbol*> implicitFunctions;
+  // File-level functions with external linkage: whether every declaration so
+  // far said inline without extern (then a definition makes no public symbol).
+  std::unordered_map<Symbol*, bool> inlineOnly;
 };
 
 // The bits of a conversion's classification (IcodeGenerator::classify).
@@ -75,6 +79,7 @@ struct DeclaratorRecord {
   const ExpressionNode* initializer = nullptr;
   const ExpressionNode* width = nullptr;  // bit-field width
   bool hasWidth = false;
+  bool isInline = false;                  // declared with the function specifier inline
   const SyntaxNode* node = nullptr;       // for the report position
 };
 
@@ -109,6 +114,7 @@ class IcodeGenerator {
 
   // Integer constant evaluation for array sizes, enumerators, widths, cases.
   bool evalIntegerConstant(const ExpressionNode* node, int64_t& out);
+  void checkStaticAssertion(const StaticAssertion& assertion);
 
   IcodeList& body() { return *body_; }
   SemanticState& state() { return state_; }
@@ -129,6 +135,9 @@ class IcodeGenerator {
   const Type* oldStyleParameterType(const std::string& name);
   void generateIf(const IfStatement& s);
   void generateLoop(const LoopStatement& s);
+  void generateLoopParts(const LoopStatement& s);
+  // Generates into a new IcodeBlock appended to the body.
+  void inNestedBlock(const std::function<void()>& generate);
   void generateSwitch(const SwitchStatement& s);
   void generateJump(const JumpStatement& s);
   void generateLabel(const LabelStatement& s);
@@ -147,6 +156,7 @@ class IcodeGenerator {
   OperandPtr generateNode(const ExpressionNode* node, int flags, const Type* target);
   OperandPtr generateLocation(const ExpressionNode* node);
   OperandPtr generateIdentifier(const std::string& name, int flags);
+  OperandPtr functionName(int flags);
   OperandPtr generateConstant(const ConstantExpression& c);
   OperandPtr generateString(const StringExpression& s, const Type* target);
   OperandPtr generateInfix(const InfixExpression& e, int flags, const Type* target);
@@ -175,6 +185,7 @@ class IcodeGenerator {
   OperandPtr decay(OperandPtr operand);
   OperandPtr memberOf(OperandPtr address, const Member& member, uint16_t inheritedQualifiers);
   OperandPtr convertValue(OperandPtr operand, const Type* to);
+  OperandPtr toBoolean(OperandPtr operand, const Type* to);
   OperandPtr toRvalue(OperandPtr operand);
   bool isAssignable(const Operand* target, bool reportProblems);
 
@@ -190,6 +201,7 @@ class IcodeGenerator {
   // The type that a type name or parameter declaration gives.
   const Type* declaredType(const Declaration& decl);
   const Type* baseType(const Declaration& decl);
+  const Type* specifiedType(const Declaration& decl, uint16_t qualifiers);
   const Type* applyDeclarator(const ExpressionNode* node, const Type* type, DeclaratorRecord* record);
   void declareTypedef(const DeclaratorRecord& record);
   void declareObject(DeclaratorRecord& record, bool isParameter);
@@ -240,6 +252,10 @@ class IcodeGenerator {
   Symbol* returnSlot_ = nullptr;
   bool returnSeen_ = false;
   const FunctionType* currentFunctionType_ = nullptr;
+  // The function being defined, and the object its __func__ names (made on
+  // first use).
+  const Symbol* currentFunction_ = nullptr;
+  Symbol* functionNameObject_ = nullptr;
   // Declarations of an old-style parameter list, by parameter name.
   std::unordered_map<std::string, std::pair<const Declaration*, const ExpressionNode*>> oldStyleParameters_;
   bool definingOldStyle_ = false;  // the declarator of an old-style definition is being applied
