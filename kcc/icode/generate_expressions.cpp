@@ -467,7 +467,10 @@ OperandPtr IcodeGenerator::generateCall(const CallExpression& e) {
       return std::make_unique<DummyOperand>();
     }
     type = static_cast<const FunctionType*>(t->target());
-    if (pointer->isVar() && pointer->level == 0 && static_cast<VarOperand*>(pointer.get())->offset == 0) {
+    // A pointer variable is called through directly; an element or member
+    // that holds the pointer is copied into a variable of its own first.
+    if (pointer->isVar() && pointer->level == 0 && static_cast<VarOperand*>(pointer.get())->offset == 0 &&
+        pointer->symbol()->type->isPointerNotArray()) {
       target = pointer->symbol();
     } else {
       OperandPtr holder = makeTemporary(t);

@@ -61,7 +61,10 @@ OperandPtr IcodeGenerator::makeStaticObject(const Type* type, OperandPtr value) 
 
 OperandPtr IcodeGenerator::addressOf(OperandPtr operand) {
   if (!operand->isVar() || operand->isBitField() || operand->level < 0) return nullptr;
-  operand->type = pointerTo(operand->type);
+  const Type* target = operand->type;
+  if (operand->level == 0 && (operand->symbol()->flags & symflag::NearOnStack))
+    target = target->withQualifiers(target->qualifiers() & ~qual::Near);
+  operand->type = pointerTo(target);
   --operand->level;
   operand->flags &= ~opflag::ByteResult;
   return operand;
@@ -119,7 +122,8 @@ OperandPtr IcodeGenerator::memberOf(OperandPtr address, const Member& member, ui
   if (member.bitWidth > 0 && object->isVar()) {
     auto* var = static_cast<VarOperand*>(object.get());
     uint32_t mask = ((member.bitWidth >= 32 ? 0xFFFFFFFFu : ((1u << member.bitWidth) - 1))) << member.bitPosition;
-    auto field = std::make_unique<BitFieldOperand>(var->var, type, var->offset, member.bitPosition, mask);
+    auto field =
+        std::make_unique<BitFieldOperand>(var->var, type, var->offset, member.bitPosition, mask, member.signedField);
     field->level = var->level;
     state_.usesBitFields = true;
     return field;
