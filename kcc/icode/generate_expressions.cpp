@@ -34,11 +34,6 @@ bool isCompoundAssignment(int punctuatorId) {
   return punctuatorId >= punct::PlusAssign && punctuatorId <= punct::ShiftRightAssign;
 }
 
-bool isFloatingText(const std::string& text) {
-  bool hex = text.find_first_of("xX") != std::string::npos;
-  return !hex && text.find_first_of(".eE") != std::string::npos;
-}
-
 }  // namespace
 
 OperandPtr IcodeGenerator::generateExpression(const ExpressionNode* node, const Type* target, int flags) {
@@ -108,7 +103,7 @@ OperandPtr IcodeGenerator::functionName(int flags) {
 
 OperandPtr IcodeGenerator::generateConstant(const ConstantExpression& c) {
   if (c.kind == ConstantKind::Number) {
-    if (isFloatingText(c.text)) {
+    if (isFloatingLiteral(c.text)) {
       FloatLiteral literal = parseFloatLiteral(c.text, 4404);
       const Type* type = literal.suffix == kSuffixFloat ? basicType(basic::Float) : doubleType();
       return std::make_unique<FloatConst>(type, literal.value);
