@@ -63,6 +63,7 @@ OperandPtr IcodeGenerator::generateNode(const ExpressionNode* node, int flags, c
   if (node->is(NodeKind::Subscript)) return generateSubscript(*as<SubscriptExpression>(node), flags);
   if (node->is(NodeKind::Call)) return generateCall(*as<CallExpression>(node));
   if (node->is(NodeKind::Conditional)) return generateConditional(*as<ConditionalExpression>(node), target);
+  if (node->is(NodeKind::CompoundLiteral)) return generateCompoundLiteral(*as<CompoundLiteral>(node), flags);
   if (node->is(NodeKind::Declaration)) {
     report(2980, 4401);
     return std::make_unique<DummyOperand>();

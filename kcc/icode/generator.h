@@ -71,6 +71,10 @@ struct Comparison {
   OperandPtr left, right;
 };
 
+// The image of an initializer and a position in it (initializers.cpp).
+struct InitNode;
+struct InitCursor;
+
 // One declarator of a declaration.
 struct DeclaratorRecord {
   std::string name;
@@ -216,14 +220,26 @@ class IcodeGenerator {
   // --- initializers (initializers.cpp) ---
   OperandPtr initStatic(const ExpressionNode* init, const Type* type, Symbol* symbol);
   void initAutomatic(const DeclaratorRecord& record, Symbol* symbol);
+  void initializeObject(Symbol* symbol, const ExpressionNode* init);
+  void initializeAggregate(Symbol* symbol, const InitializerList& list);
   OperandPtr generateInitializer(const ExpressionNode* item, const Type* type);
-  OperandPtr buildAggregate(const InitializerList& list, const Type* type, size_t& position);
-  // The value of one element or member starting at list item `position`.
-  OperandPtr buildElement(const InitializerList& list, const Type* type, size_t& position);
-  OperandPtr buildArray(const InitializerList& list, const Type* type, size_t& position);
-  OperandPtr buildStruct(const InitializerList& list, const Type* type, size_t& position);
-  OperandPtr packBitFields(const InitializerList& list, const std::vector<Member>& members, size_t& m,
-                           size_t& position);
+  // The image of an initializer for an object of the type (what each part
+  // is given), and its parts: a node from an item, a braced list into an
+  // aggregate, designators and positions.
+  std::unique_ptr<InitNode> initializerImage(const ExpressionNode* init, const Type* type);
+  void initNode(InitNode& node, const ExpressionNode* item);
+  void fillBraced(InitNode& object, const InitializerList& list);
+  bool nextPart(std::vector<InitCursor>& path);
+  bool followDesignators(std::vector<InitCursor>& path, const DesignatedInitializer& designation);
+  void initPart(std::vector<InitCursor>& path, const ExpressionNode* item);
+  const Type* typeOfExpression(const ExpressionNode* node);
+  // The object's data from an image (values that are not constant as zero
+  // bytes when asked, `constant` cleared), and the stores of those values.
+  OperandPtr dataOf(const InitNode* node, const Type* type, bool zeroForNonConstant, bool& constant);
+  OperandPtr packBitFields(const InitNode& node, const std::vector<Member>& members, size_t first,
+                           bool zeroForNonConstant, bool& constant);
+  void storeValues(const InitNode& node, const Operand& address);
+  OperandPtr generateCompoundLiteral(const CompoundLiteral& e, int flags);
   OperandPtr stringForArray(const StringExpression& s, const Type* arrayType);
   void fitArrayToData(Symbol* symbol, const Operand* value);
   const Type* fitArrayType(const Type* arrayType, const Operand* value);
