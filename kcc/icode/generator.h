@@ -230,6 +230,7 @@ class IcodeGenerator {
   void initNode(InitNode& node, const ExpressionNode* item);
   void fillBraced(InitNode& object, const InitializerList& list);
   bool nextPart(std::vector<InitCursor>& path);
+  void reportScalarDesignator(const DesignatedInitializer& designation, const Type* type);
   bool followDesignators(std::vector<InitCursor>& path, const DesignatedInitializer& designation);
   void initPart(std::vector<InitCursor>& path, const ExpressionNode* item);
   const Type* typeOfExpression(const ExpressionNode* node);

@@ -90,8 +90,9 @@ const Type* partType(const Type* aggregate, size_t index) {
 // A flexible array member: the last member of a structure, an array
 // without a size.
 bool isFlexibleMember(const Type* aggregate, size_t index) {
-  if (!aggregate->isStruct() || !static_cast<const StructType*>(aggregate)->tag()->hasFlexibleMember) return false;
-  return index + 1 == membersOf(aggregate).size();
+  if (!aggregate->isStruct() || isUnion(aggregate) || index + 1 != membersOf(aggregate).size()) return false;
+  const Type* member = membersOf(aggregate)[index].type;
+  return member->isArray() && member->elementCount() < 0;
 }
 
 // The part `index` of an aggregate's image, made on first use. Giving one
@@ -184,7 +185,11 @@ void IcodeGenerator::initNode(InitNode& node, const ExpressionNode* item) {
       report(2780, 4804);
     }
     const ExpressionNode* first = list->items[0].get();
-    if (first->is(NodeKind::Designation)) first = as<DesignatedInitializer>(first)->value.get();
+    if (first->is(NodeKind::Designation)) {
+      reportScalarDesignator(*as<DesignatedInitializer>(first), type);
+      node.value = std::make_unique<DummyOperand>(type);
+      return;
+    }
     initNode(node, first);
     return;
   }
@@ -237,6 +242,12 @@ void IcodeGenerator::fillBraced(InitNode& object, const InitializerList& list) {
       return;
     }
   }
+}
+
+void IcodeGenerator::reportScalarDesignator(const DesignatedInitializer& designation, const Type* type) {
+  moveToPosition(&designation);
+  if (designation.designators.empty() || designation.designators[0].index) report(3070, 4910, type->text());
+  else report(3080, 4911, type->text());
 }
 
 bool IcodeGenerator::nextPart(std::vector<InitCursor>& path) {
@@ -343,7 +354,8 @@ const Type* IcodeGenerator::typeOfExpression(const ExpressionNode* node) {
 OperandPtr IcodeGenerator::dataOf(const InitNode* node, const Type* type, bool zeroForNonConstant, bool& constant) {
   int32_t size = type->size();
   if (type->isArray() && type->elementCount() < 0 && node) size = node->count * std::max(type->target()->size(), 0);
-  if (!node) return zeroBytes(size);
+  // (A part of a designator that failed has no value.)
+  if (!node || (!node->value && (node->parts.empty() || !isAggregate(type)))) return zeroBytes(size);
   if (node->value && (node->parts.empty() || node->value->isBytes())) {
     if (isConstantValue(node->value.get())) return node->value->clone();
     constant = false;
@@ -608,7 +620,10 @@ void IcodeGenerator::initializeObject(Symbol* symbol, const ExpressionNode* init
         report(2780, 4813);
       }
       item = list->items[0].get();
-      if (item->is(NodeKind::Designation)) item = as<DesignatedInitializer>(item)->value.get();
+      if (item->is(NodeKind::Designation)) {
+        reportScalarDesignator(*as<DesignatedInitializer>(item), type);
+        return;
+      }
     }
     value = generateExpression(item);
     value = convert(std::move(value), type);

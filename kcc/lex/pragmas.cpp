@@ -257,14 +257,17 @@ int Preprocessor::pragmaOperator(Token& token, const Scope& scope) {
     return 0;
   }
   reportLaterFeature(5310, kSubOperator);
-  nextRaw(t);
+  // The operand may come from a macro, as in _Pragma(TEXT(once)).
+  Scope operand = scope;
+  operand.passMask = 0;
+  produce(t, operand);
   if (t.kind != kString && t.kind != kWideString) {
     reportExpected(kSubOperatorString, lexText(LexText::ExpectedString), false, t, true);
     sources_.back()->pending.push_back(std::move(t));
     return 1;
   }
   std::string text = destringize(sourceText(t));
-  nextRaw(t);
+  produce(t, operand);
   if (!isPunctuator(t, kIdRightParen)) {
     reportToken(2000, kSubOperator, t);
     sources_.back()->pending.push_back(std::move(t));

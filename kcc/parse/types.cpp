@@ -483,7 +483,9 @@ void layoutStruct(StructTag* tag, const std::vector<MemberDeclaration>& declarat
       size = 0;
       alignSize = 0;
     } else if (d.type->isStruct() && hasFlexibleMember(d.type)) {
-      report(3110, 3111);
+      // A union may hold such a structure (and then counts as one itself).
+      if (isUnion) tag->hasFlexibleMember = true;
+      else report(3110, 3111);
     }
     int64_t width = 0;
     if (d.hasWidth && d.widthValid && d.width == 0 && d.name.empty()) {

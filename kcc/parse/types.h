@@ -274,7 +274,9 @@ struct StructTag {
   std::vector<Member> members;
   int32_t size = -1;  // -1 until the body has been laid out
   char kind = 'S';    // 'S' structure, 'U' union
-  bool hasFlexibleMember = false;  // the last member is an array without a size
+  // The last member is an array without a size (for a union: a member is
+  // such a structure).
+  bool hasFlexibleMember = false;
   // The member of that name declared in this structure itself, or none.
   const Member* findMember(const std::string& memberName) const;
   // The member of that name among the members and, through anonymous
