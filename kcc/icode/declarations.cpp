@@ -36,6 +36,11 @@ const Type* passedType(const Type* type) {
   return promote(type);
 }
 
+// The storage of a file-level definition that was written with extern.
+uint16_t definitionStorage(uint16_t storageClass) {
+  return static_cast<uint16_t>((storageClass & ~storage::Extern) | storage::Public);
+}
+
 // An unnamed structure or union member: "struct { int a; };" inside a body.
 bool isAnonymousMember(const Declaration& decl) {
   uint16_t tag = decl.specifiers & (specifier::Struct | specifier::Union);
@@ -272,6 +277,9 @@ void IcodeGenerator::declareObject(DeclaratorRecord& record, bool isParameter) {
   bool atFile = state_.scopes.atFileLevel();
   uint16_t storageClass = record.storageClass;
   const Type* type = record.type;
+  // At file level an initialized extern object is a definition, as if
+  // extern were not written.
+  if (atFile && record.initializer && (storageClass & storage::Extern)) storageClass = definitionStorage(storageClass);
 
   if (!atFile && !isParameter && (storageClass & storage::Extern)) {
     if (record.initializer) {
@@ -353,8 +361,13 @@ Symbol* IcodeGenerator::declareFunction(const DeclaratorRecord& record, IcodeFun
   bool atFile = state_.scopes.atFileLevel();
   auto* type = static_cast<const FunctionType*>(record.type);
   uint16_t storageClass = record.storageClass;
+  // Only while every file-level declaration says inline without extern is
+  // the definition an inline one, which makes no external symbol.
+  bool inlineOnly = record.isInline && (storageClass & storage::Public);
   // A function declared inside a block is still a function of the file.
   if (!atFile) storageClass = (storageClass & storage::Static) ? storage::Static : storage::Extern | storage::Static;
+  // A definition written with extern is one without it.
+  if (atFile && definition && (storageClass & storage::Extern)) storageClass = definitionStorage(storageClass);
 
   const ScopedTable<Symbol>::Entry* entry = table.lookup(record.name);
   Symbol* symbol = entry ? entry->object : nullptr;
@@ -386,9 +399,6 @@ Symbol* IcodeGenerator::declareFunction(const DeclaratorRecord& record, IcodeFun
     if (table.lookupCurrent(record.name) != symbol) table.declare(record.name, symbol);
   }
   if (atFile) {
-    // Only while every file-level declaration says inline without extern is
-    // the definition an inline one, which makes no external symbol.
-    bool inlineOnly = record.isInline && (storageClass & storage::Public);
     auto [it, first] = state_.inlineOnly.try_emplace(symbol, inlineOnly);
     if (!first) it->second = it->second && inlineOnly;
   }

@@ -34,6 +34,8 @@ void Preprocessor::pragmaDirective(Token& token) {
     return;
   }
   std::string_view name = t.text.view();
+  // (The text of a _Pragma has no blank before the pragma's name.)
+  if (lineText.size() == 7) lineText += ' ';
   lineText += sourceText(t);
 
   if (name == "segment" || name == "asm") {
