@@ -233,7 +233,6 @@ class IcodeGenerator {
   void reportScalarDesignator(const DesignatedInitializer& designation, const Type* type);
   bool followDesignators(std::vector<InitCursor>& path, const DesignatedInitializer& designation);
   void initPart(std::vector<InitCursor>& path, const ExpressionNode* item);
-  const Type* typeOfExpression(const ExpressionNode* node);
   // The object's data from an image (values that are not constant as zero
   // bytes when asked, `constant` cleared), and the stores of those values.
   OperandPtr dataOf(const InitNode* node, const Type* type, bool zeroForNonConstant, bool& constant);

@@ -317,36 +317,39 @@ void IcodeGenerator::initPart(std::vector<InitCursor>& path, const ExpressionNod
     return;
   }
   const Type* type = partType(path.back().node->type, path.back().index);
-  if (!item->is(NodeKind::InitializerList) && isAggregate(type) && !takesString(type, item)) {
-    // An expression for an aggregate: a structure of its type initializes
-    // it whole; anything else begins its elements or members, the braces
-    // left out.
-    const Type* itemType = nullptr;  // found out when a structure is met
-    while (isAggregate(type) && !takesString(type, item)) {
-      if (type->isStruct() && !item->is(NodeKind::String)) {
-        if (!itemType) itemType = typeOfExpression(item);
-        if (sameStructure(type, itemType)) break;
-      }
-      InitCursor& at = path.back();
-      InitNode& inner = partOf(*at.node, at.index);
-      path.push_back({&inner, 0});
-      if (!onPart(path.back())) break;
-      type = partType(inner.type, path.back().index);
-    }
+  if (item->is(NodeKind::InitializerList) || !isAggregate(type) || takesString(type, item)) {
+    InitCursor& at = path.back();
+    initNode(partOf(*at.node, at.index), item);
+    advance(at);
+    return;
+  }
+  // An expression for an aggregate: a structure of its type initializes it
+  // whole; anything else begins its elements or members, the braces left
+  // out. A string goes down to the character array it fills.
+  OperandPtr value;
+  if (!item->is(NodeKind::String)) value = generateExpression(item);
+  while (isAggregate(type) && !takesString(type, item) && !(value && sameStructure(type, value->type))) {
+    InitCursor& at = path.back();
+    InitNode& inner = partOf(*at.node, at.index);
+    path.push_back({&inner, 0});
     if (!onPart(path.back())) {
+      // An aggregate without members takes nothing.
       path.pop_back();
       advance(path.back());
       return;
     }
+    type = partType(inner.type, path.back().index);
   }
   InitCursor& at = path.back();
-  initNode(partOf(*at.node, at.index), item);
+  InitNode& part = partOf(*at.node, at.index);
+  if (value) {
+    moveToPosition(item);
+    clearNode(part);
+    part.value = convert(std::move(value), type);
+  } else {
+    initNode(part, item);
+  }
   advance(at);
-}
-
-const Type* IcodeGenerator::typeOfExpression(const ExpressionNode* node) {
-  IcodeGenerator scratch(*this);
-  return scratch.generateExpression(node)->type;
 }
 
 // --- Data and stores from the image ---------------------------------------------------------

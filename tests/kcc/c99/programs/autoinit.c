@@ -1,8 +1,8 @@
 /* Automatic arrays, structures and unions initialized from values known
    only at run time: addresses of locals, parameters, calls, whole
    structures inside a list, bit-fields, strings beside computed members,
-   partly constant lists (the rest is zero), and the order of the items'
-   side effects. */
+   partly constant lists (the rest is zero), braces left out around whole
+   structures, and the order of the items' side effects. */
 #include <stdio.h>
 #include "widths.h"
 
@@ -17,6 +17,12 @@ struct record {
     i32 total;
     unsigned flag : 1, level : 3;
     struct node head;
+};
+
+struct wrapper {
+    struct node items[2];
+    char label[4];
+    i16 after;
 };
 
 union either {
@@ -47,6 +53,9 @@ static void fill(i16 a, i16 b)
     struct record partial = {.count = next_value(), .head = {.next = &last}};
     union either u = {.number = (i16)(a + 1)};
     struct node chain[3] = {{1, &chain[1]}, {2, &chain[2]}, {3, 0}};
+    /* Braces left out: whole structures as elements, a string for the
+       character array after them. */
+    struct wrapper w = {last, first, "ab", a};
     const struct node *p;
 
     printf("%d %d %d\n", both[0]->value, both[0]->next->value, both[1]->value);
@@ -59,6 +68,7 @@ static void fill(i16 a, i16 b)
     for (p = chain; p; p = p->next)
         printf("%d ", p->value);
     printf("\n");
+    printf("%d %d %d %s %d\n", w.items[0].value, w.items[1].value, w.items[1].next->value, w.label, w.after);
 }
 
 int main(void)
