@@ -259,17 +259,29 @@ int Preprocessor::pragmaOperator(Token& token, const Scope& scope) {
     return 0;
   }
   reportLaterFeature(5310, kSubOperator);
+  // Output mode owes the output the line ends passed over.
+  auto owe = [&](const Token& passed) {
+    if (mode_ != kCompile && (passed.kind & (kLineEnd | kComment))) countLineFeeds(passed.text.view(), skippedLines_);
+  };
+  for (const Token& passed : read) owe(passed);
   // The operand may come from a macro, as in _Pragma(TEXT(once)).
-  Scope operand = scope;
-  operand.passMask = 0;
-  produce(t, operand);
+  Scope operandScope = scope;
+  operandScope.passMask = kLineEnd | kWhitespace | kComment;
+  auto nextOperand = [&](Token& next) {
+    do {
+      produce(next, operandScope);
+      owe(next);
+    } while (next.kind == kLineEnd || next.kind == kWhitespace || next.kind == kComment);
+  };
+  nextOperand(t);
   if (t.kind != kString && t.kind != kWideString) {
     reportExpected(kSubOperatorString, lexText(LexText::ExpectedString), false, t, true);
     sources_.back()->pending.push_back(std::move(t));
     return 1;
   }
-  std::string text = destringize(sourceText(t));
-  produce(t, operand);
+  std::string literal = sourceText(t);
+  std::string text = destringize(literal);
+  nextOperand(t);
   if (!isPunctuator(t, kIdRightParen)) {
     reportToken(2000, kSubOperator, t);
     sources_.back()->pending.push_back(std::move(t));
@@ -290,14 +302,9 @@ int Preprocessor::pragmaOperator(Token& token, const Scope& scope) {
   if (!havePragma_) return 1;
   havePragma_ = false;
   token = std::move(pragmaToken_);
-  if (mode_ != kCompile) {
-    // Written out, the pragma stands on a line of its own.
-    Token lineEnd;
-    lineEnd.set(kLineEnd, "\n");
-    sources_.back()->pending.push_back(lineEnd);
-    sources_.back()->pending.push_back(std::move(token));
-    token = lineEnd;
-  }
+  // Written out, a pragma for the parser stays an operator (a directive
+  // would need lines of its own).
+  if (mode_ != kCompile) token.text.assign("_Pragma(" + literal + ")");
   return 2;
 }
 

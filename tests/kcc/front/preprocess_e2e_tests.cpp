@@ -115,8 +115,13 @@ TEST(Preprocess, C99Forms) {
       {"binary exponents in numbers", "#define p 9\n#define ID(x) x\nID(0x1p+p) 1e+p 0x1P-p\n", "\n\n0x1p+p 1e+p 0x1P-p\n"},
       {"version macro", "__STDC_VERSION__\n", "199901L\n"},
       {"no version macro in C89", "__STDC_VERSION__\n", "__STDC_VERSION__\n", {"-ansi"}},
-      {"pragma operator passes pragmas through", "#define DO(x) _Pragma(#x) [x]\n_Pragma(\"asm nop\") a DO(asm mov)\n",
-       "\n\n#pragma asm nop\n a \n#pragma asm mov\n [asm mov]\n"},
+      // Pragmas for the parser are written as operators; the others are
+      // carried out. The line count stays.
+      {"pragma operator passes pragmas through",
+       "#define DO(x) _Pragma(#x) [x]\n_Pragma(\"asm nop\") a DO(asm mov)\n_Pragma(\n\"segment s,c\"\n) x\n",
+       "\n_Pragma(\"asm nop\") a _Pragma(\"asm mov\") [asm mov]\n_Pragma(\"segment s,c\") x\n\n\n"},
+      {"pragma operator with an open string", "#define P _Pragma(\"once\nP\nx\n", "\nx\n\n", {}, {}, 130,
+       "t.c(1): エラー C.2030: 文字列内に改行があります\nt.c(3): エラー C.2000: 構文エラーです (x)\n"},
       {"pragma once", "#include \"o.h\"\n#include \"sub/../o.h\"\n#include \"p.h\"\n#include \"p.h\"\nend\n",
        "\n\nO\n\n\n P\n\nend\n", {}, {{"o.h", "#pragma once\nO\n"}, {"sub/", ""}, {"p.h", "_Pragma(\"once\") P\n"}}},
       {"push and pop macros",
