@@ -2,6 +2,7 @@
 // become labels, jumps and tests.
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 #include <set>
 
 #include "kcc/icode/body_walk.h"
@@ -29,16 +30,36 @@ bool hasInternalSequencePoint(const ExpressionNode* node) {
          hasInternalSequencePoint(node->third());
 }
 
-// Whether the expression only designates an object (a name, an indirection,
-// a member or an element), so that evaluating it for nothing reads it.
-// Whether the list's last record is a return.
-bool endsWithReturn(const IcodeList& list) {
-  if (list.empty()) return false;
-  const Icode& last = *list.back();
-  if (last.isBlock()) return endsWithReturn(*last.body());
-  return last.isExpr() && last.opcode(true) == op::Return;
+// Adds the labels that the records jump to; false when a jump may go to a
+// label that is not named (a switch table, a goto by name).
+bool collectJumpTargets(const IcodeList& list, std::unordered_set<const Icode*>& targets) {
+  for (const IcodePtr& r : list) {
+    if (r->isSwitch() || r->isGotoStmt()) return false;
+    if (const IcodeLabel* target = r->jumpTarget()) targets.insert(target);
+    if (r->isBlock() && !collectJumpTargets(*r->body(), targets)) return false;
+  }
+  return true;
 }
 
+// Whether control reaches the end of a function body: not after a jump or
+// a return followed only by labels that nothing jumps to.
+bool reachesEnd(const IcodeList& body) {
+  std::unordered_set<const Icode*> targets;
+  if (!collectJumpTargets(body, targets)) return true;
+  const IcodeList* list = &body;
+  while (true) {
+    auto last = list->rbegin();
+    for (; last != list->rend() && (*last)->isLabel(); ++last)
+      if (targets.count(last->get())) return true;
+    if (last == list->rend()) return true;
+    const Icode& r = **last;
+    if (!r.isBlock()) return !(r.isGoto() || (r.isExpr() && r.opcode(true) == op::Return));
+    list = r.body();
+  }
+}
+
+// Whether the expression only designates an object (a name, an indirection,
+// a member or an element), so that evaluating it for nothing reads it.
 bool isPlainAccess(const ExpressionNode* node) {
   if (node->is(NodeKind::Identifier) || node->is(NodeKind::Subscript)) return true;
   if (node->is(NodeKind::Unary)) return node->operatorId() == punct::Star;
@@ -250,7 +271,7 @@ void IcodeGenerator::generateFunction(const FunctionDefinition& def) {
   bool isMain = record->function->name == "main" && record->function->type->isFunction() && returnType_ &&
                 returnType_->isInteger();
   // Reaching the closing brace of main returns 0 (C99).
-  if (isMain && !endsWithReturn(*body_)) {
+  if (isMain && reachesEnd(*body_)) {
     IntConst zero(returnType_->withQualifiers(0), 0);
     emitExpr(op::Return, nullptr, &zero);
   }

@@ -86,6 +86,14 @@ TEST(Dialect, VersionMacroOnlyInC99) {
   EXPECT_EQ(compile(source, {"-ansi"}).messages, "t.c(4): エラー C.2130: 識別子 x が未定義です\n");
 }
 
+// The return of 0 that ends main is added only where control can get to
+// the closing brace, so that it is never unreachable code.
+TEST(Dialect, MainEndingInALoopGetsNoReturn) {
+  EXPECT_EQ(compile("int x;\nint main(void)\n{\n  for (;;)\n    x++;\n}\n", {}).messages, "");
+  EXPECT_EQ(compile("int main(void)\n{\n  while (1) {\n  }\n}\n", {}).messages, "");
+  EXPECT_EQ(compile("int x;\nint main(void)\n{\n  if (x) return 1;\n  else return 2;\n}\n", {"-o"}).messages, "");
+}
+
 struct Violation {
   const char* name;
   const char* source;
