@@ -406,6 +406,7 @@ Symbol* IcodeGenerator::declareFunction(const DeclaratorRecord& record, IcodeFun
       symbol->storageClass = static_cast<uint16_t>((symbol->storageClass | storageClass) & ~storage::Extern);
     if (table.lookupCurrent(record.name) != symbol) table.declare(record.name, symbol);
   }
+  if (record.isInline) state_.inlineFunctions.insert(symbol);
   if (atFile) {
     auto [it, first] = state_.inlineOnly.try_emplace(symbol, inlineOnly);
     if (!first) it->second = it->second && inlineOnly;

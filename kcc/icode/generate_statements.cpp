@@ -645,6 +645,7 @@ std::unique_ptr<IcodeList> generateProgram(const BlockNode& tree, ProgramFeature
   // An inline definition is the function of this file only.
   for (const auto& [symbol, inlineOnly] : state.inlineOnly)
     if (inlineOnly && state.definedFunctions.count(symbol)) symbol->storageClass &= ~storage::Public;
+  dropUnusedInlineFunctions(*program, state.inlineFunctions);
   if (features) {
     features->usesStatementLabels = state.usesStatementLabels;
     features->usesRegisterKeyword = state.usesRegisterKeyword;

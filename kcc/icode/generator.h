@@ -41,6 +41,8 @@ struct SemanticState {
   // File-level functions with external linkage: whether every declaration so
   // far said inline without extern (then a definition makes no public symbol).
   std::unordered_map<Symbol*, bool> inlineOnly;
+  // Functions with a declaration that says inline.
+  std::unordered_set<const Symbol*> inlineFunctions;
 };
 
 // The bits of a conversion's classification (IcodeGenerator::classify).
@@ -300,5 +302,9 @@ struct ProgramFeatures {
   int32_t icodeCounter = 0;
 };
 std::unique_ptr<IcodeList> generateProgram(const BlockNode& tree, ProgramFeatures* features = nullptr);
+
+// Leaves out of the program the definitions of functions declared inline
+// that are no public symbols and that nothing refers to.
+void dropUnusedInlineFunctions(IcodeList& program, const std::unordered_set<const Symbol*>& inlineFunctions);
 
 }  // namespace kcc

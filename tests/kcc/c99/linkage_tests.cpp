@@ -53,3 +53,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<LinkageCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A function declared inline that is no public symbol and that nothing
+// refers to is left out; one that is used, or used by a used one, stays.
+TEST(Linkage, UnusedInlineFunctionsAreLeftOut) {
+  testsupport::TempDir dir;
+  dir.write("t.c",
+            "static inline const char *hello(void) { return \"shared\"; }\n"
+            "static inline int leaf(int x) { return x + 1; }\n"
+            "static inline int chain(int x) { return leaf(x) * 2; }\n"
+            "static inline int unusedSelf(int x) { return x ? unusedSelf(x - 1) : 0; }\n"
+            "inline int local(int x) { return x - 1; }\n"
+            "static inline int viaChain(int x) { return leaf(x); }\n"
+            "static inline int used(int x) { return viaChain(x) * 3; }\n"
+            "static int plain(int x) { return x; }\n"
+            "const char *g(void) { return \"shared\"; }\n"
+            "int h(int x) { return used(x); }\n");
+  testsupport::RunOptions run;
+  run.cwd = dir.path();
+  // With "gf" the literal of the function left out is the one g uses.
+  testsupport::RunResult r = testsupport::run(testsupport::kccPath(), {"t.c", "-gf", "-fa:t.asm"}, run);
+  ASSERT_EQ(r.exitCode, 128) << testsupport::fromSjis(r.out);
+  std::string text = dir.read("t.asm");
+  for (const char* gone : {"hello$", "chain$", "unusedSelf$", "local$"})
+    EXPECT_EQ(text.find(std::string(gone) + "\t"), std::string::npos) << gone << "\n" << text;
+  for (const char* kept : {"leaf$", "viaChain$", "used$", "plain$", "_g", "_h"})
+    EXPECT_NE(text.find(std::string(kept) + "\t"), std::string::npos) << kept << "\n" << text;
+  testsupport::RunResult kasm = testsupport::run(testsupport::kasmPath(), {"t.asm"}, run);
+  EXPECT_EQ(kasm.exitCode, 0) << testsupport::fromSjis(kasm.out);
+}
+
+}  // namespace
