@@ -58,6 +58,12 @@ bool reachesEnd(const IcodeList& body) {
   }
 }
 
+// An item of a block that runs (not a declaration, pragma or assertion).
+bool isStatementItem(const SyntaxNode& item) {
+  return !(item.is(NodeKind::Declaration) || item.is(NodeKind::Empty) || item.is(NodeKind::SegmentPragma) ||
+           item.is(NodeKind::StaticAssertion));
+}
+
 // Whether the expression only designates an object (a name, an indirection,
 // a member or an element), so that evaluating it for nothing reads it.
 bool isPlainAccess(const ExpressionNode* node) {
@@ -170,8 +176,16 @@ void IcodeGenerator::generateFile(const BlockNode& file) { generateBlock(file, n
 void IcodeGenerator::generateBlock(const BlockNode& block, const CallExpression* parameters) {
   state_.scopes.openScope();
   if (parameters) declareParameters(parameters);
+  bool statementSeen = false;
   for (const NodePtr& item : block.items) {
     newReportLine();
+    if (item && !state_.scopes.atFileLevel()) {
+      if (item->is(NodeKind::Declaration) && statementSeen) {
+        moveToPosition(item.get());
+        reportLaterFeature(5460, 4221);
+      }
+      statementSeen = statementSeen || isStatementItem(*item);
+    }
     generateItem(item.get());
   }
   flushDeferred();
@@ -351,6 +365,7 @@ void IcodeGenerator::generateIf(const IfStatement& s) {
 
 void IcodeGenerator::generateLoop(const LoopStatement& s) {
   if (s.code == 'F' && !isAbsent(s.init.get()) && s.init->is(NodeKind::Declaration)) {
+    reportLaterFeature(5450, 4222);
     // The loop is the scope of a declaration in its first clause.
     inNestedBlock([&] {
       state_.scopes.openScope();

@@ -23,6 +23,7 @@ enum : int {
   kSubCommentEof,
   kSubNestedComment,
   kSubUniversalName,
+  kSubLineComment,
 };
 
 // The third character of a trigraph "??x" and what it stands for.
@@ -465,6 +466,7 @@ void SourceReader::readPunctuator(Token& token, int first) {
       }
       if (c == '/' && !options().ansiComments) {
         token.text.clear();
+        if (!quiet_) reportLaterFeature(5470, kSubLineComment);
         return readLineComment(token);
       }
       if (c == '=') {

@@ -75,10 +75,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "t.c(1): 警告 C.5430: 16 進浮動小数点定数は C99 の機能です\n"},
         LaterFeature{"ArrayParameterQualifiers", "void f(int a[static 2], int b[const]);\n",
                      "t.c(1): 警告 C.5440: 配列の引数の [ ] 内の型修飾子と static は C99 の機能です\n"},
+        LaterFeature{"ForDeclaration", "void f(void)\n{\n  for (int i = 0; i < 2; i++)\n    ;\n}\n",
+                     "t.c(3): 警告 C.5450: for 文の初期化部の宣言は C99 の機能です\n"},
+        LaterFeature{"DeclarationAfterStatement", "int g(void);\nvoid f(void)\n{\n  int a;\n  g();\n  int b;\n}\n",
+                     "t.c(6): 警告 C.5460: 文の後の宣言は C99 の機能です\n"},
         // In C89 the status of main without return is undefined.
         LaterFeature{"MainWithoutReturn", "int main(void)\n{\n}\n",
                      "t.c(1): 警告 C.5280: 関数 main に return 文がありません\n"}),
     [](const testing::TestParamInfo<LaterFeature>& info) { return std::string(info.param.name); });
+
+// With -ansi a // is two slashes (as the C89 dialect has no such comments);
+// the C89 dialect alone accepts it with a warning.
+TEST(Dialect, LineComments) {
+  const char* source = "int x; // a comment\n";
+  EXPECT_EQ(compile(source, {}).messages, "");
+  EXPECT_EQ(compile(source, {"-c99:0"}).messages, "t.c(1): 警告 C.5470: // コメントは C99 の機能です\n");
+  EXPECT_EQ(compile(source, {"-ansi"}).exitCode, 130);
+}
 
 TEST(Dialect, VersionMacroOnlyInC99) {
   const char* source = "#ifdef __STDC_VERSION__\nlong v = __STDC_VERSION__;\n#else\nlong v = x;\n#endif\n";
