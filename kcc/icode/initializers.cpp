@@ -135,12 +135,13 @@ void advance(InitCursor& c) {
   else ++c.index;
 }
 
-// The named members from `from` on.
+// The members from `from` on that an initializer could give a value (not a
+// flexible array member).
 int namedMembersFrom(const Type* type, size_t from) {
   int n = 0;
   const std::vector<Member>& members = membersOf(type);
   for (size_t i = from; i < members.size(); ++i)
-    if (members[i].initialized()) ++n;
+    if (members[i].initialized() && !isFlexibleMember(type, i)) ++n;
   return n;
 }
 

@@ -107,6 +107,15 @@ TEST(Dialect, MainEndingInALoopGetsNoReturn) {
   EXPECT_EQ(compile("int x;\nint main(void)\n{\n  if (x) return 1;\n  else return 2;\n}\n", {"-o"}).messages, "");
 }
 
+// A flexible array member takes no initializer, so it is never one left
+// out; members that designators leave out are zero without a message.
+TEST(Initializers, NoWarningForMembersThatNeedNone) {
+  EXPECT_EQ(compile("struct S { int n; int a[]; } s = { 1 };\n", {}).messages, "");
+  EXPECT_EQ(compile("struct P { int x, y, z; } p = { .y = 1 };\n", {}).messages, "");
+  EXPECT_EQ(compile("struct P { int x, y, z; } p = { 1 };\n", {"-errd"}).messages,
+            "t.c(1): 警告 C.5100: 初期化子の数が合いません\n\t2 個のメンバを初期化できませんでした\n");
+}
+
 struct Violation {
   const char* name;
   const char* source;
