@@ -389,7 +389,8 @@ OperandPtr IcodeGenerator::dataOf(const InitNode* node, const Type* type, bool z
   bool unionType = isUnion(type);
   int32_t offset = 0;
   for (size_t m = 0; m < members.size(); ++m) {
-    if (unionType && m != node->unionMember) continue;
+    // A flexible array member has no bytes of its own.
+    if ((unionType && m != node->unionMember) || isFlexibleMember(type, m)) continue;
     const Member& member = members[m];
     const InitNode* part = m < node->parts.size() ? node->parts[m].get() : nullptr;
     if (member.offset > offset) {

@@ -46,6 +46,7 @@ struct tagged {
 };
 
 static i16 buffer[8];
+static struct message empty = {3};
 
 int main(void)
 {
@@ -69,6 +70,10 @@ int main(void)
         m->text[i] = (char)('a' + i);
     m->text[5] = 0;
     printf("%d %s %d\n", (int)sizeof(struct message), m->text, (int)((char *)m->text - (char *)m));
+    {
+        struct message local = {4};
+        printf("%d %d\n", empty.length, local.length);
+    }
 
     t.kind = 1;
     t.number = 0x0201;
