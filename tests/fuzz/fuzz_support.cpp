@@ -2,6 +2,7 @@
 
 #include <elf.h>
 #include <link.h>
+#include <sanitizer/common_interface_defs.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,9 +17,9 @@ namespace fuzz {
 
 namespace {
 
-// The exit status libFuzzer's death callback uses in a child that tripped a
-// sanitizer (its default -error_exitcode).
-constexpr int kSanitizerExit = 77;
+// The exit status of a child that tripped a sanitizer (no program of the
+// toolchain uses it).
+constexpr int kSanitizerExit = 86;
 constexpr uintptr_t kPage = 4096;
 
 int mainObjectBias(dl_phdr_info* info, size_t, void* out) {
@@ -85,6 +86,8 @@ void runInChild(const std::function<int()>& body, unsigned seconds) {
   if (child < 0) std::abort();
   if (child == 0) {
     alarm(seconds);
+    // The parent saves the input; the child only reports and ends.
+    __sanitizer_set_death_callback([] { _exit(kSanitizerExit); });
     // Runs after the handlers the program registers and before libFuzzer's
     // own, which would take any exit inside the target for a fault.
     std::atexit([] { _exit(0); });
