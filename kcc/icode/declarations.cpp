@@ -406,6 +406,7 @@ void IcodeGenerator::layoutMembers(StructTag* tag, const BlockNode& body) {
       m.name = record.name;
       m.type = record.type;
       m.hasWidth = record.hasWidth;
+      m.explicitlySigned = (decl->specifiers & specifier::Signed) != 0;
       if (record.hasWidth) m.widthValid = evalIntegerConstant(record.width, m.width);
       members.push_back(std::move(m));
     }

@@ -119,7 +119,8 @@ OperandPtr IcodeGenerator::memberOf(OperandPtr address, const Member& member, ui
   if (member.bitWidth > 0 && object->isVar()) {
     auto* var = static_cast<VarOperand*>(object.get());
     uint32_t mask = ((member.bitWidth >= 32 ? 0xFFFFFFFFu : ((1u << member.bitWidth) - 1))) << member.bitPosition;
-    auto field = std::make_unique<BitFieldOperand>(var->var, type, var->offset, member.bitPosition, mask);
+    auto field =
+        std::make_unique<BitFieldOperand>(var->var, type, var->offset, member.bitPosition, mask, member.signedField);
     field->level = var->level;
     state_.usesBitFields = true;
     return field;
