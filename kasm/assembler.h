@@ -108,6 +108,8 @@ struct Assembler {
   int lineSeverity = 0;
   bool firstPassError = false;
   bool aborted = false;
+  bool ioFailed = false;
+  bool listingWritten = false;  // a file operation failed: earlier outputs are kept
   std::string leadingWord;   // of the current statement, for messages
 
   // Input.

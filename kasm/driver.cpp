@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <new>
 
 #include "kasm/assembler.h"
@@ -17,6 +18,7 @@
 #include "platform/args.h"
 #include "platform/console.h"
 #include "platform/file.h"
+#include "platform/output_file.h"
 #include "platform/path.h"
 #include "rtl/abort.h"
 #include "rtl/console.h"
@@ -36,6 +38,7 @@ constexpr size_t kErrorFileBuffer = 4096;
 constexpr size_t kIntermediateBuffer = 65536;
 
 void onAbort(rtl::AbortKind kind, std::string_view text) {
+  A->ioFailed = kind != rtl::AbortKind::OutOfMemory;
   switch (kind) {
     case rtl::AbortKind::CannotOpen: report(1003, text); break;
     case rtl::AbortKind::TemporaryFile: report(1004); break;
@@ -91,6 +94,15 @@ std::string outputName(const std::string& given, const char* ext) {
 bool sameAsSource(const std::string& name) {
   if (rtl::namesEqual(name, A->sourceName)) return true;
   return platform::sameFile(name, A->sourceName);
+}
+
+// Each output of the run is checked against the source and the outputs
+// named before it: two outputs of one file would destroy each other.
+void checkOutputName(const std::string& name, std::vector<std::string>& earlier) {
+  if (sameAsSource(name)) report(1005);
+  for (const std::string& e : earlier)
+    if (platform::sameOutput(name, e)) report(1038, name);
+  earlier.push_back(name);
 }
 
 void resetPass() {
@@ -246,19 +258,22 @@ int runAssembler(int argc, char** argv) {
   size_t sourceBuffer = A->opt.saveMemory ? 8192 : 61440;
   auto source = rtl::BufferedFile::create(src, rtl::FileMode::Read, sourceBuffer);
   if (!source) report(1003, src);
-  if (A->opt.listing) {
-    A->listingName = outputName(A->opt.listingName, ".lst");
-    if (sameAsSource(A->listingName)) report(1005);
-    // The listing is written when the passes are done; a run that stops
-    // before leaves no listing of an earlier run behind.
-    platform::removeFile(A->listingName);
-  }
+  std::vector<std::string> outputs;
   A->objectName = outputName(A->opt.objectNameGiven ? A->opt.objectName : std::string(), ".obj");
-  if (sameAsSource(A->objectName)) report(1005);
-  A->object = rtl::BufferedFile::create(A->objectName, rtl::FileMode::Write, kObjectBuffer);
+  checkOutputName(A->objectName, outputs);
+  if (A->opt.listing) {
+    // Set once it is known to be an output of its own (finishRun may
+    // remove it).
+    std::string listing = outputName(A->opt.listingName, ".lst");
+    checkOutputName(listing, outputs);
+    A->listingName = listing;
+  }
   if (A->opt.errorFile) {
     A->errorName = outputName(A->opt.errorFileName, ".err");
-    if (sameAsSource(A->errorName)) report(1005);
+    checkOutputName(A->errorName, outputs);
+  }
+  A->object = rtl::BufferedFile::create(A->objectName, rtl::FileMode::Write, kObjectBuffer);
+  if (A->opt.errorFile) {
     A->errorFile = rtl::BufferedFile::create(A->errorName, rtl::FileMode::Write, kErrorFileBuffer);
     A->errorFile->writeString(uiText("errorFileHead"));
   }

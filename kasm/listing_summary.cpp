@@ -138,6 +138,7 @@ void writeListing() {
   f->writeString(listingPass().body);
   f->writeString(summary);
   f->close();
+  A->listingWritten = true;
 }
 
 }  // namespace kasm
