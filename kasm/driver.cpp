@@ -231,9 +231,13 @@ int runAssembler(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) usageExit(false);
   std::vector<std::string> sources;
+  bool optionsEnded = false;
   for (const std::string& a : args) {
-    bool optionLike = !a.empty() && (a[0] == '/' || a[0] == '-');
-    if (optionLike && a[0] == '/' && !validOption(a.substr(1)) && platform::isSlashFileName(a)) optionLike = false;
+    if (!optionsEnded && a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    bool optionLike = !optionsEnded && platform::isOptionArgument(a, !a.empty() && validOption(a.substr(1)));
     if (optionLike) {
       OptionResult r = applyOption(A->opt, a.substr(1));
       if (r != OptionResult::Ok) badOption(a, r);
@@ -246,12 +250,13 @@ int runAssembler(int argc, char** argv) {
   if (A->opt.help) helpExit();
   if (sources.size() != 1) usageExit(true);
   rtl::installBreakHandler();
-  // Source name: cut at ';', ".asm" when the name has no extension.
+  // Source name: cut at ';', ".asm" when the name has no extension and no
+  // file of that name exists.
   std::string src = sources[0].substr(0, sources[0].find(';'));
   std::string file(platform::fileNamePart(src));
   std::string base = file.substr(0, file.find('.'));
   if (base.size() > 260) report(1003, src);
-  if (!platform::hasExtension(src)) src += ".asm";
+  src = platform::nameWithDefaultExtension(src, ".asm");
   A->sourceName = src;
   A->baseName = base;
   rtl::poolAllocate(64);  // the first pool block: the tables start here

@@ -5,8 +5,8 @@
 // Its bytes are kept in memory while the link runs and go to disk only when
 // the link has succeeded (commit). A failed link therefore leaves every file
 // of these names as it was before the run, and a half-written output never
-// appears. Any existing file of the name is deleted before the new one is
-// created, as for every file the linker writes.
+// appears: the file is written as a platform::OutputFile (a temporary
+// renamed over the target; devices and pipes in place).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,10 +27,12 @@ class OutputFile {
   // Later writes go to position; a gap below it reads as zero bytes.
   void seek(uint64_t position) { position_ = position; }
 
-  // Writes the file to disk: fatal 1005 when it cannot be created, 1008 when
-  // the bytes cannot all be written (the partial file is removed).
+  // Writes the file to disk: fatal 1005 when it cannot be created (or is a
+  // read-only file), 1008 when the bytes cannot all be written (the file of
+  // that name is then as it was).
   void commit();
-  // Drops the bytes; removes the file only if commit() created it.
+  // Drops the bytes; removes the file only if commit() wrote it (and only a
+  // regular file).
   void discard();
 
  private:

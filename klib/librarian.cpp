@@ -1,7 +1,5 @@
 #include "klib/librarian.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <map>
 
@@ -13,6 +11,8 @@
 #include "klibTexts.h"
 #include "platform/args.h"
 #include "platform/file.h"
+#include "platform/file_lock.h"
+#include "platform/output_file.h"
 #include "platform/path.h"
 #include "rtl/names.h"
 
@@ -70,18 +70,22 @@ class Librarian {
 
   void argument(const std::string& a, int depth) {
     if (depth > 10) report(1017);
-    if (!a.empty() && a[0] == '@') {
+    if (!optionsEnded_ && a == "--") {
+      optionsEnded_ = true;
+      return;
+    }
+    if (!optionsEnded_ && !a.empty() && a[0] == '@') {
       auto data = platform::readWholeFile(a.substr(1));
       if (!data) report(1005, a.substr(1));
       for (const std::string& t : kil::responseTokens(*data)) argument(t, depth + 1);
       return;
     }
-    bool option = !a.empty() && (a[0] == '-' || (a[0] == '/' && !platform::isSlashFileName(a)));
+    bool option = !optionsEnded_ && platform::isOptionArgument(a, false);
     if (option) return this->option(a);
     if (library_.empty()) {
-      library_ = platform::defaultExtension(a, ".klb");
+      library_ = platform::nameWithDefaultExtension(a, ".klb");
     } else {
-      steps_.push_back({Action::Add, platform::defaultExtension(a, ".obj")});
+      steps_.push_back({Action::Add, platform::nameWithDefaultExtension(a, ".obj")});
     }
   }
 
@@ -94,7 +98,7 @@ class Librarian {
     else if (lower == "nologo") noLogo_ = true;
     else if (lower == "re0") errorsExit0_ = true;
     else if (lower == "?") help_ = true;
-    else if (body.size() > 1 && lower[0] == 'r') steps_.push_back({Action::Replace, platform::defaultExtension(body.substr(1), ".obj")});
+    else if (body.size() > 1 && lower[0] == 'r') steps_.push_back({Action::Replace, platform::nameWithDefaultExtension(body.substr(1), ".obj")});
     else if (body.size() > 1 && lower[0] == 'd') steps_.push_back({Action::Delete, body.substr(1)});
     else if (body.size() > 1 && lower[0] == 'x') steps_.push_back({Action::Extract, body.substr(1)});
     else report(1002, a);
@@ -130,27 +134,21 @@ class Librarian {
     return !name.empty() && platform::fileNamePart(name) == name && name != "." && name != "..";
   }
 
-  // Writes bytes to path through a unique temporary name and a rename. The
-  // file gets the permissions a newly created file has (the unique name is
-  // created private).
+  // Writes bytes to path through a temporary and a rename (an existing
+  // file keeps its permissions; a read-only one is refused).
   void writeFileSafely(const std::string& path, const std::string& bytes) {
-    std::string dir(std::string_view(path).substr(0, platform::directoryPartLength(path)));
-    std::string unique;
-    platform::File f = platform::File::createUnique(dir, ".klib", &unique);
-    if (!f.isOpen()) report(1005, path);
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool ok = ::fchmod(f.descriptor(), 0666 & ~mask) == 0;
-    ok = f.writeAll(bytes.data(), bytes.size()) && ok;
-    ok = f.close() && ok;
-    if (!ok || !platform::renameFile(unique, path)) {
-      platform::removeFile(unique);
-      report(1008);
-    }
+    platform::OutputFile out = platform::OutputFile::open(path);
+    if (!out.isOpen()) report(1005, path);
+    if (!out.file().writeAll(bytes.data(), bytes.size()) || !out.commit()) report(1008);
   }
 
   void execute() {
+    // Parallel updates of one library take turns: each reads what the one
+    // before it wrote.
+    platform::UpdateLock lock(library_);
     bool exists = platform::fileExists(library_);
+    // Listing a library that is not there is an error, not a new library.
+    if (!exists && !create_ && steps_.empty() && list_) report(1005, library_);
     bool changed = create_ || !exists;
     if (exists && !create_) {
       auto data = platform::readWholeFile(library_);
@@ -219,6 +217,7 @@ class Librarian {
   std::string library_;
   std::vector<Step> steps_;
   std::vector<Member> members_;
+  bool optionsEnded_ = false;
   bool list_ = false, create_ = false, noLogo_ = false, errorsExit0_ = false, help_ = false;
   int exitCode_ = 0;
 };

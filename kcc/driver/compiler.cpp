@@ -21,20 +21,18 @@ namespace {
 
 enum : int { kSubNoSource = 20, kSubSecondSource };
 
-bool isOptionArgument(std::string_view arg) {
-  if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) return false;
-  // "/home/u/t.c": a '/' argument that is no valid option and names an
-  // existing file is a file name.
-  if (arg[0] == '/' && !isValidOption(arg) && platform::isSlashFileName(arg)) return false;
-  return true;
-}
-
 void walkArguments(int argc, char** argv) {
   CompilerOptions& o = options();
   bool haveSource = false;
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (isOptionArgument(arg)) {
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    // "/home/u/t.c" is a path (platform/args.h).
+    if (!optionsEnded && platform::isOptionArgument(arg, isValidOption(arg))) {
       applyOption(arg);
     } else if (!haveSource) {
       o.sourceFile = std::string(arg);
