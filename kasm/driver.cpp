@@ -237,6 +237,10 @@ int runAssembler(int argc, char** argv) {
       optionsEnded = true;
       continue;
     }
+    if (!optionsEnded && a == "--help") {
+      A->opt.help = true;
+      continue;
+    }
     bool optionLike = !optionsEnded && platform::isOptionArgument(a, !a.empty() && validOption(a.substr(1)));
     if (optionLike) {
       OptionResult r = applyOption(A->opt, a.substr(1));

@@ -113,8 +113,9 @@ void link(const std::vector<std::string>& args) {
   LinkState& st = state();
   Settings& s = st.settings;
   readLibraryEnvironment(s);
+  // Help that was asked for ends the run with status 0.
   if (processArguments(args, s) == ArgumentsResult::SecondHelp) {
-    setExitCode(2);
+    setExitCode(0);
     return;
   }
   setExitOptions(s.warningsExit1, s.keepUnresolved);

@@ -100,6 +100,7 @@ class ArgumentWalk {
       optionsEnded_ = true;
       return ArgumentsResult::Link;
     }
+    if (!optionsEnded_ && a == "--help") return argument("/?", depth);
     if (!optionsEnded_ && !a.empty() && a[0] == '@') return responseFile(a.substr(1), depth);
     // A '/' argument with a second '/' is a path, not an option.
     if (!optionsEnded_ && !a.empty() && (a[0] == '-' || (a[0] == '/' && !platform::isLinuxPath(a)))) {

@@ -35,9 +35,11 @@ class Librarian {
     try {
       for (const std::string& a : args) argument(a, 0);
       if (!noLogo_) print(std::string(textOf("banner")) + "\n\n");
+      // Help that was asked for is status 0; a command line without a
+      // library is an error that shows the help.
       if (help_ || library_.empty()) {
         print(textOf("help"));
-        return errorsExit0_ ? 0 : 2;
+        return help_ || errorsExit0_ ? 0 : 2;
       }
       execute();
     } catch (Stop&) {
@@ -97,7 +99,7 @@ class Librarian {
     else if (lower == "c") create_ = true;
     else if (lower == "nologo") noLogo_ = true;
     else if (lower == "re0") errorsExit0_ = true;
-    else if (lower == "?") help_ = true;
+    else if (lower == "?" || lower == "-help") help_ = true;
     else if (body.size() > 1 && lower[0] == 'r') steps_.push_back({Action::Replace, platform::nameWithDefaultExtension(body.substr(1), ".obj")});
     else if (body.size() > 1 && lower[0] == 'd') steps_.push_back({Action::Delete, body.substr(1)});
     else if (body.size() > 1 && lower[0] == 'x') steps_.push_back({Action::Extract, body.substr(1)});

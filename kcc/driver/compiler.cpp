@@ -1,11 +1,14 @@
 #include "kcc/driver/compiler.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
 
 #include "kcc/driver/diagnostics.h"
+#include "kcc/driver/driver_texts.h"
 #include "kcc/driver/exit_cleanup.h"
 #include "kcc/driver/options.h"
 #include "kcc/driver/pipeline.h"
@@ -21,7 +24,22 @@ namespace {
 
 enum : int { kSubNoSource = 20, kSubSecondSource };
 
+// The usage text: asked for with -?, /? or --help (status 0), and shown for
+// a command line without arguments (status 2), as the other programs do.
+[[noreturn]] void usageExit(int status) {
+  const char* text = driverText(DriverText::Usage);
+  std::fwrite(text, 1, std::strlen(text), stdout);
+  std::fflush(stdout);
+  std::exit(status);
+}
+
+bool asksForHelp(std::string_view arg) { return arg == "-?" || arg == "/?" || arg == "--help"; }
+
 void walkArguments(int argc, char** argv) {
+  if (argc <= 1) usageExit(2);
+  for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
+    if (asksForHelp(argv[i])) usageExit(0);
+  }
   CompilerOptions& o = options();
   bool haveSource = false;
   bool optionsEnded = false;
