@@ -11,6 +11,7 @@
 #include "kasm_messages.h"
 #include "kasm_texts.h"
 #include "platform/file.h"
+#include "platform/message_output.h"
 #include "platform/output_file.h"
 #include "rtl/console.h"
 
@@ -96,7 +97,7 @@ void writeBoth(const std::string& s) {
       if (c == '\n') f += "\r\n";
       else f.push_back(c);
     }
-    A->errorFile->writeString(f);
+    A->errorFile->writeString(platform::toOutputCharset(f));
   }
 }
 

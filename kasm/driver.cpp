@@ -18,6 +18,7 @@
 #include "platform/args.h"
 #include "platform/console.h"
 #include "platform/file.h"
+#include "platform/message_output.h"
 #include "platform/output_file.h"
 #include "platform/path.h"
 #include "rtl/abort.h"
@@ -61,10 +62,10 @@ void onAbort(rtl::AbortKind kind, std::string_view text) {
 
 [[noreturn]] void helpExit() {
   printBanner();
-  rtl::consoleWrite(uiText("usageLong1"));
+  rtl::requestedWrite(uiText("usageLong1"));
   rtl::consoleFlush();
   platform::waitForKey(platform::NoTerminal::ReadStdinByte);
-  rtl::consoleWrite(uiText("usageLong2"));
+  rtl::requestedWrite(uiText("usageLong2"));
   rtl::consoleFlush();
   std::exit(0);
 }
@@ -284,7 +285,7 @@ int runAssembler(int argc, char** argv) {
   A->object = rtl::BufferedFile::create(A->objectName, rtl::FileMode::Write, kObjectBuffer);
   if (A->opt.errorFile) {
     A->errorFile = rtl::BufferedFile::create(A->errorName, rtl::FileMode::Write, kErrorFileBuffer);
-    A->errorFile->writeString(uiText("errorFileHead"));
+    A->errorFile->writeString(platform::toOutputCharset(uiText("errorFileHead")));
   }
   A->itr = rtl::BufferedFile::createTemporary(A->tempDir, "$$KASM.ITR.", kIntermediateBuffer);
   // The file buffers are the run's direct allocations.

@@ -81,7 +81,7 @@ bool parsePlacement(std::string_view t, PlacementEntry* e) {
   return true;
 }
 
-void printSecondHelp() { print(text("help2")); }
+void printSecondHelp() { rtl::requestedWrite(text("help2")); }
 
 class ArgumentWalk {
  public:

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "kil/diagnostics.h"
+#include "platform/message_output.h"
 #include "platform/output_file.h"
 
 namespace kil {
@@ -30,7 +31,10 @@ void OutputFile::writeDword(uint32_t d) {
 void OutputFile::commit() {
   platform::OutputFile out = platform::OutputFile::open(name_);
   if (!out.isOpen()) fatal(1005, name_);
-  bool ok = out.file().writeAll(bytes_.data(), bytes_.size());
+  std::string converted;
+  if (convert_ && platform::utf8Output()) converted = platform::sjisToUtf8(bytes_);
+  const std::string& bytes = convert_ && platform::utf8Output() ? converted : bytes_;
+  bool ok = out.file().writeAll(bytes.data(), bytes.size());
   if (!ok || !out.commit()) fatal(1008);
   created_ = true;
 }

@@ -24,6 +24,9 @@ class OutputFile {
   void writeWord(uint16_t w);
   void writeDword(uint32_t d);
   void writeString(std::string_view s) { write(s.data(), s.size()); }
+  // A text file for people (the map): its Shift-JIS text is written in the
+  // output character set (platform/message_output.h).
+  void convertCharset() { convert_ = true; }
   // Later writes go to position; a gap below it reads as zero bytes.
   void seek(uint64_t position) { position_ = position; }
 
@@ -40,6 +43,7 @@ class OutputFile {
   std::string bytes_;
   uint64_t position_ = 0;
   bool created_ = false;
+  bool convert_ = false;
 };
 
 }  // namespace kil

@@ -12,6 +12,7 @@
 #include "platform/args.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
+#include "platform/message_output.h"
 #include "platform/output_file.h"
 #include "platform/path.h"
 #include "rtl/names.h"
@@ -38,13 +39,15 @@ class Librarian {
       // Help that was asked for is status 0; a command line without a
       // library is an error that shows the help.
       if (help_ || library_.empty()) {
-        print(textOf("help"));
+        if (help_) printRequested(textOf("help"));
+        else print(textOf("help"));
         return help_ || errorsExit0_ ? 0 : 2;
       }
       execute();
     } catch (Stop&) {
     }
     std::fflush(stdout);
+    std::fflush(stderr);
     return errorsExit0_ ? 0 : exitCode_;
   }
 
@@ -55,7 +58,10 @@ class Librarian {
     std::string operand;
   };
 
-  void print(std::string_view s) { std::fwrite(s.data(), 1, s.size(), stdout); }
+  // Messages go to the message stream; what the user asked for (the help,
+  // the listing) to standard output.
+  void print(std::string_view s) { platform::writeMessage(s); }
+  void printRequested(std::string_view s) { platform::writeText(stdout, s); }
 
   void report(int number, std::string_view arg = {}) {
     std::string_view pattern;
@@ -210,8 +216,8 @@ class Librarian {
     }
     if (list_) {
       for (const Member& m : members_) {
-        print(m.name + "\n");
-        for (const std::string& p : analyzeModule(m.module).publics) print("    " + p + "\n");
+        printRequested(m.name + "\n");
+        for (const std::string& p : analyzeModule(m.module).publics) printRequested("    " + p + "\n");
       }
     }
   }

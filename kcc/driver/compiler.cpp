@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include "kcc/lex/macro.h"
 #include "kcc/lex/word_tables.h"
 #include "platform/args.h"
+#include "platform/message_output.h"
 
 namespace kcc {
 
@@ -27,9 +27,9 @@ enum : int { kSubNoSource = 20, kSubSecondSource };
 // The usage text: asked for with -?, /? or --help (status 0), and shown for
 // a command line without arguments (status 2), as the other programs do.
 [[noreturn]] void usageExit(int status) {
-  const char* text = driverText(DriverText::Usage);
-  std::fwrite(text, 1, std::strlen(text), stdout);
-  std::fflush(stdout);
+  std::FILE* stream = status == 0 ? stdout : platform::messageStream();
+  platform::writeText(stream, driverText(DriverText::Usage));
+  std::fflush(stream);
   std::exit(status);
 }
 
@@ -71,7 +71,7 @@ void printKeywordList() {
     first = false;
   }
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stdout);
+  platform::writeText(stdout, line);
   std::fflush(stdout);
 }
 

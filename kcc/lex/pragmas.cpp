@@ -5,6 +5,7 @@
 #include "kcc/driver/options.h"
 #include "kcc/lex/input_source.h"
 #include "kcc/lex/preprocessor.h"
+#include "platform/message_output.h"
 
 namespace kcc {
 
@@ -123,8 +124,8 @@ void Preprocessor::pragmaDirective(Token& token) {
       first = false;
     }
     text += '\n';
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    platform::writeMessage(text);
+    std::fflush(platform::messageStream());
     token = std::move(t);
     return;
   }
