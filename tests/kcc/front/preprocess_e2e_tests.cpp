@@ -160,6 +160,12 @@ TEST(Preprocess, Conditionals) {
        "t.c(3): エラー C.2470: t.c(1) から始まる #ifdef ブロックの中でファイルが終了しました\n"},
       {"unterminated taken group", "#if 1\nin\n", "\nin\n", {}, {}, 130,
        "t.c(2): エラー C.2470: t.c(1) から始まる #if ブロックの中でファイルが終了しました\n"},
+      {"division by zero where the value counts",
+       "#if 1/0\n#endif\n#if 5 % (2-2)\n#endif\n#if 0 && 1/0\n#endif\n#if 1 || 1%0\n#endif\n"
+       "#if 1 ? 2 : 1/0\n#endif\n#if 0 ? 1/0 : 3\n#endif\n#if 0 ? 1 : 1/0\n#endif\n",
+       "\n\n\n\n\n\n\n\n\n\n\n\n\n\n", {}, {}, 129,
+       "t.c(1): 警告 C.5270: 0 で除算しました\nt.c(3): 警告 C.5270: 0 で除算しました\n"
+       "t.c(13): 警告 C.5270: 0 で除算しました\n"},
       {"unknown directive", "#foo bar\n#\n# 12\nx\n", "\n\n\nx\n", {}, {}, 130,
        "t.c(1): エラー C.2000: 構文エラーです (foo)\nt.c(3): エラー C.2000: 構文エラーです (12)\n"},
   };
