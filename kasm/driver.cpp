@@ -10,6 +10,7 @@
 #include "kasm/diagnostics.h"
 #include "kasm/handlers.h"
 #include "kasm/high_level.h"
+#include "kasm/lexer.h"
 #include "kasm/listing.h"
 #include "kasm/objwriter.h"
 #include "kasm/simplified_segments.h"
@@ -251,6 +252,7 @@ int runAssembler(int argc, char** argv) {
     sources.push_back(a);
   }
   A->symbols.setCaseSensitive(A->opt.caseSensitive);
+  if (A->opt.utf8Source) setUtf8Source();
   printBanner();
   if (A->opt.help) helpExit();
   if (sources.size() != 1) usageExit(true);

@@ -493,7 +493,11 @@ void assembleLineStatements(std::string& line) {
   assembleStatement(0);
   if (!A->lex.loopName.empty()) report(1024, A->lex.loopName);
   if (A->lex.tokenTooLong) report(1009);
-  if (!A->lex.unterminatedString.empty()) report(32009, A->lex.unterminatedString);
+  if (!A->lex.unterminatedString.empty()) {
+    // Most likely UTF-8 text read as Shift-JIS: say which byte took the quote.
+    if (A->lex.swallowingLead >= 0) report(33039, hexArg(A->lex.swallowingLead));
+    report(32009, A->lex.unterminatedString);
+  }
 }
 
 void assembleLine(std::string& line) {

@@ -44,6 +44,20 @@ bool convertCharacter(iconv_t cd, const char* in, size_t n, std::string& out) {
   return true;
 }
 
+// The length of a three- or four-byte UTF-8 sequence at text[i], else 0.
+// The programs' own Shift-JIS texts never look like one; source text quoted
+// from a UTF-8 source (kcc -utf8, kasm /utf8) does, and stays as it is.
+size_t utf8SequenceLength(std::string_view text, size_t i) {
+  unsigned char c = static_cast<unsigned char>(text[i]);
+  size_t n = c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+  if (n == 0 || i + n > text.size()) return 0;
+  for (size_t k = 1; k < n; ++k) {
+    unsigned char d = static_cast<unsigned char>(text[i + k]);
+    if (d < 0x80 || d > 0xBF) return 0;
+  }
+  return n;
+}
+
 }  // namespace
 
 std::FILE* messageStream() {
@@ -71,6 +85,12 @@ std::string sjisToUtf8(std::string_view text) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c < 0x80) {
       out += text[i++];
+      continue;
+    }
+    size_t utf8 = utf8SequenceLength(text, i);
+    if (utf8) {
+      out.append(text.data() + i, utf8);
+      i += utf8;
       continue;
     }
     size_t n = isSjisLead(c) && i + 1 < text.size() ? 2 : 1;

@@ -35,7 +35,8 @@ inline void writeMessage(std::string_view text) { writeText(messageStream(), tex
 std::string toOutputCharset(std::string_view text);
 
 // Shift-JIS to UTF-8: every two-byte character and single-byte katakana is
-// converted; a byte that is no valid Shift-JIS stays as it is.
+// converted; a byte that is no valid Shift-JIS stays as it is, and so does a
+// three- or four-byte UTF-8 sequence (source text from a UTF-8 source).
 std::string sjisToUtf8(std::string_view text);
 
 }  // namespace platform

@@ -251,6 +251,24 @@ TEST(Preprocess, CrLfAndLfGiveTheSameOutput) {
   EXPECT_EQ(a, "\n\n1 \"s\"  \n\n\n\n  end\n\n");
 }
 
+// UTF-8 text: "い" is E3 81 84 and "あ" E3 81 82; their last bytes read as
+// Shift-JIS lead bytes that take the next byte (a quote, a backslash, the
+// end of a comment) with them.
+TEST(Preprocess, Utf8SourcesWithTheOptionAndAPointerWithout) {
+  TempDir dir;
+  const std::string source =
+      "char *s = \"\xE3\x81\x84\";\nchar *t = \"\xE3\x81\x82\\n\"; /* \xE3\x81\x82*/\nint x;\n";
+  dir.write("t.c", source);
+  RunResult r = kcc(dir, {"-utf8", "-fa:t.asm", "t.c"});
+  EXPECT_EQ(r.exitCode, 128) << testsupport::fromSjis(r.out);
+  EXPECT_EQ(preprocess(dir, source, {"-utf8"}), "char *s = \"\xE3\x81\x84\";\nchar *t = \"\xE3\x81\x82\\n\";  \nint x;\n");
+  r = kcc(dir, {"-fa:t.asm", "t.c"});
+  EXPECT_EQ(r.exitCode, 130);
+  EXPECT_EQ(r.out.substr(0, r.out.find("t.c(2)")),
+            message("t.c(1): 確認 C.8060: バイト 84h をシフト JIS の 1 バイト目として読んだので、その次の \" は文字を閉じて"
+                    "いません (UTF-8 のソースには -utf8)\nt.c(1): エラー C.2030: 文字列内に改行があります\n"));
+}
+
 TEST(Preprocess, PragmaEchoWritesToStandardOutput) {
   TempDir dir;
   dir.write("t.c", "#define W world\n#pragma echo  hello %d W /* c */\n#pragma echo\n");
