@@ -719,16 +719,14 @@ void defineLabelAt(Symbol* s, uint32_t type, bool generated) {
       // EXTERNDEF of a name defined here: it becomes a public label.
       s->externDef = false;
       s->isPublic = true;
-      bool listed = false;
-      for (Symbol* p : A->publics) listed |= p == s;
-      if (!listed) A->publics.push_back(s);
+      A->publics.add(s);
     } else if (!prototyped) {
       report(32003, s->name);
       return;
     }
     // A name declared by PROTO (or EXTERNDEF) and defined here is no
     // external of this module.
-    A->externals.erase(std::remove(A->externals.begin(), A->externals.end(), s), A->externals.end());
+    A->externals.remove(s);
   }
   if (earlier && (s->offset != loc || s->seg != seg)) {
     A->phaseError = true;
