@@ -16,9 +16,11 @@ namespace platform {
 namespace {
 
 // Temporaries on disk, removed at exit if their owner did not finish them.
+// Never destroyed: the exit handler that reads it may run after the static
+// destructors.
 std::set<std::string>& pendingTemporaries() {
-  static std::set<std::string> names;
-  return names;
+  static auto* names = new std::set<std::string>;
+  return *names;
 }
 
 void removePendingTemporaries() {

@@ -13,9 +13,11 @@ namespace {
 
 // Names of temporary files that exist on disk; removed at process exit if
 // their owner did not close them (an abort or an early exit).
+// Never destroyed: the exit handler that reads it may run after the static
+// destructors.
 std::set<std::string>& liveTemporaries() {
-  static std::set<std::string> names;
-  return names;
+  static auto* names = new std::set<std::string>;
+  return *names;
 }
 
 void removeLiveTemporaries() {

@@ -151,6 +151,41 @@ TEST(OutputSafety, AFailedWriteKeepsTheEarlierFile) {
   }
 }
 
+// A full disk, as a file size limit of 512 bytes: the outputs (all larger
+// than that here) cannot be written. The earlier file of the name stays as
+// it was, and no temporary is left beside it.
+TEST(OutputSafety, AFullDiskKeepsTheEarlierFile) {
+  std::string big = "code segment\nassume cs:code\nstart: mov ax,4C00h\nint 21h\n";
+  for (int i = 0; i < 300; ++i) big += "dw " + std::to_string(i * 7) + ", 1234h\n";
+  big += "code ends\nend start\n";
+  struct Case {
+    const char* what;
+    std::string program;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"kasm object", testsupport::kasmPath(), {"t.asm", "/fox.out"}},
+      {"kasm listing", testsupport::kasmPath(), {"t.asm", "/lx.out"}},
+      {"kil program", testsupport::kilPath(), {"t.obj", "/ex.out", "/nologo"}},
+      {"klib library", testsupport::klibPath(), {"x.out", "/rt.obj", "/nologo"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    dir.write("t.asm", big);
+    ASSERT_EQ(run(dir, testsupport::kasmPath(), {"t.asm"}).exitCode, 0);
+    ASSERT_EQ(run(dir, testsupport::klibPath(), {"x.out", "/nologo"}).exitCode, 0);  // an empty library
+    std::string before = dir.read("x.out");
+    std::vector<std::string> files = dir.list();
+    std::vector<std::string> args = {"-c", "trap '' XFSZ; ulimit -f 1; exec \"$0\" \"$@\"", c.program};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    RunResult r = run(dir, "/bin/sh", args);
+    EXPECT_EQ(r.exitCode, 2) << testsupport::fromSjis(r.out);
+    EXPECT_EQ(dir.read("x.out"), before);
+    EXPECT_EQ(dir.list(), files);
+  }
+}
+
 TEST(OutputSafety, TwoOutputsOfOneRunMayNotNameOneFile) {
   TempDir dir;
   prepare(dir);
