@@ -80,12 +80,10 @@ bool isBitCopy(const Icode& r) {
   return d->isFloating() && s->isFloating() && d->basicCode() == s->basicCode() && d->size() <= 4;
 }
 
-void replaceRecord(IcodeList& list, size_t& i, IcodeList sequence) {
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-  size_t n = sequence.size();
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(sequence.begin()),
-              std::make_move_iterator(sequence.end()));
-  i += n - 1;
+void insertAround(IcodeList& kept, IcodePtr& record, IcodeList& before, IcodeList& after) {
+  appendRecords(kept, std::move(before));
+  kept.push_back(std::move(record));
+  appendRecords(kept, std::move(after));
 }
 
 }  // namespace lower
@@ -94,15 +92,6 @@ using namespace lower;
 
 namespace {
 
-void insertAround(IcodeList& list, size_t& i, IcodeList& before, IcodeList& after) {
-  size_t n = before.size();
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(before.begin()),
-              std::make_move_iterator(before.end()));
-  i += n;
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(i + 1), std::make_move_iterator(after.begin()),
-              std::make_move_iterator(after.end()));
-  i += after.size();
-}
 
 bool isPlainExpr(const Icode& r) { return r.isExpr() && !r.isIf(); }
 
@@ -179,9 +168,9 @@ struct UnsignedLongConversion {
 
 void prepareFloatOperands(IcodeFunc& function, OptimizerContext& context) {
   forEachList(function.items, [&](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      Icode& record = *list[i];
-      if (!record.isExpr() || !record.isFloat()) continue;
+    rewriteList(list, [&](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
+      Icode& record = *current;
+      if (!record.isExpr() || !record.isFloat()) return true;
       auto& e = static_cast<IcodeExpr&>(record);
       uint16_t id = e.opcode(true);
       bool passThrough = id == op::Push || id == op::Return || isBitCopy(e);
@@ -218,24 +207,25 @@ void prepareFloatOperands(IcodeFunc& function, OptimizerContext& context) {
         }
         slot = std::move(t);
       }
-      insertAround(list, i, before, after);
-    }
+      insertAround(kept, current, before, after);
+      return false;
+    });
   });
 }
 
 void prepareBlockMoves(IcodeFunc& function, OptimizerContext&) {
   forEachList(function.items, [&](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      Icode& record = *list[i];
-      if (!isPlainExpr(record) || !record.isMove()) continue;
+    rewriteList(list, [&](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
+      Icode& record = *current;
+      if (!isPlainExpr(record) || !record.isMove()) return true;
       const Operand* d = record.dest();
       const Operand* a = record.src1();
-      if (!d || !a) continue;
+      if (!d || !a) return true;
       int32_t larger = std::max(d->size(), a->size());
-      if (larger != 3 && larger <= 4) continue;
+      if (larger != 3 && larger <= 4) return true;
       bool floating = d->type->isFloating() || a->type->isFloating();
       if (floating && !(d->type->isFloating() && a->type->isFloating() && d->type->basicCode() == a->type->basicCode()))
-        continue;
+        return true;
       int32_t line = record.line;
       bool far = isFarMemory(d) || isFarMemory(a);
       IcodeList sequence;
@@ -246,16 +236,17 @@ void prepareBlockMoves(IcodeFunc& function, OptimizerContext&) {
       sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, source.get()), line));
       sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, target.get()), line));
       sequence.push_back(at(std::make_unique<MachHelperCall>(far ? target::kFarCopy : target::kNearCopy, far ? 10 : 6), line));
-      replaceRecord(list, i, std::move(sequence));
-    }
+      appendRecords(kept, std::move(sequence));
+      return false;
+    });
   });
 }
 
 void prepareAutomaticAddresses(IcodeFunc& function, OptimizerContext&) {
   forEachList(function.items, [&](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      Icode& record = *list[i];
-      if (!record.isExpr() || record.opcode(true) == op::AddressOf) continue;
+    rewriteList(list, [&](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
+      Icode& record = *current;
+      if (!record.isExpr() || record.opcode(true) == op::AddressOf) return true;
       auto& e = static_cast<IcodeExpr&>(record);
       IcodeList before, after;
       for (int k = 1; k <= 2; ++k) {
@@ -268,8 +259,9 @@ void prepareAutomaticAddresses(IcodeFunc& function, OptimizerContext&) {
         before.push_back(std::move(address));
         slot = std::move(t);
       }
-      insertAround(list, i, before, after);
-    }
+      insertAround(kept, current, before, after);
+      return false;
+    });
   });
 }
 

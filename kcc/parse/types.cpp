@@ -105,6 +105,8 @@ std::string Type::text() const { return typeTextOf(this); }
 bool Type::liesFar() const {
   if (qualifiers_ & qual::Far) return true;
   if (qualifiers_ & qual::Near) return false;
+  // "char far a[10]": the distance written with the element is the array's.
+  if (isArray() && target()) return target()->liesFar();
   return isFunction() ? options().farCode : options().farData;
 }
 
