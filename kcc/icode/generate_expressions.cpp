@@ -278,6 +278,13 @@ OperandPtr IcodeGenerator::generateCast(const CastExpression& e) {
   uint16_t from = value->type->qualifiers() & qual::Distance;
   if ((type->qualifiers() & qual::Distance) != from && value->type->isPointer() == type->isPointer() && from)
     type = type->withQualifiers((type->qualifiers() & ~qual::Distance) | from);
+  if (value->isBitField() && type->isArithmetic()) {
+    // The cast's value is no bit-field any more: it is not promoted again
+    // ((unsigned)s.c stays unsigned).
+    OperandPtr copy = makeTemporary(unqualified(type));
+    emitExpr(op::Assign, copy.get(), value.get());
+    return copy;
+  }
   return convert(std::move(value), type, true);
 }
 
