@@ -5,25 +5,28 @@
 #
 #   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKESTREL_FUZZ=ON
 #   cmake --build build-fuzz
-#   bench/fuzz/run_fuzz.sh --seconds 600 --build build-fuzz [TARGET...]
+#   bench/fuzz/run_fuzz.sh --seconds 600 --build build-fuzz [--seed N] [TARGET...]
 #
 # Targets: kcc_fuzz kasm_fuzz kil_fuzz klib_fuzz dosrun_fuzz (default: all,
 # run one after another; start several scripts for parallel runs). Seeds are
 # made from the test fixtures with the build's own programs on the first run
 # into WORK/seeds (default WORK: BUILD/fuzz-work); the corpus grows in
 # WORK/corpus and is kept between runs. The checked-in regression inputs of
-# tests/fuzz/regressions/TARGET are always part of the seeds. Exit status 1
-# when a target found a crash.
+# tests/fuzz/regressions/TARGET are always part of the seeds. --seed fixes
+# libFuzzer's random seed (0, the default, picks one). Exit status 1 when a
+# target found a crash.
 set -eu
 src=$(cd "$(dirname "$0")/../.." && pwd)
 seconds=60
 build=build-fuzz
 work=
+seed=0
 while [ $# -gt 0 ]; do
   case $1 in
     --seconds) seconds=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
+    --seed) seed=$2; shift 2 ;;
     --) shift; break ;;
     -*) echo "run_fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) break ;;
@@ -112,7 +115,7 @@ for target in "$@"; do
   before=$(ls "$crashes" | wc -l)
   log=$work/$target.log
   ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    "$binary" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3000 -max_len=65536 -print_final_stats=1 \
+    "$binary" -seed="$seed" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=3000 -max_len=65536 -print_final_stats=1 \
     -artifact_prefix="$crashes/" "$corpus" "$work/seeds/$target" $regressions >"$log" 2>&1 || true
   after=$(ls "$crashes" | wc -l)
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
