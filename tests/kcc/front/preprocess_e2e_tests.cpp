@@ -193,6 +193,12 @@ TEST(Preprocess, Conditionals) {
        "t.c(3): エラー C.2470: t.c(1) から始まる #ifdef ブロックの中でファイルが終了しました\n"},
       {"unterminated taken group", "#if 1\nin\n", "\nin\n", {}, {}, 130,
        "t.c(2): エラー C.2470: t.c(1) から始まる #if ブロックの中でファイルが終了しました\n"},
+      {"division by zero where the value counts",
+       "#if 1/0\n#endif\n#if 5 % (2-2)\n#endif\n#if 0 && 1/0\n#endif\n#if 1 || 1%0\n#endif\n"
+       "#if 1 ? 2 : 1/0\n#endif\n#if 0 ? 1/0 : 3\n#endif\n#if 0 ? 1 : 1/0\n#endif\n",
+       "\n\n\n\n\n\n\n\n\n\n\n\n\n\n", {}, {}, 129,
+       "t.c(1): 警告 C.5270: 0 で除算しました\nt.c(3): 警告 C.5270: 0 で除算しました\n"
+       "t.c(13): 警告 C.5270: 0 で除算しました\n"},
       {"unknown directive", "#foo bar\n#\n# 12\nx\n", "\n\n\nx\n", {}, {}, 130,
        "t.c(1): エラー C.2000: 構文エラーです (foo)\nt.c(3): エラー C.2000: 構文エラーです (12)\n"},
   };
@@ -276,6 +282,24 @@ TEST(Preprocess, CrLfAndLfGiveTheSameOutput) {
   EXPECT_EQ(a, b);
   EXPECT_EQ(one.read("t.i"), two.read("t.i"));
   EXPECT_EQ(a, "\n\n1 \"s\"  \n\n\n\n  end\n\n");
+}
+
+// UTF-8 text: "い" is E3 81 84 and "あ" E3 81 82; their last bytes read as
+// Shift-JIS lead bytes that take the next byte (a quote, a backslash, the
+// end of a comment) with them.
+TEST(Preprocess, Utf8SourcesWithTheOptionAndAPointerWithout) {
+  TempDir dir;
+  const std::string source =
+      "char *s = \"\xE3\x81\x84\";\nchar *t = \"\xE3\x81\x82\\n\"; /* \xE3\x81\x82*/\nint x;\n";
+  dir.write("t.c", source);
+  RunResult r = kcc(dir, {"-utf8", "-fa:t.asm", "t.c"});
+  EXPECT_EQ(r.exitCode, 128) << testsupport::fromSjis(r.out);
+  EXPECT_EQ(preprocess(dir, source, {"-utf8"}), "char *s = \"\xE3\x81\x84\";\nchar *t = \"\xE3\x81\x82\\n\";  \nint x;\n");
+  r = kcc(dir, {"-fa:t.asm", "t.c"});
+  EXPECT_EQ(r.exitCode, 130);
+  EXPECT_EQ(r.out.substr(0, r.out.find("t.c(2)")),
+            message("t.c(1): 確認 C.8060: バイト 84h をシフト JIS の 1 バイト目として読んだので、その次の \" は文字を閉じて"
+                    "いません (UTF-8 のソースには -utf8)\nt.c(1): エラー C.2030: 文字列内に改行があります\n"));
 }
 
 TEST(Preprocess, PragmaEchoWritesToStandardOutput) {
