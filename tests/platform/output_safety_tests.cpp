@@ -1,4 +1,4 @@
-// Outputs of kasm, kil and klib never destroy what their names stand for:
+// Outputs of kcc, kasm, kil and klib never destroy what their names stand for:
 // devices and pipes are written in place, symbolic links are followed, a
 // read-only file is refused, a replaced file keeps its permissions, a failed
 // write keeps the earlier file, and two outputs of one run may not name one
@@ -29,8 +29,9 @@ RunResult run(const TempDir& dir, const std::string& program, const std::vector<
   return testsupport::run(program, args, o);
 }
 
-// A directory with t.asm, t.obj (assembled) and lib.klb holding t.obj.
+// A directory with t.c, t.asm, t.obj (assembled) and lib.klb holding t.obj.
 void prepare(const TempDir& dir) {
+  dir.write("t.c", "int main(void) { return 0; }\n");
   dir.write("t.asm", kSource);
   ASSERT_EQ(run(dir, testsupport::kasmPath(), {"t.asm"}).exitCode, 0);
   ASSERT_EQ(run(dir, testsupport::klibPath(), {"lib.klb", "t.obj", "/nologo"}).exitCode, 0);
@@ -43,10 +44,18 @@ struct Producer {
   const char* what;
   bool devices;
   std::function<RunResult(const TempDir&, const std::string& out)> run;
+  int success = 0;                              // the exit status of a good run
+  const char* cannotOpen = "オープンできません";  // in the message for a refused output
 };
 
 std::vector<Producer> producers() {
   return {
+      {"kcc assembly", true, [](const TempDir& d, const std::string& out) {
+         return run(d, testsupport::kccPath(), {"t.c", "-fa:" + out});
+       }, 128, "書き込みモードで開けません"},
+      {"kcc preprocessed source", true, [](const TempDir& d, const std::string& out) {
+         return run(d, testsupport::kccPath(), {"t.c", "-fp:" + out});
+       }, 128, "書き込みモードで開けません"},
       {"kasm object", true, [](const TempDir& d, const std::string& out) {
          return run(d, testsupport::kasmPath(), {"t.asm", "-fo" + out});
        }},
@@ -82,13 +91,13 @@ TEST(OutputSafety, DevicesPipesAndLinksAreWrittenNotReplaced) {
     dir.write("real.out", earlier(dir, p));
     std::filesystem::create_symlink("real.out", dir.file("link.out"));
     RunResult r = p.run(dir, "link.out");
-    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.exitCode, p.success) << r.out;
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link.out")));
     EXPECT_NE(dir.read("real.out"), earlier(dir, p));
     if (!p.devices) continue;
     // /dev/null stays the device.
     r = p.run(dir, "/dev/null");
-    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.exitCode, p.success) << r.out;
     EXPECT_TRUE(isCharacterDevice("/dev/null"));
     // A named pipe is written in place; its reader gets the bytes (opened
     // before the run without waiting, so the program's open succeeds; the
@@ -97,7 +106,7 @@ TEST(OutputSafety, DevicesPipesAndLinksAreWrittenNotReplaced) {
     int reader = ::open(dir.file("pipe").c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(reader, 0);
     r = p.run(dir, "pipe");
-    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.exitCode, p.success) << r.out;
     std::string got;
     char buf[4096];
     for (ssize_t n; (n = ::read(reader, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
@@ -117,7 +126,7 @@ TEST(OutputSafety, ReplacedFilesKeepTheirModeAndReadOnlyFilesAreRefused) {
     dir.write("x.out", earlier(dir, p));
     ASSERT_EQ(::chmod(dir.file("x.out").c_str(), 0751), 0);
     RunResult r = p.run(dir, "x.out");
-    EXPECT_EQ(r.exitCode, 0) << r.out;
+    EXPECT_EQ(r.exitCode, p.success) << r.out;
     struct stat st {};
     ASSERT_EQ(::stat(dir.file("x.out").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0751u);
@@ -128,7 +137,7 @@ TEST(OutputSafety, ReplacedFilesKeepTheirModeAndReadOnlyFilesAreRefused) {
     ASSERT_EQ(::chmod(dir.file("x.out").c_str(), 0444), 0);
     r = p.run(dir, "x.out");
     EXPECT_EQ(r.exitCode, 2) << r.out;
-    EXPECT_NE(testsupport::fromSjis(r.out).find("オープンできません"), std::string::npos) << testsupport::fromSjis(r.out);
+    EXPECT_NE(testsupport::fromSjis(r.out).find(p.cannotOpen), std::string::npos) << testsupport::fromSjis(r.out);
     EXPECT_EQ(dir.read("x.out"), written);
     for (const std::string& name : dir.list()) EXPECT_EQ(name.find(".x.out."), std::string::npos) << name;
   }
@@ -164,6 +173,7 @@ TEST(OutputSafety, AFullDiskKeepsTheEarlierFile) {
     std::vector<std::string> args;
   };
   const Case cases[] = {
+      {"kcc assembly", testsupport::kccPath(), {"big.c", "-fa:x.out"}},
       {"kasm object", testsupport::kasmPath(), {"t.asm", "/fox.out"}},
       {"kasm listing", testsupport::kasmPath(), {"t.asm", "/lx.out"}},
       {"kil program", testsupport::kilPath(), {"t.obj", "/ex.out", "/nologo"}},
@@ -173,6 +183,9 @@ TEST(OutputSafety, AFullDiskKeepsTheEarlierFile) {
     SCOPED_TRACE(c.what);
     TempDir dir;
     dir.write("t.asm", big);
+    std::string bigC;
+    for (int i = 0; i < 100; ++i) bigC += "int f" + std::to_string(i) + "(int a) { return a * " + std::to_string(i) + "; }\n";
+    dir.write("big.c", bigC);
     ASSERT_EQ(run(dir, testsupport::kasmPath(), {"t.asm"}).exitCode, 0);
     ASSERT_EQ(run(dir, testsupport::klibPath(), {"x.out", "/nologo"}).exitCode, 0);  // an empty library
     std::string before = dir.read("x.out");

@@ -324,9 +324,10 @@ TEST(Preprocess, LineFeedTakenByALeadByteIsWrittenAsItIs) {
 }
 
 TEST(Preprocess, OutputFileCannotBeIncluded) {
-  // Including the -fp output would read what is being written, growing
-  // without end once the output has been flushed; the text before the
-  // #include is larger than the output buffer.
+  // Including the -fp output must never read what is being written (it would
+  // grow without end once the output has been flushed; the text before the
+  // #include is larger than the output buffer): the output is written under
+  // a temporary name, so t.i does not exist yet.
   TempDir dir;
   dir.write("t.c", std::string(100000, 'x') + "\n#include \"t.i\"\n");
   testsupport::RunOptions options;
@@ -334,6 +335,6 @@ TEST(Preprocess, OutputFileCannotBeIncluded) {
   RunResult r = kcc(dir, {"-fp:t.i", "t.c"}, options);
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, message("t.c(2): エラー C.1140: インクルード ファイル t.i を開けません\n"));
-  EXPECT_FALSE(dir.exists("t.i")) << "the partial output is removed";
+  EXPECT_EQ(r.out, message("t.c(2): エラー C.1130: インクルード ファイル t.i が見つかりません\n"));
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"t.c"}) << "no partial output is left";
 }
