@@ -222,9 +222,11 @@ bool renameable(IcodeList& list, size_t from, size_t to, uint32_t regClass, uint
     if (!m) return false;
     const Operand* ops[2] = {m->operand1.get(), m->operand2.get()};
     int32_t sizes[2] = {m->size1, m->size2};
+    int32_t adjusts[2] = {m->adjust1, m->adjust2};
     for (int n = 0; n < 2; ++n) {
       if (!usesRegister(ops[n], regClass)) continue;
-      if (ops[n]->level != 0 || registerClassOf(ops[n]) != regClass || sizes[n] > 2) return false;
+      // The other word of the class (DX of DX:AX) is another register.
+      if (ops[n]->level != 0 || registerClassOf(ops[n]) != regClass || sizes[n] > 2 || adjusts[n] >= 2) return false;
     }
     if (into == regclass::Index && (isFarMemory(ops[0]) || isFarMemory(ops[1]))) return false;
   }
@@ -316,9 +318,16 @@ bool foldAddresses(IcodeList& list, const OptimizerContext& context) {
     const Operand* other = memory == &j->operand1 ? j->operand2.get() : j->operand1.get();
     if (usesRegister(other, regclass::Index)) return true;
     auto* mem = static_cast<RegOperand*>(memory->get());
+    bool nearStatic = x->isVar() && x->level == -1 && x->symbol()->isStatic() && !x->symbol()->type->isFunction() &&
+                      !liesInFarSegment(x->symbol());
     if (x->isIntConst()) {
       int64_t v = static_cast<const IntConst*>(x)->value;
       *adjust += static_cast<int32_t>(id == kAdd ? v : -v);
+    } else if (id == kAdd && nearStatic && !mem->base && add->size2 == 2 && !add->adjust2 &&
+               context.has(optbit::TemporaryRegisters)) {
+      // The address of a near static object goes into the displacement.
+      mem->base = x->symbol();
+      *adjust += static_cast<const VarOperand*>(x)->offset;
     } else if (id == kAdd && isRegisterDirect(x) && add->size2 == 2 && !add->adjust2 &&
                (registerClassOf(x) == regclass::Si || registerClassOf(x) == regclass::Di) &&
                !(mem->flags & (opflag::PlusSi | opflag::PlusDi))) {

@@ -70,11 +70,13 @@ bool RegOperand::sameLocation(const Operand* other, int depth) const {
   auto* o = static_cast<const RegOperand*>(other);
   if (o->regClass != regClass) return false;
   if (depth >= 2) return true;
-  if (o->offset != offset || o->level != level) return false;
+  if (o->offset != offset || o->level != level || o->base != base) return false;
   return depth >= 1 || o->type->equals(type);
 }
 
-std::string RegOperand::renderTail() const { return regclass::name(regClass) + offsetText(offset); }
+std::string RegOperand::renderTail() const {
+  return (base ? base->name + "+" : std::string()) + regclass::name(regClass) + offsetText(offset);
+}
 
 std::string BytesOperand::renderTail() const {
   std::string text;

@@ -153,10 +153,17 @@ class BitFieldOperand final : public VarOperand {
 class RegOperand final : public LocOperand {
  public:
   RegOperand(const Type* type, uint32_t regClass, int32_t offset = 0) : LocOperand(type, offset), regClass(regClass) {}
-  OperandPtr clone() const override { return copyBase(std::make_unique<RegOperand>(type, regClass, offset)); }
+  OperandPtr clone() const override {
+    auto copy = std::make_unique<RegOperand>(type, regClass, offset);
+    copy->base = base;
+    return copyBase(std::move(copy));
+  }
   bool isReg() const override { return true; }
   bool sameLocation(const Operand* other, int depth) const override;
   uint32_t regClass;
+  // A memory operand through the register (level 1) may add the address of
+  // a near static object: [name+bx+offset].
+  Symbol* base = nullptr;
 
  protected:
   std::string renderTail() const override;

@@ -20,68 +20,11 @@
 
 #include "kcc/icode/machine_facts.h"
 #include "kcc/icode/optimizer_passes.h"
+#include "kcc/icode/register_model.h"
 
 namespace kcc::passes {
 
 namespace {
-
-// Registers as bits.
-enum : uint8_t { kAX = 1, kBX = 2, kCX = 4, kDX = 8, kSI = 16, kDI = 32, kES = 64, kScratch = 0x4F, kAll = 0x7F };
-
-uint8_t classRegisters(uint32_t regClass, int32_t size) {
-  bool pair = size > 2;
-  switch (regClass) {
-    case regclass::Accumulator: return pair ? kAX | kDX : kAX;
-    case regclass::Count: return pair ? kCX | kBX : kCX;
-    case regclass::Index: return pair ? kBX | kES : kBX;
-    case regclass::Si: return pair ? kSI | kES : kSI;
-    case regclass::Di: return pair ? kDI | kES : kDI;
-    case regclass::Dx: return kDX;
-    default: return kAll;
-  }
-}
-
-// The registers an operand names (a register, or a memory operand through
-// registers).
-uint8_t operandRegisters(const Operand* o, int32_t size) {
-  if (!o) return 0;
-  uint8_t regs = 0;
-  if (o->isReg()) {
-    auto* r = static_cast<const RegOperand*>(o);
-    regs |= classRegisters(r->regClass, r->level == 0 ? size : 2);
-    if (r->flags & opflag::PlusBx) regs |= kBX;
-    if (r->flags & opflag::PlusSi) regs |= kSI;
-    if (r->flags & opflag::PlusDi) regs |= kDI;
-  }
-  if (isFarMemory(o)) regs |= kES;
-  return regs;
-}
-
-bool isFarStatic(const Operand* o) { return o && o->isVar() && o->level == 0 && liesInFarSegment(o->symbol()); }
-
-// Every register the record may read or write.
-uint8_t touchedRegisters(const Icode& r) {
-  if (r.isLabel() || r.isGoto() || r.isDef() || r.isBlock()) return 0;
-  if (r.isAsmText()) return kAll;
-  if (r.isMachFloat()) {
-    auto& f = static_cast<const MachFloat&>(r);
-    // Status and control words pass through AX; a far operand loads ES.
-    return operandRegisters(f.operand.get(), f.size) | kScratch;
-  }
-  if (!r.isMach()) return kScratch;  // calls, helper routines, switches, shift loops
-  auto& m = static_cast<const MachInstr&>(r);
-  uint8_t regs = operandRegisters(m.operand1.get(), m.size1) | operandRegisters(m.operand2.get(), m.size2);
-  uint32_t id = m.op & op::IdMask;
-  if (machineAttributes(id) & 0x100) regs |= kAX | kDX;  // multiply, divide, remainder
-  // Widening or narrowing at a register may go through AX (cbw, cwd, xchg)
-  // and writes the register's upper part.
-  if (m.operand1 && m.operand2 && m.size1 != m.size2 && !m.operand2->isImmediate()) regs |= kAX | kDX;
-  if (id == op::Push && (m.size2 & 1)) regs |= kAX;
-  // ES is loaded for a far object through BX, or another register the
-  // instruction does not name.
-  if (isFarStatic(m.operand1.get()) || isFarStatic(m.operand2.get())) regs |= kBX | kCX | kDX | kDI | kES;
-  return regs;
-}
 
 struct Use {
   size_t index;   // record position in body order
@@ -106,11 +49,11 @@ struct Candidate {
 };
 
 constexpr Candidate kCandidates[] = {
-    {regclass::Count, kCX, true, false},
-    {regclass::Dx, kDX, true, false},
-    {regclass::Index, kBX, true, true},
-    {regclass::Si, kSI, false, true},
-    {regclass::Di, kDI, false, true},
+    {regclass::Count, regs::CX, true, false},
+    {regclass::Dx, regs::DX, true, false},
+    {regclass::Index, regs::BX, true, true},
+    {regclass::Si, regs::SI, false, true},
+    {regclass::Di, regs::DI, false, true},
 };
 
 class Allocator {
@@ -143,7 +86,7 @@ class Allocator {
   void collect() {
     for (size_t i = 0; i < records_.size(); ++i) {
       Icode& r = *records_[i];
-      touched_.push_back(touchedRegisters(r));
+      touched_.push_back(regs::touched(r));
       bool machine = r.isMach();
       // A call through a temporary names it by its symbol: it stays in memory.
       if (r.isCall() && r.symbol() && r.symbol()->isTemporary())
@@ -205,8 +148,8 @@ class Allocator {
   }
 
   bool saved(const Candidate& c) const {
-    if (c.bit == kSI) return function_.savedRegCount >= 1 && function_.siVarName.empty();
-    if (c.bit == kDI) return function_.savedRegCount >= 2 && function_.diVarName.empty();
+    if (c.bit == regs::SI) return function_.savedRegCount >= 1 && function_.siVarName.empty();
+    if (c.bit == regs::DI) return function_.savedRegCount >= 2 && function_.diVarName.empty();
     return true;
   }
 
