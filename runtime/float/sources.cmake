@@ -1,0 +1,14 @@
+# Sources of the floating-point part of the runtime, relative to this folder.
+# Assembly is assembled with /dFARCODE=0|1 /dFARDATA=0|1 /dCPU186=0|1 and the
+# include path runtime/ (it includes float/fpmodel.inc).
+#
+#   KESTREL_FLOAT_EMUL_ASM     assembly of emul.klb: the emulator, __fpinit
+#   KESTREL_FLOAT_FPU_ASM      assembly of fpu.klb: __fpinit for the coprocessor
+#   KESTREL_FLOAT_MATH_C       C compiled into both libraries (with -emul for
+#                              emul.klb)
+#   KESTREL_FLOAT_CONVERT_C    integer-only C compiled once per processor and
+#                              model, put into both libraries
+set(KESTREL_FLOAT_EMUL_ASM emul.asm)
+set(KESTREL_FLOAT_FPU_ASM fpu.asm)
+set(KESTREL_FLOAT_MATH_C)
+set(KESTREL_FLOAT_CONVERT_C)

@@ -1,0 +1,46 @@
+#pragma once
+// Building the floating-point test programs (C sources in tests/float/programs)
+// with kcc, kasm and kil for one configuration, and running them on the
+// emulator runner.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/testsupport.h"
+
+namespace floattest {
+
+// One point of the option matrix.
+struct Config {
+  std::string cpu;       // "8086" or "186"
+  std::string model;     // "small", "compact", "medium", "large"
+  bool emul = false;     // floating point through the emulator library
+  std::string optimize;  // extra kcc option ("-ox") or empty
+};
+
+std::string name(const Config& c);  // "8086-small-emul-ox"
+inline void PrintTo(const Config& c, std::ostream* os) { *os << name(c); }
+
+// Every processor and model, with the coprocessor and with the emulator.
+std::vector<Config> allConfigs(const std::string& optimize = "");
+
+// A program built from tests/float/programs/<source>.c in its own
+// temporary folder. `ok()` is false (and `log()` says why) when a tool failed.
+class Program {
+ public:
+  Program(const std::string& source, const Config& config);
+  bool ok() const { return ok_; }
+  const std::string& log() const { return log_; }
+  // Runs the program with the bytes on standard input; returns standard
+  // output. A run that does not complete adds a test failure.
+  std::string run(const std::string& input) const;
+
+ private:
+  testsupport::TempDir dir_;
+  Config config_;
+  bool ok_ = false;
+  std::string log_;
+  std::string exe_;
+};
+
+}  // namespace floattest
