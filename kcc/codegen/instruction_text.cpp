@@ -147,7 +147,6 @@ void AsmWriter::dispatch(const IcodeSwitch& s) {
   const Operand* selector = s.selector.get();
   bool isSigned = selector->type->isSignedInteger();
   std::string dft = s.defaultLabel->name();
-  RegOperand bx(unsignedType(), regclass::Index);
   out_.line("", "mov", "bx," + operandText(selector, 2, 0));
   out_.endRecord(&s);
   if (selector->size() == 4) {
@@ -164,14 +163,14 @@ void AsmWriter::dispatch(const IcodeSwitch& s) {
   OperandPtr tableAddress = s.table->clone();
   tableAddress->level = -1;
   out_.line("", "add", "bx," + operandText(tableAddress.get(), 2, 0) + "\n");
-  RegOperand entry(unsignedType(), regclass::Index);
+  // The table lies in the data group: its entries are read through DS.
+  RegOperand entry(unsignedType()->withQualifiers(qual::Near), regclass::Index);
   entry.level = 1;
   if (s.nullOffset) {
     out_.line("", "cmp", operandText(&entry, 2, 0) + ",0\n");
     out_.line("", "je", dft + "\n");
   }
   out_.line("", "jmp", operandText(&entry, 2, 0) + "\n");
-  (void)bx;
 }
 
 void AsmWriter::shiftLoop(const MachSpecial& s) {

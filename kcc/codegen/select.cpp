@@ -193,8 +193,19 @@ void Selector::divide(uint32_t op, const Operand* d, const Operand* a, const Ope
   }
   mach(mop::Mov, ar.get(), dividend.get());
   mach(op, ar.get(), divisor);
-  MachInstr& result = mach(mop::Mov, d, reg(regclass::Accumulator, d->type).get());
-  if ((op & 0xFFF) == mop::Mod) result.adjust2 = 2;
+  if ((op & 0xFFF) != mop::Mod) {
+    mach(mop::Mov, d, reg(regclass::Accumulator, d->type).get());
+    return;
+  }
+  // The remainder is the word in DX. A destination of another size takes
+  // it through AX, which has the byte half and the widening.
+  OperandPtr remainder = reg(regclass::Accumulator, isSigned ? intType() : unsignedType());
+  if (d->size() == 2) {
+    mach(mop::Mov, d, remainder.get()).adjust2 = 2;
+    return;
+  }
+  mach(mop::Mov, remainder.get(), remainder.get()).adjust2 = 2;
+  move(d, remainder.get());
 }
 
 void Selector::pushLong(const Operand* a) {

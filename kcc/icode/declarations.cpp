@@ -263,10 +263,11 @@ void IcodeGenerator::declareObject(DeclaratorRecord& record, bool isParameter) {
     }
   }
   if (!symbol) {
-    if (options().farData && !(storageClass & (storage::Static | storage::Extern)) &&
-        !(type->qualifiers() & qual::Distance))
-      type = type->withQualifiers(type->qualifiers() | qual::Near);
+    bool nearOnStack = options().farData && !(storageClass & (storage::Static | storage::Extern)) &&
+                       !(type->qualifiers() & qual::Distance);
+    if (nearOnStack) type = type->withQualifiers(type->qualifiers() | qual::Near);
     symbol = newSymbol(record.name, type, storageClass);
+    if (nearOnStack) symbol->flags |= symflag::NearOnStack;
     table.declare(record.name, symbol);
     emit(std::make_unique<IcodeDef>(symbol));
   } else {
@@ -406,6 +407,7 @@ void IcodeGenerator::layoutMembers(StructTag* tag, const BlockNode& body) {
       m.name = record.name;
       m.type = record.type;
       m.hasWidth = record.hasWidth;
+      m.explicitlySigned = (decl->specifiers & specifier::Signed) != 0;
       if (record.hasWidth) m.widthValid = evalIntegerConstant(record.width, m.width);
       members.push_back(std::move(m));
     }

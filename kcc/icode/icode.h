@@ -237,6 +237,9 @@ class IcodeIf final : public IcodeExpr {
   IcodeLabel* target;  // not owned
   uint8_t negate;
   uint8_t omitCmp = 0;
+  // The type whose range a constant operand is checked against (the
+  // other operand's type before widening), or none: then the operand's own.
+  const Type* rangeType = nullptr;
 
  protected:
   void renderBody(std::string& out) const override;

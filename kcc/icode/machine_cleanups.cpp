@@ -56,8 +56,16 @@ bool touches(Icode& r, const Operand* reg) {
   return false;
 }
 
+// The register R of "mov T,R" in place of T in a reader of T, typed as the
+// reader saw T: a widening reader extends by T's signedness, not by R's.
+OperandPtr registerAsRead(const MachInstr& move, const Operand* read) {
+  OperandPtr r = move.operand2->clone();
+  if (read && read->size() == r->size()) r->type = read->type;
+  return r;
+}
+
 void putOperand2(MachInstr& j, const MachInstr& from) {
-  j.operand2 = from.operand2->clone();
+  j.operand2 = registerAsRead(from, j.operand2.get());
   j.size2 = from.size2;
   j.adjust2 = from.adjust2;
 }
@@ -68,7 +76,7 @@ void putOperand2(MachInstr& j, const MachInstr& from) {
 bool useRegisterInstead(IcodeList& list, size_t i, MachInstr& move, OperandPtr& slot, int32_t& size,
                         int32_t& adjust) {
   if (move.size1 == move.size2) {
-    slot = move.operand2->clone();
+    slot = registerAsRead(move, slot.get());
     size = move.size2;
     adjust = move.adjust2;
     eraseAt(list, i);
@@ -91,8 +99,10 @@ bool temporaryMoves(IcodeList& list, const ReferenceCounts& counts) {
     MachInstr* j = anyMach(*list[i + 1]);
     if (!move || !j || !isMoveToTemporary(move, counts)) continue;
     if (readsAs(j->operand2.get(), j->size2, j->adjust2, *move)) {
+      // "mov T,R" then "mov R,T" is no change of R only when T holds all
+      // of R: a narrower T truncates, and the reload widens it again.
       if (isMov(j) && j->operand1 && j->operand1->sameLocation(move->operand2.get(), 1) && j->size1 == move->size2 &&
-          j->adjust1 == move->adjust2) {
+          j->adjust1 == move->adjust2 && move->size1 >= move->size2) {
         bool both = isTemporaryValue(move->operand1.get());
         eraseAt(list, i + 1);
         if (both) eraseAt(list, i);
@@ -142,6 +152,7 @@ bool registerMoves(IcodeList& list, const ReferenceCounts& counts) {
       move->operand1 = j.operand1->clone();
       move->size1 = j.size1;
       move->adjust1 = j.adjust1;
+      if (move->size2 == j.size2) move->operand2 = registerAsRead(*move, j.operand2.get());
       eraseAt(list, jIndex);
       changed = true;
       continue;

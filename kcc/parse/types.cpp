@@ -433,6 +433,7 @@ void layoutStruct(StructTag* tag, const std::vector<MemberDeclaration>& declarat
       m.offset = static_cast<int32_t>(offset);
       m.bitPosition = static_cast<uint8_t>(isUnion ? 0 : bitsUsed);
       m.bitWidth = static_cast<uint8_t>(width);
+      m.signedField = d.explicitlySigned && d.type->isSignedInteger();
       if (!isUnion) bitsUsed += static_cast<int32_t>(width);
       else unitSize = 0;
     } else {
