@@ -95,6 +95,13 @@ const char* opName(Op op) {
 Expected expected(const Record& r, bool coprocessor) {
   Expected e{};
   double a = toDouble(r.a), b = toDouble(r.b);
+  // The emulator runner's coprocessor does not always make a signaling NaN
+  // quiet when it converts one.
+  if (coprocessor && (r.op == Op::ToFloat || r.op == Op::FromFloat)) {
+    bool signaling = r.op == Op::ToFloat ? isNan(r.a) && !(r.a & kQuiet)
+                                         : isFloatNan(static_cast<uint32_t>(r.a)) && !(r.a & kFloatQuiet);
+    e.anyNan = signaling;
+  }
   switch (r.op) {
     case Op::Add:
     case Op::Sub:
