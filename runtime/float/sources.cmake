@@ -11,4 +11,4 @@
 set(KESTREL_FLOAT_EMUL_ASM emul.asm)
 set(KESTREL_FLOAT_FPU_ASM fpu.asm)
 set(KESTREL_FLOAT_MATH_C)
-set(KESTREL_FLOAT_CONVERT_C)
+set(KESTREL_FLOAT_CONVERT_C convert/fpformat.c convert/fpparse.c convert/fpbig.c)

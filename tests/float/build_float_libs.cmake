@@ -4,6 +4,7 @@
 #   OUT/<cpu>/<model>/fpu.klb    coprocessor library
 #   OUT/<cpu>/<model>/emul.klb   emulator library
 #   OUT/<cpu>/<model>/rawio.obj  raw standard input and output of the test programs
+# C sources are compiled with -zl: library members name no default libraries.
 # Run as: cmake -DKASM=... -DKLIB=... -DKCC=... -DSRC=<runtime folder>
 #   -DTESTSRC=<this folder> -DOUT=... -DCPU=8086|186 -DMODEL=small|compact|medium|large
 #   -P build_float_libs.cmake
@@ -60,7 +61,7 @@ function(objects variable kind)
       if(kind STREQUAL "emul")
         set(emul_option -emul)
       endif()
-      run(${KCC} ${SRC}/float/${source} ${model_option} ${cpu_option} ${emul_option} -fa:${work}/${kind}/${stem}.asm)
+      run(${KCC} ${SRC}/float/${source} -zl ${model_option} ${cpu_option} ${emul_option} -fa:${work}/${kind}/${stem}.asm)
       run(${KASM} ${work}/${kind}/${stem}.asm /s /fo${obj})
     endif()
     list(APPEND result ${obj})
