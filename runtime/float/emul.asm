@@ -67,6 +67,10 @@ em_stack_end	label	byte
 ; Work area of the division: the divisor and the quotient.
 em_divisor	dw	4 dup(?)
 em_quotient	dw	4 dup(?)
+; Work area of the square root: the radicand's bits still to bring down
+; and four times the root so far.
+em_radicand	dw	4 dup(?)
+em_root4	dw	4 dup(?)
 bseg		ends
 
 cseg		segment	word public 'CODE'
@@ -1161,6 +1165,148 @@ cm_flags:	pop	di
 		sahf
 		ret
 __eml_cmp	endp
+
+; ---------------------------------------------------------------------------
+; Square root, for the math library: void _fp_sqrt(double *r, const double *x)
+; stores the correctly rounded square root of *x into *r (a NaN for a
+; negative x, -0 for -0).
+
+		routine	__fp_sqrt
+		push	bp
+		mov	bp,sp
+IF FARDATA
+		push	word ptr [bp+ARG+6]
+		push	word ptr [bp+ARG+4]
+ELSE
+		push	word ptr [bp+ARG+2]
+ENDIF
+		call	__eml_ld8
+IF FARDATA
+		add	sp,4
+ELSE
+		add	sp,2
+ENDIF
+		push	si
+		push	di
+		call	em_sqrt
+		pop	di
+		pop	si
+IF FARDATA
+		push	word ptr [bp+ARG+2]
+ENDIF
+		push	word ptr [bp+ARG]
+		call	__eml_st8
+		mov	sp,bp
+		pop	bp
+		ret
+__fp_sqrt	endp
+
+; The square root of st0 in place. The significand m (bit 63 set, value
+; m / 2^63 * 2^e) gives a radicand R = A * 2^56 with A = m >> 11, doubled
+; when e is odd so that the exponent halves evenly; the root of R has 55
+; bits, found two radicand bits at a time.
+em_sqrt		proc	near
+		push	bp
+		mov	di,em_top
+		mov	al,[di+TAG]
+		cmp	al,T_NAN
+		je	sq_nan
+		cmp	al,T_ZERO
+		je	sq_done
+		test	byte ptr [di+SGN],80h
+		jnz	sq_invalid
+		cmp	al,T_INF
+		je	sq_done
+		mov	si,[di+EXPO]
+		get_sig	di
+		test	si,1
+		jnz	sq_odd
+		shr	dx,1
+		rcr	cx,1
+		rcr	bx,1
+		rcr	ax,1
+		inc	si
+; The radicand bits left-aligned, R's exponent in SI: result exponent
+; = 26 + (e - 53) / 2.
+sq_odd:		sub	si,53
+		sar	si,1
+		add	si,26
+		push	si
+		mov	em_radicand,ax
+		mov	em_radicand+2,bx
+		mov	em_radicand+4,cx
+		mov	em_radicand+6,dx
+		xor	ax,ax
+		mov	em_root4,ax
+		mov	em_root4+2,ax
+		mov	em_root4+4,ax
+		mov	em_root4+6,ax
+		xor	bx,bx
+		xor	cx,cx
+		xor	dx,dx
+		mov	bp,55
+; The remainder in DX:CX:BX:AX; four times the root in em_root4.
+sq_step:	rept	2
+		shl	em_radicand,1
+		rcl	em_radicand+2,1
+		rcl	em_radicand+4,1
+		rcl	em_radicand+6,1
+		rcl	ax,1
+		rcl	bx,1
+		rcl	cx,1
+		rcl	dx,1
+		endm
+		stc
+		sbb	ax,em_root4
+		sbb	bx,em_root4+2
+		sbb	cx,em_root4+4
+		sbb	dx,em_root4+6
+		jnc	sq_fits
+		stc
+		adc	ax,em_root4
+		adc	bx,em_root4+2
+		adc	cx,em_root4+4
+		adc	dx,em_root4+6
+		shl	em_root4,1
+		rcl	em_root4+2,1
+		rcl	em_root4+4,1
+		rcl	em_root4+6,1
+		jmp	sq_next
+sq_fits:	shl	em_root4,1
+		rcl	em_root4+2,1
+		rcl	em_root4+4,1
+		rcl	em_root4+6,1
+		or	em_root4,4
+sq_next:	dec	bp
+		jnz	sq_step
+; The root is em_root4 / 4, 55 bits; shifted up by 9 it is the significand,
+; with the remainder as the sticky bit.
+		or	ax,bx
+		or	ax,cx
+		or	ax,dx
+		mov	ax,em_root4
+		mov	bx,em_root4+2
+		mov	cx,em_root4+4
+		mov	dx,em_root4+6
+		jz	sq_exact
+		or	al,1
+sq_exact:	rept	7
+		shl	ax,1
+		rcl	bx,1
+		rcl	cx,1
+		rcl	dx,1
+		endm
+		pop	si
+		mov	di,em_top
+		call	em_round
+		jmp	sq_done
+sq_nan:		mov	si,di
+		call	em_quiet_nan
+		jmp	sq_done
+sq_invalid:	call	em_invalid
+sq_done:	pop	bp
+		ret
+em_sqrt		endp
 
 cseg		ends
 		end

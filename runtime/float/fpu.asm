@@ -23,5 +23,29 @@ cseg		segment	word public 'CODE'
 		ret
 __fpinit	endp
 
+; Square root, for the math library: void _fp_sqrt(double *r, const double *x)
+; stores the correctly rounded square root of *x into *r (a NaN for a
+; negative x, -0 for -0).
+		routine	__fp_sqrt
+		push	bp
+		mov	bp,sp
+IF FARDATA
+		les	bx,dword ptr [bp+ARG+4]
+		fld	qword ptr es:[bx]
+		fsqrt
+		les	bx,dword ptr [bp+ARG]
+		fstp	qword ptr es:[bx]
+ELSE
+		mov	bx,word ptr [bp+ARG+2]
+		fld	qword ptr [bx]
+		fsqrt
+		mov	bx,word ptr [bp+ARG]
+		fstp	qword ptr [bx]
+ENDIF
+		fwait
+		pop	bp
+		ret
+__fp_sqrt	endp
+
 cseg		ends
 		end

@@ -10,5 +10,7 @@
 #                              model, put into both libraries
 set(KESTREL_FLOAT_EMUL_ASM emul.asm)
 set(KESTREL_FLOAT_FPU_ASM fpu.asm)
-set(KESTREL_FLOAT_MATH_C)
+set(KESTREL_FLOAT_MATH_C
+  math/fmtables.c math/fmbits.c math/fmdd.c math/fmsqrt.c
+  math/fmexp.c math/fmlog.c math/fmtrig.c math/fmatan.c)
 set(KESTREL_FLOAT_CONVERT_C convert/fpformat.c convert/fpparse.c convert/fpbig.c)
