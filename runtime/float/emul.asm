@@ -64,8 +64,9 @@ dseg		ends
 bseg		segment	word public 'BSS'
 em_stack	db	SLOT*SLOTS dup(?)
 em_stack_end	label	byte
-; Work area of the division: the divisor and the quotient.
+; Work area of the division: the divisor, the remainder and the quotient.
 em_divisor	dw	4 dup(?)
+em_remainder	dw	4 dup(?)
 em_quotient	dw	4 dup(?)
 ; Work area of the square root: the radicand's bits still to bring down
 ; and four times the root so far.
@@ -998,22 +999,14 @@ dv_numbers:	mov	al,[si+SGN]
 		xor	[di+SGN],al
 		mov	bp,[si+EXPO]
 		sub	bp,[di+EXPO]
-; The divisor (st1) and the dividend (st0) shifted right by one bit, so
-; that twice a remainder below the divisor fits in 64 bits.
 		get_sig	di
-		shr	dx,1
-		rcr	cx,1
-		rcr	bx,1
-		rcr	ax,1
 		mov	em_divisor,ax
 		mov	em_divisor+2,bx
 		mov	em_divisor+4,cx
 		mov	em_divisor+6,dx
+; R = the dividend, less the divisor when it is at least the divisor (the
+; quotient's leading 1, which the carry flag keeps); R < D afterwards.
 		get_sig	si
-		shr	dx,1
-		rcr	cx,1
-		rcr	bx,1
-		rcr	ax,1
 		cmp	dx,em_divisor+6
 		jne	dv_compared
 		cmp	cx,em_divisor+4
@@ -1021,54 +1014,94 @@ dv_numbers:	mov	al,[si+SGN]
 		cmp	bx,em_divisor+2
 		jne	dv_compared
 		cmp	ax,em_divisor
-dv_compared:	jae	dv_first
-		shl	ax,1
-		rcl	bx,1
-		rcl	cx,1
-		rcl	dx,1
-		dec	bp
-; The dividend is at least the divisor and less than twice it: the first
-; quotient bit is 1. The bits gather in DI, 16 to a word; the bit that
-; starts at the bottom of DI marks when the word is full.
-dv_first:	push	bp
+dv_compared:	jb	dv_below
 		sub	ax,em_divisor
 		sbb	bx,em_divisor+2
 		sbb	cx,em_divisor+4
 		sbb	dx,em_divisor+6
-		mov	di,3
-		mov	si,offset em_quotient+6
-dv_step:	shl	ax,1
-		rcl	bx,1
-		rcl	cx,1
-		rcl	dx,1
-		sub	ax,em_divisor
-		sbb	bx,em_divisor+2
-		sbb	cx,em_divisor+4
-		sbb	dx,em_divisor+6
-		jnc	dv_fits
-		add	ax,em_divisor
-		adc	bx,em_divisor+2
-		adc	cx,em_divisor+4
-		adc	dx,em_divisor+6
-dv_fits:	cmc
-		rcl	di,1
-		jnc	dv_step
-		mov	[si],di
-		mov	di,1
-		sub	si,2
-		cmp	si,offset em_quotient
-		jae	dv_step
-		or	ax,bx
-		or	ax,cx
-		or	ax,dx
+		stc
+		jmp	dv_start
+dv_below:	dec	bp
+		clc
+dv_start:	pushf
+		push	bp
+		mov	em_remainder,ax
+		mov	em_remainder+2,bx
+		mov	em_remainder+4,cx
+		mov	em_remainder+6,dx
+; Q = floor(R * 2^64 / D) a word at a time, from the top: the estimate
+; (r3:r2) / d3 is at most 2 too large (D is normalised) and is corrected
+; while (R:0) - q D is negative; that difference is the next R.
+		mov	di,offset em_quotient+6
+dv_word:	mov	dx,em_remainder+6
+		mov	ax,em_remainder+4
+		cmp	dx,em_divisor+6
+		jae	dv_most
+		div	em_divisor+6
+		jmp	dv_estimate
+dv_most:	mov	ax,0FFFFh
+dv_estimate:	mov	si,ax
+; (R:0) - q D column by column: CX carries the product's high word and the
+; borrow, BX holds the word not yet stored (the remainder moves up a word).
+		mul	em_divisor
+		neg	ax
+		mov	bx,ax
+		adc	dx,0
+		mov	cx,dx
+		irp	column, <2,4,6>
+		mov	ax,em_divisor+column
+		mul	si
+		add	ax,cx
+		adc	dx,0
+		mov	cx,em_remainder+column-2
+		sub	cx,ax
+		adc	dx,0
+		mov	em_remainder+column-2,bx
+		mov	bx,cx
+		mov	cx,dx
+		endm
+		mov	ax,em_remainder+6
+		mov	em_remainder+6,bx
+		sub	ax,cx
+		jz	dv_fixed
+; Negative: one divisor back, until the top word returns to 0.
+dv_correct:	dec	si
+		mov	bx,em_divisor
+		add	em_remainder,bx
+		mov	bx,em_divisor+2
+		adc	em_remainder+2,bx
+		mov	bx,em_divisor+4
+		adc	em_remainder+4,bx
+		mov	bx,em_divisor+6
+		adc	em_remainder+6,bx
+		adc	ax,0
+		jnz	dv_correct
+dv_fixed:	mov	[di],si
+		sub	di,2
+		cmp	di,offset em_quotient
+		jae	dv_word
+; With the leading 1 the quotient is 1.Q: shifted down a bit, the bit
+; shifted out joins the sticky bit.
+		mov	ax,em_remainder
+		or	ax,em_remainder+2
+		or	ax,em_remainder+4
+		or	ax,em_remainder+6
 		mov	ax,em_quotient
-		jz	dv_exact
-		or	al,1
-dv_exact:	mov	bx,em_quotient+2
+		mov	bx,em_quotient+2
 		mov	cx,em_quotient+4
 		mov	dx,em_quotient+6
-		pop	si
-		mov	di,em_top
+		jz	dv_exact
+		or	al,1
+dv_exact:	pop	si
+		popf
+		jnc	dv_normal
+		rcr	dx,1
+		rcr	cx,1
+		rcr	bx,1
+		rcr	ax,1
+		jnc	dv_normal
+		or	al,1
+dv_normal:	mov	di,em_top
 		call	em_round
 		jmp	dv_done
 ; SI = st0 (dividend), DI = st1 (divisor, the result).

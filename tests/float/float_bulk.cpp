@@ -1,11 +1,14 @@
 // Verifies the floating-point runtime on many generated operands, by hand
 // (not a test):
-//   build/tests/float/float_bulk arith|format|parse [COUNT] [SEED] [CPU MODEL]
+//   build/tests/float/float_bulk arith|format|parse|math|math-emul [COUNT] [SEED] [CPU MODEL]
 // builds the program for the part (programs/arith.c with the emulator
-// library, programs/format.c or programs/parse.c; 8086 small unless given),
+// library, programs/format.c, programs/parse.c, programs/math.c with the
+// coprocessor or the emulator library; 8086 small unless given),
 // runs it on the emulator runner in batches and compares every result with
-// the host (IEEE arithmetic bit for bit, glibc's printf, glibc's strtod).
-// Prints the counts and exits with 1 when any result differs.
+// the host (IEEE arithmetic bit for bit, glibc's printf, glibc's strtod,
+// glibc's math functions within an ulp). Prints the counts (for math, per
+// function: identical to glibc, an ulp away, further but within an ulp of
+// the long double result) and exits with 1 when any result is wrong.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +18,7 @@
 
 #include "tests/float/support/conversions.h"
 #include "tests/float/support/float_programs.h"
+#include "tests/float/support/mathcases.h"
 #include "tests/float/support/operands.h"
 
 namespace {
@@ -57,18 +61,35 @@ void parse(const Program& p, std::mt19937_64& random, size_t count, Totals& t) {
   }
 }
 
+void math(const Program& p, std::mt19937_64& random, size_t count, Totals& t) {
+  MathTally tally[static_cast<int>(Fn::Count)];
+  std::vector<MathCall> batch = mathEdgeCalls();
+  size_t per = std::max<size_t>(1, std::min<size_t>(200, count / static_cast<int>(Fn::Count)));
+  for (bool edges = true; t.done < count; edges = false) {
+    if (!edges) batch = randomMathCalls(random, per);
+    std::string out = p.run(encode(batch));
+    t.add(compareMath(batch, out), batch.size());
+    tallyMath(batch, out, tally);
+  }
+  std::printf("%-8s %10s %10s %10s %10s\n", "function", "calls", "same", "1 ulp", "further");
+  for (int f = 0; f < static_cast<int>(Fn::Count); ++f) {
+    const MathTally& m = tally[f];
+    std::printf("%-8s %10zu %10zu %10zu %10zu\n", fnName(static_cast<Fn>(f)), m.calls, m.same, m.oneUlp, m.further);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string part = argc > 1 ? argv[1] : "";
-  if (part != "arith" && part != "format" && part != "parse") {
-    std::fprintf(stderr, "usage: float_bulk arith|format|parse [COUNT] [SEED] [CPU MODEL]\n");
+  if (part != "arith" && part != "format" && part != "parse" && part != "math" && part != "math-emul") {
+    std::fprintf(stderr, "usage: float_bulk arith|format|parse|math|math-emul [COUNT] [SEED] [CPU MODEL]\n");
     return 2;
   }
   size_t count = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1000000;
   uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1;
-  Config config{argc > 5 ? argv[4] : "8086", argc > 5 ? argv[5] : "small", part == "arith", ""};
-  Program program(part, config);
+  Config config{argc > 5 ? argv[4] : "8086", argc > 5 ? argv[5] : "small", part == "arith" || part == "math-emul", ""};
+  Program program(part == "math-emul" ? "math" : part, config);
   if (!program.ok()) {
     std::fprintf(stderr, "%s", program.log().c_str());
     return 2;
@@ -78,6 +99,7 @@ int main(int argc, char** argv) {
   if (part == "arith") arith(program, random, count, t);
   if (part == "format") format(program, random, count, t);
   if (part == "parse") parse(program, random, count, t);
+  if (part == "math" || part == "math-emul") math(program, random, count, t);
   std::printf("%s %s: %zu cases (seed %llu), %zu mismatches\n", part.c_str(), name(config).c_str(), t.done,
               static_cast<unsigned long long>(seed), t.mismatches);
   return t.mismatches ? 1 : 0;

@@ -72,4 +72,25 @@ std::string Program::run(const std::string& input) const {
   return o.out;
 }
 
+uint64_t Program::instructions(const std::string& input) const {
+  dosrun::RunRequest r;
+  r.program = exe_;
+  r.stdinData = input;
+  auto completes = [&](uint64_t limit) {
+    r.instructionLimit = limit;
+    return dosrun::runInEmulator(r).completed;
+  };
+  uint64_t low = 0, high = 1024;
+  while (!completes(high)) {
+    low = high;
+    high *= 2;
+    if (high > (1ull << 36)) return 0;
+  }
+  while (high - low > 1) {
+    uint64_t mid = low + (high - low) / 2;
+    (completes(mid) ? high : low) = mid;
+  }
+  return high;
+}
+
 }  // namespace floattest

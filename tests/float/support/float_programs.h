@@ -2,6 +2,7 @@
 // Building the floating-point test programs (C sources in tests/float/programs)
 // with kcc, kasm and kil for one configuration, and running them on the
 // emulator runner.
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ class Program {
   // Runs the program with the bytes on standard input; returns standard
   // output. A run that does not complete adds a test failure.
   std::string run(const std::string& input) const;
+  // The instructions the program executes to its end with this input (the
+  // emulator runner's instruction limit, bisected); 0 if it never ends.
+  uint64_t instructions(const std::string& input) const;
 
  private:
   testsupport::TempDir dir_;

@@ -264,7 +264,8 @@ Comparison compareMath(const std::vector<MathCall>& calls, const std::string& ou
               (std::isfinite(got) && std::isfinite(ref) && got != 0 &&
                std::fabs(static_cast<long double>(got) - ref) < std::ldexp(1.0L, std::ilogb(got) - 52));
     // The second results are exact; errno must agree when the results do.
-    if (call.fn == Fn::Frexp || call.fn == Fn::Modf) ok = ok && bitsOf(second) == bitsOf(want.second);
+    if (call.fn == Fn::Frexp || call.fn == Fn::Modf)
+      ok = ok && (bitsOf(second) == bitsOf(want.second) || (std::isnan(second) && std::isnan(want.second)));
     bool same = bitsOf(got) == bitsOf(want.r) || (std::isnan(got) && std::isnan(want.r));
     if (same && error != want.error) ok = false;
     if (ok) continue;
@@ -276,6 +277,22 @@ Comparison compareMath(const std::vector<MathCall>& calls, const std::string& ou
     c.report += line;
   }
   return c;
+}
+
+void tallyMath(const std::vector<MathCall>& calls, const std::string& output, MathTally* perFunction) {
+  for (size_t i = 0; i < calls.size() && 18 * i + 18 <= output.size(); ++i) {
+    uint64_t r = 0;
+    for (int k = 7; k >= 0; --k) r = r << 8 | static_cast<unsigned char>(output[18 * i + k]);
+    double got = toDouble(r), want = host(calls[i]).r;
+    MathTally& t = perFunction[static_cast<int>(calls[i].fn)];
+    ++t.calls;
+    if (bitsOf(got) == bitsOf(want) || (std::isnan(got) && std::isnan(want)))
+      ++t.same;
+    else if (ulps(got, want) <= 1)
+      ++t.oneUlp;
+    else
+      ++t.further;
+  }
 }
 
 }  // namespace floattest

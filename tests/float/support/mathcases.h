@@ -31,4 +31,11 @@ std::vector<MathCall> mathEdgeCalls();
 std::vector<MathCall> randomMathCalls(std::mt19937_64& random, size_t perFunction);
 Comparison compareMath(const std::vector<MathCall>& calls, const std::string& output, size_t limit = 20);
 
+// Per function: calls, results identical to glibc's, one ulp from them,
+// further (but less than an ulp from the long double result).
+struct MathTally {
+  size_t calls = 0, same = 0, oneUlp = 0, further = 0;
+};
+void tallyMath(const std::vector<MathCall>& calls, const std::string& output, MathTally* perFunction);
+
 }  // namespace floattest

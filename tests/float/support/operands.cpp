@@ -165,7 +165,10 @@ std::vector<uint64_t> edgeDoubles() {
       0x3FEFFFFFFFFFFFFFull, 0x3FE0000000000000ull, 0x3CA0000000000000ull /* 2^-53 */,
       0x3CA0000000000001ull, 0x7FEFFFFFFFFFFFFFull, 0xFFEFFFFFFFFFFFFFull, 0x7FE0000000000000ull,
       0x7C9FFFFFFFFFFFFFull /* half an ulp of the largest */, kExponent, kSign | kExponent,
-      0x7FF8000000000000ull, 0x7FF0000000000001ull, 0xFFF8000000012345ull, 0x7FF4000000000000ull};
+      0x7FF8000000000000ull, 0x7FF0000000000001ull, 0xFFF8000000012345ull, 0x7FF4000000000000ull,
+      // Divisors whose top 16 significand bits underestimate them most:
+      // the division's quotient estimates need correcting.
+      0x3FF0FFFFFFFFFFFFull, 0x3FF7FFFFFFFFFFFFull, 0x3FF00000FFFFFFFFull, 0xBFF000FFFFFFFFFFull};
   const double values[] = {1.5, 2, 3, -3, 0.1, 1.0 / 3, 10, 1e300, -1e300, 1e-300, 1e-310, 32767,
                            32767.99, 32768, -32768, -32768.99, -32769, 65535, 65535.5, 65536,
                            2147483647.0, 2147483647.5, 2147483648.0, -2147483648.0, -2147483648.9,
