@@ -108,6 +108,10 @@ void reportExpected(int subCode, std::string_view expected, bool expectedQuoted,
   report(2340, subCode, f, e);
 }
 
+void reportLaterFeature(int number, int subCode) {
+  if (!options().c99) report(number, subCode);
+}
+
 void newReportLine() {
   Diagnostics& d = diagnostics();
   d.lineLevel = 0;

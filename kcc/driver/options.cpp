@@ -63,9 +63,11 @@ const OptionEntry kOptions[] = {
      [](CompilerOptions& o, int64_t v, std::string_view) {
        o.ansiKeywords = static_cast<uint8_t>(v);
        o.ansiComments = static_cast<uint8_t>(v);
+       o.c99 = static_cast<uint8_t>(!v);
      }},
     {"ansikey", ValueKind::Number, 0, 1, 1, FLAG(ansiKeywords)},
     {"ansicom", ValueKind::Number, 0, 1, 1, FLAG(ansiComments)},
+    {"c99", ValueKind::Number, 0, 1, 1, FLAG(c99)},
     {"ccc", ValueKind::Number, 0, 1, 1, FLAG(checkFlag)},
     {"cn", ValueKind::Number, 0, 1, 1, FLAG(nestedComments)},
     {"colc", ValueKind::KeepIfBare, 1, 1000, 0,

@@ -112,6 +112,9 @@ ConditionResult IcodeGenerator::emitComparison(int cOp, OperandPtr left, Operand
   uint16_t id = whenFalse ? optable::negated(opcode) : opcode;
   auto test = std::make_unique<IcodeIf>(id, c->left.get(), c->right.get(), label, false);
   test->rangeType = c->rangeType;
+  // Every relation with a NaN is false but !=: the jump is taken for
+  // unordered operands when that is what the tested relation gives.
+  if (c->left->type->isFloating()) test->unordered = (opcode == op::Ne) != whenFalse;
   emit(std::move(test));
   return {};
 }

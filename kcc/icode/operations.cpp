@@ -137,6 +137,7 @@ OperandPtr IcodeGenerator::convertValue(OperandPtr operand, const Type* to) {
   if (to->isVoid()) return std::make_unique<DummyOperand>(voidType());
   const Type* from = operand->type;
   if (from == to) return operand;
+  if (to->isBool() && !from->isBool()) return toBoolean(std::move(operand), to);
   if (operand->isIntConst()) {
     auto* c = static_cast<IntConst*>(operand.get());
     if (to->isFloating()) return std::make_unique<FloatConst>(to, static_cast<double>(c->value));
@@ -180,6 +181,29 @@ OperandPtr IcodeGenerator::convertValue(OperandPtr operand, const Type* to) {
   }
   report(1000, 4501);
   return operand;
+}
+
+// A value as a _Bool: 0 when it compares equal to 0, else 1.
+OperandPtr IcodeGenerator::toBoolean(OperandPtr operand, const Type* to) {
+  if (operand->isDummy()) {
+    operand->type = to;
+    return operand;
+  }
+  if (operand->isIntConst() || operand->isFloatConst()) {
+    bool truth = operand->isIntConst() ? intValue(operand.get()) != 0 : static_cast<FloatConst*>(operand.get())->value != 0;
+    return std::make_unique<IntConst>(to, truth ? 1 : 0);
+  }
+  operand = decay(std::move(operand));
+  // The address of an object or a function is never a null pointer.
+  if (isAddressConstant(operand.get()) || operand->isBytes()) return std::make_unique<IntConst>(to, 1);
+  OperandPtr result = makeTemporary(to);
+  IntConst zero(to, 0), one(to, 1);
+  IcodeLabel* end = newLabel("end");
+  emitExpr(op::Assign, result.get(), &zero);
+  emitTest(std::move(operand), end, true);
+  emitExpr(op::Assign, result.get(), &one);
+  placeLabel(end);
+  return result;
 }
 
 OperandPtr IcodeGenerator::convert(OperandPtr operand, const Type* to, bool explicitCast) {
@@ -248,7 +272,8 @@ OperandPtr IcodeGenerator::arithmetic(uint16_t op, OperandPtr left, OperandPtr r
   const Type* type;
   if (isShift(op)) {
     type = arithmeticResultType(left->type, left->type);
-    right = convertValue(std::move(right), arithmeticResultType(right->type, right->type));
+    const Type* promoted = arithmeticResultType(right->type, right->type);
+    right = convertValue(std::move(right), promoted);
     if (!right->isIntConst() && right->type->size() > 2) right = convertValue(std::move(right), intType());
   } else {
     type = arithmeticResultType(left->type, right->type);
@@ -468,7 +493,7 @@ OperandPtr IcodeGenerator::compoundAssign(uint16_t op, OperandPtr target, Operan
   if (value->type->isUndefined() || value->isDummy()) return target;
   // Additive and bitwise operators (and multiplication) on an integer target
   // give the same bits computed at the target's width: done in place.
-  bool inPlace = type->isInteger() && value->type->isInteger() &&
+  bool inPlace = type->isInteger() && !type->isBool() && value->type->isInteger() &&
                  (op == op::Add || op == op::Sub || op == op::And || op == op::Or || op == op::Xor || op == op::Mul);
   if (inPlace) {
     value = convertValue(std::move(value), type->withQualifiers(0));

@@ -5,6 +5,7 @@
 #include "kcc/lex/char_classes.h"
 #include "kcc/lex/character_folding.h"
 #include "kcc/lex/literals.h"
+#include "kcc/lex/universal_names.h"
 #include "kcc/lex/word_tables.h"
 #include "platform/sjis.h"
 
@@ -21,6 +22,8 @@ enum : int {
   kSubCharEof,
   kSubCommentEof,
   kSubNestedComment,
+  kSubUniversalName,
+  kSubLineComment,
 };
 
 // The third character of a trigraph "??x" and what it stands for.
@@ -187,6 +190,14 @@ void SourceReader::nextToken(Token& token) {
     return readLiteral(token, '"');
   }
   if (c == '\'') return readLiteral(token, '\'');
+  if (c == '\\') {
+    int named = readUniversalName();
+    if (named != kNone) {
+      token.kind = kIdentifier;
+      if (named >= 0) appendChar(token.text, named);
+      return readIdentifier(token, kNone);
+    }
+  }
   if (c == 'L') {
     int next = readChar();
     if (next == '"' || next == '\'') {
@@ -237,7 +248,9 @@ void SourceReader::readNumber(Token& token, int first) {
     if (pushed_ == kNone) {
       const unsigned char* p = in_.window();
       size_t n = in_.windowSize(), i = 0;
-      while (i < n && (isPlainIdentifierByte(p[i]) || p[i] == '.') && p[i] != 'e' && p[i] != 'E') ++i;
+      while (i < n && (isPlainIdentifierByte(p[i]) || p[i] == '.') && p[i] != 'e' && p[i] != 'E' && p[i] != 'p' &&
+             p[i] != 'P')
+        ++i;
       if (i) {
         token.text.append(reinterpret_cast<const char*>(p), i);
         in_.skipPlain(i);
@@ -245,7 +258,9 @@ void SourceReader::readNumber(Token& token, int first) {
       }
     }
     int c = readChar();
-    bool exponentSign = (c == '+' || c == '-') && (previous == 'e' || previous == 'E');
+    // An exponent's sign: after e or E, and after the binary exponent's p or P.
+    bool exponentSign =
+        (c == '+' || c == '-') && (previous == 'e' || previous == 'E' || previous == 'p' || previous == 'P');
     if (isIdentifierChar(c) || c == '.' || exponentSign) {
       appendChar(token.text, c);
       previous = c;
@@ -256,9 +271,37 @@ void SourceReader::readNumber(Token& token, int first) {
   }
 }
 
+int SourceReader::readUniversalName() {
+  char text[9];
+  int n = 0;
+  for (; n < 9; ++n) {
+    int b = in_.peekByte(n);
+    if (b < 0) break;
+    text[n] = static_cast<char>(b);
+  }
+  std::string_view after(text, static_cast<size_t>(n));
+  int digits = universalNameDigits(after);
+  if (digits == 0) return kNone;
+  for (int i = 0; i <= digits; ++i) in_.readByte();
+  std::string spelling = "\\" + std::string(after.substr(0, static_cast<size_t>(digits) + 1));
+  int c = quiet_ ? 0 : universalCharacter(spelling, universalNameValue(after, digits), kSubUniversalName);
+  if (c < 0) return -1;
+  // In an identifier a name stands for a double-byte character (half-width
+  // katakana become full-width, as they do when written).
+  if (c < 256 && (kCharClasses[c] & kClassKana)) {
+    bool usedNext = false;
+    c = widenKana(c, -1, usedNext);
+  }
+  if (!isDoubleByte(c)) {
+    lexicalReport(3180, kSubUniversalName, spelling);
+    return -1;
+  }
+  return c;
+}
+
 void SourceReader::readIdentifier(Token& token, int first) {
   token.kind = kIdentifier;
-  appendChar(token.text, first);
+  if (first != kNone) appendChar(token.text, first);
   while (true) {
     if (pushed_ == kNone) {
       const unsigned char* p = in_.window();
@@ -276,6 +319,11 @@ void SourceReader::readIdentifier(Token& token, int first) {
     if (isIdentifierChar(c)) {
       appendChar(token.text, c);
       continue;
+    }
+    if (c == '\\') {
+      int named = readUniversalName();
+      if (named >= 0) appendChar(token.text, named);
+      if (named != kNone) continue;
     }
     unreadChar(c);
     return;
@@ -418,6 +466,7 @@ void SourceReader::readPunctuator(Token& token, int first) {
       }
       if (c == '/' && !options().ansiComments) {
         token.text.clear();
+        if (!quiet_) reportLaterFeature(5470, kSubLineComment);
         return readLineComment(token);
       }
       if (c == '=') {

@@ -101,6 +101,39 @@ TEST(Preprocess, Macros) {
   for (const PpCase& c : cases) check(c);
 }
 
+TEST(Preprocess, C99Forms) {
+  const PpCase cases[] = {
+      // A left-out variable argument is empty, like an empty one; commas
+      // inside it stay.
+      {"variadic macros", "#define F(a, ...) a [__VA_ARGS__] #__VA_ARGS__\nF(1) F(1,) F(1, 2, (3, 4))\n",
+       "\n1 [] \"\" 1 [] \"\" 1 [2, (3, 4)] \"2, (3, 4)\"\n"},
+      {"comma before an empty variable argument and a named one",
+       "#define G(f, ...) f(x , ## __VA_ARGS__)\n#define N(a...) {a}\nG(g) G(g, y) N() N(1,2)\n",
+       "\n\ng(x ) g(x ,y) {} {1,2}\n"},
+      {"empty arguments", "#define T(a, b) [a|b]\n#define C(a, b) a##b\nT(,) T(1,) C(, x) C(,)|\n", "\n\n[|] [1|] x |\n"},
+      // "p+" and "e+" belong to the number: the p after them is no name.
+      {"binary exponents in numbers", "#define p 9\n#define ID(x) x\nID(0x1p+p) 1e+p 0x1P-p\n", "\n\n0x1p+p 1e+p 0x1P-p\n"},
+      {"version macro", "__STDC_VERSION__\n", "199901L\n"},
+      {"no version macro in C89", "__STDC_VERSION__\n", "__STDC_VERSION__\n", {"-ansi"}},
+      // Pragmas for the parser are written as operators; the others are
+      // carried out. The line count stays.
+      {"pragma operator passes pragmas through",
+       "#define DO(x) _Pragma(#x) [x]\n_Pragma(\"asm nop\") a DO(asm mov)\n_Pragma(\n\"segment s,c\"\n) x\n",
+       "\n_Pragma(\"asm nop\") a _Pragma(\"asm mov\") [asm mov]\n_Pragma(\"segment s,c\") x\n\n\n"},
+      {"pragma operator with an open string", "#define P _Pragma(\"once\nP\nx\n", "\nx\n\n", {}, {}, 130,
+       "t.c(1): エラー C.2030: 文字列内に改行があります\nt.c(3): エラー C.2000: 構文エラーです (x)\n"},
+      {"pragma once", "#include \"o.h\"\n#include \"sub/../o.h\"\n#include \"p.h\"\n#include \"p.h\"\nend\n",
+       "\n\nO\n\n\n P\n\nend\n", {}, {{"o.h", "#pragma once\nO\n"}, {"sub/", ""}, {"p.h", "_Pragma(\"once\") P\n"}}},
+      {"push and pop macros",
+       "#define X 1\n#pragma push_macro(\"X\")\n#undef X\nX\n#pragma push_macro(\"X\")\n#define X 2\nX\n"
+       "#pragma pop_macro(\"X\")\nX\n#pragma pop_macro(\"X\")\nX\n#pragma pop_macro(\"X\")\nX\n",
+       "\n\n\nX\n\n\n2\n\nX\n\n1\n\n1\n"},
+      // A character written as a universal name is the Shift-JIS one.
+      {"universal names in identifiers", "#define あ 1\n\\u3042 \\u30a2x \"\\u3042\"\n", "\n1 アx \"\\u3042\"\n", {}, {}, 128, "", true},
+  };
+  for (const PpCase& c : cases) check(c);
+}
+
 TEST(Preprocess, BuiltinMacros) {
   const PpCase cases[] = {
       {"line and file", "__LINE__ __FILE__\n\n__LINE__\n", "1 \"t.c\"\n\n3\n"},

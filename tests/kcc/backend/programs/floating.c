@@ -22,6 +22,58 @@ int flags(double a, double b)
 }
 
 double half(double x) { return x / 2; }
+
+/* Integer results that go straight into floating conversions, and the way
+   back, with enough locals for the register variables to be wanted. */
+double mix(int a, int b, long l)
+{
+    int k = a * b, m = a - b;
+    double d = a + b;
+    d += l * 3;
+    d += k;
+    return d + m;
+}
+
+unsigned uout;
+int iout;
+char cout;
+int narrow(int a, unsigned b, char e)
+{
+    double d;
+    float f;
+    d = a;
+    d = d + b;
+    f = e;
+    iout = d;
+    uout = f;
+    cout = d;
+    return (int)(d * 2) + (unsigned)(f / 3) + (char)d;
+}
+
+/* Every relation with a NaN is false but !=, also when negated or used as
+   a value. */
+int relations(double a, double b)
+{
+    int r = 0;
+    if (a < b) r |= 1;
+    if (a <= b) r |= 2;
+    if (a > b) r |= 4;
+    if (a >= b) r |= 8;
+    if (a == b) r |= 16;
+    if (a != b) r |= 32;
+    if (!(a < b)) r |= 64;
+    if (!(a == b)) r |= 128;
+    r += (a > b) * 1000 + (a != b) * 2000 + !(a >= b) * 4000;
+    return r;
+}
+
+int back(double d, int k)
+{
+    int i = d, j = k * 2;
+    i += k;
+    j -= i;
+    return i + (int)(d / 2) + j;
+}
 float twice(float x) { return x * 2; }
 
 int main(void)
@@ -68,6 +120,29 @@ int main(void)
     printf("%d %ld\n", i, l);
     f = (float)lneg / 3;
     printf("%ld\n", (long)f);
+
+    printf("%ld %d %d\n", (long)mix(7, -3, 100000L), back(123.75, 4), back(-9.5, 1));
+    {
+        static unsigned short bits[4] = {0, 0, 0, 0x7FF8};
+        double nan = *(double *)bits;
+        printf("%d %d %d %d %d\n", relations(nan, 1.0), relations(1.0, nan), relations(nan, nan), relations(1.0, 2.0),
+               relations(2.0, 2.0));
+        printf("%d %d\n", nan ? 1 : 0, !nan);
+    }
+    i = narrow(-20, 100u, (char)7);
+    printf("%d %d %u %d\n", i, iout, uout, cout);
+
+    /* A converted double as a switch's selector. */
+    d = 3.0;
+    switch ((int)d) {
+    case 3: i = 3; break;
+    default: i = -1; break;
+    }
+    switch ((long)d) {
+    case 3L: l = 3; break;
+    default: l = -1; break;
+    }
+    printf("%d %ld\n", i, l);
 
     /* Accumulation: a loop of additions keeps double precision. */
     d = 0;
