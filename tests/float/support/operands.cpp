@@ -55,11 +55,9 @@ uint64_t truncated(double d, int bits) {
   return static_cast<uint64_t>(static_cast<int64_t>(t)) & ((1ull << bits) - 1);
 }
 
-// The relations <, <=, >, >=, ==, != as the bits the program writes. The
-// program branches on the flags of an unsigned comparison; an unordered
-// result sets "below" and "equal" together, so <, <= and == hold.
+// The relations <, <=, >, >=, ==, != as the bits the program writes (with
+// a NaN only != holds).
 uint64_t relations(double a, double b) {
-  if (std::isnan(a) || std::isnan(b)) return 1 | 2 | 16;
   return (a < b ? 1 : 0) | (a <= b ? 2 : 0) | (a > b ? 4 : 0) | (a >= b ? 8 : 0) | (a == b ? 16 : 0) |
          (a != b ? 32 : 0);
 }
