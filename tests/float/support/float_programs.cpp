@@ -72,6 +72,17 @@ std::string Program::run(const std::string& input) const {
   return o.out;
 }
 
+std::string Program::runInDosbox(const std::string& input) const {
+  dosrun::RunRequest r;
+  r.program = exe_;
+  r.stdinData = input;
+  r.timeoutSeconds = 120;
+  dosrun::RunOutcome o = dosrun::runInDosbox(r);
+  EXPECT_TRUE(o.completed) << name(config_) << ": " << o.error;
+  EXPECT_EQ(o.exitCode, 0) << name(config_);
+  return o.out;
+}
+
 uint64_t Program::instructions(const std::string& input) const {
   dosrun::RunRequest r;
   r.program = exe_;

@@ -35,6 +35,8 @@ class Program {
   // Runs the program with the bytes on standard input; returns standard
   // output. A run that does not complete adds a test failure.
   std::string run(const std::string& input) const;
+  // The same under DOSBox (about 0.7 s a run).
+  std::string runInDosbox(const std::string& input) const;
   // The instructions the program executes to its end with this input (the
   // emulator runner's instruction limit, bisected); 0 if it never ends.
   uint64_t instructions(const std::string& input) const;
