@@ -50,7 +50,8 @@ TEST_P(EveryConfig, Sample) {
   std::mt19937_64 random(99);
   std::vector<Record> records = randomRecords(random, 1500);
   for (uint64_t d : edgeDoubles()) {
-    for (Op op : {Op::Negate, Op::ToFloat, Op::ToInt, Op::ToLong, Op::ToUnsigned}) records.push_back({op, d, 0});
+    for (Op op : {Op::Negate, Op::ToFloat, Op::ToInt, Op::ToLong, Op::ToUnsigned, Op::ToUnsignedLong})
+      records.push_back({op, d, 0});
     // Sums and products that a 64-bit significand would round twice.
     for (uint64_t one : {0x3FF0000000000000ull, 0x3FF0000000000001ull}) {
       records.push_back({Op::Add, one, d});

@@ -20,7 +20,8 @@ enum {
     ADD, SUB, MUL, DIV, COMPARE, NEGATE,
     TO_FLOAT, FROM_FLOAT, TO_INT, TO_LONG, FROM_INT, FROM_LONG,
     TO_UNSIGNED, FROM_UNSIGNED,
-    FADD, FSUB, FMUL, FDIV
+    FADD, FSUB, FMUL, FDIV,
+    TO_ULONG, FROM_ULONG
 };
 
 static unsigned char input[RECORD * BATCH];
@@ -47,6 +48,7 @@ static void operate(const unsigned char *record, unsigned char *result)
     int i;
     long l;
     unsigned u;
+    unsigned long ul;
     memcpy(&a, record + 2, 8);
     memcpy(&b, record + 10, 8);
     memcpy(&fa, record + 2, 4);
@@ -54,6 +56,7 @@ static void operate(const unsigned char *record, unsigned char *result)
     memcpy(&i, record + 2, 2);
     memcpy(&l, record + 2, 4);
     memcpy(&u, record + 2, 2);
+    memcpy(&ul, record + 2, 4);
     memset(result, 0, RESULT);
     switch (op) {
     case ADD: r = a + b; break;
@@ -65,6 +68,11 @@ static void operate(const unsigned char *record, unsigned char *result)
     case FROM_INT: r = i; break;
     case FROM_LONG: r = l; break;
     case FROM_UNSIGNED: r = u; break;
+    case FROM_ULONG: r = ul; break;
+    case TO_ULONG:
+        ul = (unsigned long)a;
+        memcpy(result, &ul, 4);
+        return;
     case COMPARE:
         u = compare(a, b);
         memcpy(result, &u, 2);

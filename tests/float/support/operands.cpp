@@ -86,7 +86,7 @@ const char* opName(Op op) {
   static const char* const names[] = {"add", "sub", "mul", "div", "compare", "negate",
                                       "to-float", "from-float", "to-int", "to-long", "from-int", "from-long",
                                       "to-unsigned", "from-unsigned", "float-add", "float-sub", "float-mul",
-                                      "float-div"};
+                                      "float-div", "to-unsigned-long", "from-unsigned-long"};
   return op < Op::Count ? names[static_cast<int>(op)] : "?";
 }
 
@@ -130,6 +130,12 @@ Expected expected(const Record& r, bool coprocessor) {
     case Op::FromInt: e.bits = bitsOf(static_cast<double>(static_cast<int16_t>(r.a))); return e;
     case Op::FromLong: e.bits = bitsOf(static_cast<double>(static_cast<int32_t>(r.a))); return e;
     case Op::FromUnsigned: e.bits = bitsOf(static_cast<double>(static_cast<uint16_t>(r.a))); return e;
+    case Op::FromUnsignedLong: e.bits = bitsOf(static_cast<double>(static_cast<uint32_t>(r.a))); return e;
+    case Op::ToUnsignedLong:
+      // Defined for the values an unsigned long holds (after truncation).
+      e.any = !(a > -1.0 && a < 4294967296.0);
+      e.bits = e.any ? 0 : static_cast<uint64_t>(static_cast<uint32_t>(a));
+      return e;
     case Op::FloatAdd:
     case Op::FloatSub:
     case Op::FloatMul:
@@ -150,7 +156,7 @@ Expected expected(const Record& r, bool coprocessor) {
 }
 
 bool matches(const Expected& e, uint64_t got, Op op) {
-  if (got == e.bits) return true;
+  if (got == e.bits || e.any) return true;
   if (e.anyNan) return floatResult(op) ? isFloatNan(static_cast<uint32_t>(got)) : isNan(got);
   if (e.nearby) return (got ^ e.bits) < kSign && (got - e.bits == 1 || e.bits - got == 1);
   return false;
@@ -201,15 +207,18 @@ std::vector<Record> edgeRecords() {
     }
   }
   for (uint64_t a : d) {
-    for (Op op : {Op::Negate, Op::ToFloat, Op::ToInt, Op::ToLong, Op::ToUnsigned}) out.push_back({op, a, 0});
+    for (Op op : {Op::Negate, Op::ToFloat, Op::ToInt, Op::ToLong, Op::ToUnsigned, Op::ToUnsignedLong})
+      out.push_back({op, a, 0});
   }
   for (uint32_t a : f) out.push_back({Op::FromFloat, a, 0});
   for (uint64_t i : {0ull, 1ull, 0x7FFFull, 0x8000ull, 0xFFFFull, 0x1234ull, 0x8001ull}) {
     out.push_back({Op::FromInt, i, 0});
     out.push_back({Op::FromUnsigned, i, 0});
   }
-  for (uint64_t l : {0ull, 1ull, 0x7FFFFFFFull, 0x80000000ull, 0xFFFFFFFFull, 0x00FFFFFFull, 0x01000001ull})
+  for (uint64_t l : {0ull, 1ull, 0x7FFFFFFFull, 0x80000000ull, 0xFFFFFFFFull, 0x00FFFFFFull, 0x01000001ull}) {
     out.push_back({Op::FromLong, l, 0});
+    out.push_back({Op::FromUnsignedLong, l, 0});
+  }
   return out;
 }
 
@@ -280,12 +289,14 @@ class Operands {
     switch (op) {
       case Op::ToInt:
       case Op::ToLong:
-      case Op::ToUnsigned: return {op, make(1023 + between(-3, 33)), 0};
+      case Op::ToUnsigned:
+      case Op::ToUnsignedLong: return {op, make(1023 + between(-3, 33)), 0};
       case Op::ToFloat: return {op, chance(20) ? bits() : make(1023 + between(-160, 130)), 0};
       case Op::FromFloat: return {op, floatBits(), 0};
       case Op::FromInt:
       case Op::FromUnsigned: return {op, bits() & 0xFFFF, 0};
-      case Op::FromLong: return {op, bits() >> between(32, 63), 0};
+      case Op::FromLong:
+      case Op::FromUnsignedLong: return {op, bits() >> between(32, 63), 0};
       default: return {op, chance(20) ? bits() : make(between(1, 2046)), 0};
     }
   }

@@ -14,6 +14,7 @@ enum class Op : uint16_t {
   ToFloat, FromFloat, ToInt, ToLong, FromInt, FromLong,
   ToUnsigned, FromUnsigned,
   FloatAdd, FloatSub, FloatMul, FloatDiv,
+  ToUnsignedLong, FromUnsignedLong,
   Count
 };
 const char* opName(Op op);
@@ -33,6 +34,7 @@ struct Expected {
   uint64_t bits;
   bool anyNan = false;     // any NaN is right
   bool nearby = false;     // one unit in the last place either way is right
+  bool any = false;        // C leaves the result undefined
 };
 Expected expected(const Record& r, bool coprocessor);
 bool matches(const Expected& e, uint64_t got, Op op);
