@@ -53,15 +53,11 @@ T_NAN		equ	3
 EXP_ZERO	equ	8000h
 EXP_SPECIAL	equ	7FFFh
 
-DGROUP		group	kseg,dseg,bseg
-		assume	cs:cseg,ds:DGROUP,ss:DGROUP,es:nothing
-kseg		segment	word public 'CONST'
-kseg		ends
-dseg		segment	word public 'DATA'
+dseg		segment
 ; The top of the stack: the slot of st0.
 em_top		dw	em_stack
 dseg		ends
-bseg		segment	word public 'BSS'
+bseg		segment
 em_stack	db	SLOT*SLOTS dup(?)
 em_stack_end	label	byte
 ; Work area of the division: the divisor, the remainder and the quotient.
@@ -74,7 +70,7 @@ em_radicand	dw	4 dup(?)
 em_root4	dw	4 dup(?)
 bseg		ends
 
-cseg		segment	word public 'CODE'
+cseg		segment
 
 ; ---------------------------------------------------------------------------
 ; Stack movement.
@@ -106,6 +102,25 @@ pop_slot	macro
 		mov	ax,si
 		below	ax
 		mov	em_top,ax
+		endm
+
+; Entry of the operations on st0 and st1: SI = st0, DI = st1 (which gets
+; the result); st0 is popped. operation_done returns.
+two_operands	macro
+		push	si
+		push	di
+		push	bp
+		mov	si,em_top
+		mov	di,si
+		below	di
+		mov	em_top,di
+		endm
+
+operation_done	macro
+		pop	bp
+		pop	di
+		pop	si
+		ret
 		endm
 
 ; Frame of a load or store routine: ES:SI = the memory operand.
@@ -334,6 +349,24 @@ em_quiet_nan	proc	near
 		or	byte ptr [di+M3+1],40h
 		ret
 em_quiet_nan	endp
+
+; A NaN among the operands at BX (first choice) and DX gives its quiet
+; form in the slot at DI; CF tells whether there was one.
+em_nans		proc	near
+		cmp	byte ptr [bx+TAG],T_NAN
+		je	en_found
+		mov	bx,dx
+		cmp	byte ptr [bx+TAG],T_NAN
+		je	en_found
+		clc
+		ret
+en_found:	push	si
+		mov	si,bx
+		call	em_quiet_nan
+		pop	si
+		stc
+		ret
+em_nans		endp
 
 ; The default NaN into the slot at DI.
 em_invalid	proc	near
@@ -749,13 +782,7 @@ __eml_sub	endp
 
 		routine	__eml_add
 		xor	al,al
-as_start:	push	si
-		push	di
-		push	bp
-		mov	si,em_top
-		mov	di,si
-		below	di
-		mov	em_top,di
+as_start:	two_operands
 		mov	ah,[si+SGN]
 		xor	ah,al
 		mov	al,[di+SGN]
@@ -827,12 +854,12 @@ as_cancel:	put_zero di
 		jmp	as_done
 ; At least one operand is zero, infinite or NaN. SI = st0, DI = st1 (the
 ; result), AL = st1's sign, AH = st0's sign (negated for a subtraction).
-as_special:	mov	dl,[di+TAG]
+as_special:	mov	bx,di
+		mov	dx,si
+		call	em_nans
+		jc	as_done
+		mov	dl,[di+TAG]
 		mov	dh,[si+TAG]
-		cmp	dl,T_NAN
-		je	as_nan_st1
-		cmp	dh,T_NAN
-		je	as_nan_st0
 		cmp	dl,T_INF
 		je	as_inf_st1
 		cmp	dh,T_INF
@@ -853,19 +880,11 @@ as_inf_st1:	cmp	dh,T_INF
 		cmp	al,ah
 		je	as_done
 		call	em_invalid
-		jmp	as_done
-as_nan_st0:	call	em_quiet_nan
-		jmp	as_done
-as_nan_st1:	mov	si,di
-		call	em_quiet_nan
-as_done:	pop	bp
-		pop	di
-		pop	si
-		ret
+as_done:	operation_done
 __eml_add	endp
 
 ; ---------------------------------------------------------------------------
-; Multiplication: st0 * st1.
+; Multiplication st0 * st1 and division st0 / st1.
 
 ; One row of the product: the significand at DI times the word CX, added to
 ; the product words at [BP+at] (the first row stores them).
@@ -896,20 +915,56 @@ ENDIF
 		endm
 
 		routine	__eml_mul
-		push	si
-		push	di
-		push	bp
-		mov	si,em_top
-		mov	di,si
-		below	di
-		mov	em_top,di
+		mov	cl,0
+		jmp	short md_start
+__eml_mul	endp
+
+		routine	__eml_div
+		mov	cl,1
+; Shared by multiplication (CL = 0) and division (CL = 1): the NaNs, zeros
+; and infinities, and the sign of the result.
+md_start:	two_operands
 		mov	al,[si+TAG]
 		or	al,[di+TAG]
-		jz	mu_numbers
-		jmp	mu_special
-mu_numbers:	mov	al,[si+SGN]
+		jz	md_numbers
+		mov	bx,si
+		mov	dx,di
+		call	em_nans
+		jc	md_done
+		mov	al,[si+SGN]
 		xor	[di+SGN],al
-		mov	ax,[si+EXPO]
+		mov	dl,[si+TAG]
+		mov	dh,[di+TAG]
+		test	cl,cl
+		jnz	md_quotient
+; A product: zero times infinity is invalid, else infinity wins over zero.
+		cmp	dl,T_INF
+		je	md_infinite
+		cmp	dh,T_INF
+		jne	md_zero
+		xchg	dl,dh
+md_infinite:	cmp	dh,T_ZERO
+		je	md_invalid
+		jmp	short md_inf
+; A quotient: 0/0 and inf/inf are invalid, x/0 and inf/x infinite.
+md_quotient:	cmp	dl,dh
+		je	md_invalid
+		cmp	dl,T_INF
+		je	md_inf
+		cmp	dh,T_ZERO
+		je	md_inf
+md_zero:	put_zero di
+		jmp	short md_done
+md_inf:		put_inf	di
+		jmp	short md_done
+md_invalid:	call	em_invalid
+md_done:	operation_done
+md_numbers:	mov	al,[si+SGN]
+		xor	[di+SGN],al
+		test	cl,cl
+		jz	mu_numbers
+		jmp	dv_numbers
+mu_numbers:	mov	ax,[si+EXPO]
 		add	ax,[di+EXPO]
 		push	ax
 		sub	sp,16
@@ -947,57 +1002,10 @@ mu_sticky:	or	di,si
 mu_exact:	mov	si,bp
 		mov	di,em_top
 		call	em_round
-		jmp	mu_done
-; SI = st0, DI = st1 (the result).
-mu_special:	mov	dl,[si+TAG]
-		mov	dh,[di+TAG]
-		cmp	dl,T_NAN
-		je	mu_nan_st0
-		cmp	dh,T_NAN
-		je	mu_nan_st1
-		mov	al,[si+SGN]
-		xor	al,[di+SGN]
-		mov	[di+SGN],al
-		cmp	dl,T_INF
-		je	mu_inf
-		cmp	dh,T_INF
-		je	mu_inf
-		put_zero di
-		jmp	mu_done
-mu_inf:		cmp	dl,T_ZERO
-		je	mu_invalid
-		cmp	dh,T_ZERO
-		je	mu_invalid
-		put_inf	di
-		jmp	mu_done
-mu_invalid:	call	em_invalid
-		jmp	mu_done
-mu_nan_st1:	mov	si,di
-mu_nan_st0:	call	em_quiet_nan
-mu_done:	pop	bp
-		pop	di
-		pop	si
-		ret
-__eml_mul	endp
+		operation_done
 
-; ---------------------------------------------------------------------------
-; Division: st0 / st1.
-
-		routine	__eml_div
-		push	si
-		push	di
-		push	bp
-		mov	si,em_top
-		mov	di,si
-		below	di
-		mov	em_top,di
-		mov	al,[si+TAG]
-		or	al,[di+TAG]
-		jz	dv_numbers
-		jmp	dv_special
-dv_numbers:	mov	al,[si+SGN]
-		xor	[di+SGN],al
-		mov	bp,[si+EXPO]
+; The significands of a division.
+dv_numbers:	mov	bp,[si+EXPO]
 		sub	bp,[di+EXPO]
 		get_sig	di
 		mov	em_divisor,ax
@@ -1103,38 +1111,9 @@ dv_exact:	pop	si
 		or	al,1
 dv_normal:	mov	di,em_top
 		call	em_round
-		jmp	dv_done
-; SI = st0 (dividend), DI = st1 (divisor, the result).
-dv_special:	mov	dl,[si+TAG]
-		mov	dh,[di+TAG]
-		cmp	dl,T_NAN
-		je	dv_nan_st0
-		cmp	dh,T_NAN
-		je	dv_nan_st1
-		mov	al,[si+SGN]
-		xor	al,[di+SGN]
-		mov	[di+SGN],al
-		cmp	dl,dh
-		jne	dv_kinds
-		cmp	dl,T_NUM
-		jne	dv_invalid
-dv_kinds:	cmp	dl,T_INF
-		je	dv_inf
-		cmp	dh,T_ZERO
-		je	dv_inf
-		put_zero di
-		jmp	dv_done
-dv_inf:		put_inf	di
-		jmp	dv_done
-dv_invalid:	call	em_invalid
-		jmp	dv_done
-dv_nan_st1:	mov	si,di
-dv_nan_st0:	call	em_quiet_nan
-dv_done:	pop	bp
-		pop	di
-		pop	si
-		ret
+		operation_done
 __eml_div	endp
+
 
 ; ---------------------------------------------------------------------------
 ; Comparison of st1 with st0; both are popped.

@@ -3,18 +3,12 @@
 ; rounding to nearest, affine infinities and all exceptions masked.
 		option	/g1 /u /or
 		include	float/fpmodel.inc
-DGROUP		group	kseg,dseg,bseg
-		assume	cs:cseg,ds:DGROUP,ss:DGROUP,es:nothing
-kseg		segment	word public 'CONST'
+kseg		segment
 ; Exceptions masked (3Fh) and interrupts off (80h), 53-bit precision
 ; (0200h), round to nearest (0), affine infinity (1000h).
 fp_control	dw	12BFh
 kseg		ends
-dseg		segment	word public 'DATA'
-dseg		ends
-bseg		segment	word public 'BSS'
-bseg		ends
-cseg		segment	word public 'CODE'
+cseg		segment
 
 		routine	__fpinit
 		fninit

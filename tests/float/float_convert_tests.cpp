@@ -16,17 +16,15 @@ const Config kNear{"8086", "small", false, ""};
 const Config kFar{"186", "large", false, ""};
 
 void checkFormat(const Config& config, const std::vector<FormatRequest>& requests) {
-  Program p("format", config);
-  ASSERT_TRUE(p.ok()) << p.log();
-  Comparison c = compareFormat(requests, p.run(encode(requests)));
-  EXPECT_EQ(c.mismatches, 0u) << name(config) << ":\n" << c.report;
+  checkProgram("format", config, requests, [](const std::vector<FormatRequest>& r, const std::string& out) {
+    return compareFormat(r, out);
+  });
 }
 
 void checkParse(const Config& config, const std::vector<std::string>& strings) {
-  Program p("parse", config);
-  ASSERT_TRUE(p.ok()) << p.log();
-  Comparison c = compareParse(strings, p.run(encode(strings)));
-  EXPECT_EQ(c.mismatches, 0u) << name(config) << ":\n" << c.report;
+  checkProgram("parse", config, strings, [](const std::vector<std::string>& s, const std::string& out) {
+    return compareParse(s, out);
+  });
 }
 
 TEST(Format, EdgeValues) {

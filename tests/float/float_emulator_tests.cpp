@@ -13,10 +13,9 @@ namespace floattest {
 namespace {
 
 void check(const Config& config, const std::vector<Record>& records) {
-  Program p("arith", config);
-  ASSERT_TRUE(p.ok()) << p.log();
-  Comparison c = compare(records, p.run(encode(records)), !config.emul);
-  EXPECT_EQ(c.mismatches, 0u) << name(config) << ":\n" << c.report;
+  checkProgram("arith", config, records, [&](const std::vector<Record>& r, const std::string& out) {
+    return compare(r, out, !config.emul);
+  });
 }
 
 const Config kNearEmulator{"8086", "small", true, ""};

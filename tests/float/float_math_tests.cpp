@@ -13,10 +13,9 @@ namespace floattest {
 namespace {
 
 void check(const Config& config, const std::vector<MathCall>& calls) {
-  Program p("math", config);
-  ASSERT_TRUE(p.ok()) << p.log();
-  Comparison c = compareMath(calls, p.run(encode(calls)));
-  EXPECT_EQ(c.mismatches, 0u) << name(config) << ":\n" << c.report;
+  checkProgram("math", config, calls, [](const std::vector<MathCall>& c, const std::string& out) {
+    return compareMath(c, out);
+  });
 }
 
 class Library : public ::testing::TestWithParam<Config> {};

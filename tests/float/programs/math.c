@@ -7,32 +7,12 @@
    and errno after the call (2). */
 #include <string.h>
 
+/* The library's own declarations (runtime/float/math). */
+#include "fmath.h"
+
 int raw_read(void *buffer, unsigned count);
 int raw_write(const void *buffer, unsigned count);
 void _fpinit(void);
-
-double acos(double x);
-double asin(double x);
-double atan(double x);
-double atan2(double y, double x);
-double cos(double x);
-double sin(double x);
-double tan(double x);
-double cosh(double x);
-double sinh(double x);
-double tanh(double x);
-double exp(double x);
-double frexp(double value, int *exp);
-double ldexp(double x, int exp);
-double log(double x);
-double log10(double x);
-double modf(double value, double *iptr);
-double pow(double x, double y);
-double sqrt(double x);
-double ceil(double x);
-double fabs(double x);
-double floor(double x);
-double fmod(double x, double y);
 
 /* The library's errno lives here: the test runtime has none. */
 int errno;

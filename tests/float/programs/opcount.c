@@ -1,15 +1,10 @@
 /* Repeats one floating-point operation, for counting the instructions it
    takes: standard input gives the operation (1 byte) and the number of
    repetitions (2 bytes, little-endian). */
+#include "fmath.h"
+
 int raw_read(void *buffer, unsigned count);
 void _fpinit(void);
-double sqrt(double x);
-double sin(double x);
-double tan(double x);
-double atan(double x);
-double exp(double x);
-double log(double x);
-double pow(double x, double y);
 int __fp_format(char *buf, int size, const void *value, int conversion, int precision, int alternate);
 int __fp_parse(const char *s, const char **end, void *result);
 

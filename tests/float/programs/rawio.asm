@@ -4,15 +4,7 @@
 ; Both return -1 when DOS reports an error.
 		option	/g1 /u /or
 		include	float/fpmodel.inc
-DGROUP		group	kseg,dseg,bseg
-		assume	cs:cseg,ds:DGROUP,ss:DGROUP,es:nothing
-kseg		segment	word public 'CONST'
-kseg		ends
-dseg		segment	word public 'DATA'
-dseg		ends
-bseg		segment	word public 'BSS'
-bseg		ends
-cseg		segment	word public 'CODE'
+cseg		segment
 
 transfer	macro	handle, function
 		local	transferred

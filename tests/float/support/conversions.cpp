@@ -6,20 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/float/support/bits.h"
+
 namespace floattest {
 
 namespace {
 
-double toDouble(uint64_t b) {
-  double d;
-  std::memcpy(&d, &b, 8);
-  return d;
-}
-uint64_t bitsOf(double d) {
-  uint64_t b;
-  std::memcpy(&b, &d, 8);
-  return b;
-}
 
 int between(std::mt19937_64& random, int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); }
 bool chance(std::mt19937_64& random, int percent) { return between(random, 0, 99) < percent; }

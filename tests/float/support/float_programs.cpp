@@ -41,7 +41,8 @@ Program::Program(const std::string& source, const Config& config) : config_(conf
   testsupport::RunOptions in;
   in.cwd = dir_.path();
   std::vector<std::string> kccArgs = {"prog.c", modelOption(config.model), "-fa:prog.asm",
-                                      std::string("-pi:") + TEST_RUNTIME_INCLUDE + "/"};
+                                      std::string("-pi:") + TEST_RUNTIME_INCLUDE + "/",
+                                      std::string("-pi:") + FLOAT_MATH_INCLUDE + "/"};
   if (config.cpu == "186") kccArgs.push_back("-186");
   if (config.emul) kccArgs.push_back("-emul");
   if (!config.optimize.empty()) kccArgs.push_back(config.optimize);

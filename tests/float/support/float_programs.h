@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "tests/support/testsupport.h"
 
 namespace floattest {
@@ -48,5 +50,16 @@ class Program {
   std::string log_;
   std::string exe_;
 };
+
+// Builds `source` for the configuration, runs it on the items (encoded
+// with encode(items)) and compares the output with compare(items, output);
+// a mismatch or a build failure adds a test failure.
+template <class Item, class Compare>
+void checkProgram(const std::string& source, const Config& config, const std::vector<Item>& items, Compare compare) {
+  Program p(source, config);
+  ASSERT_TRUE(p.ok()) << p.log();
+  auto c = compare(items, p.run(encode(items)));
+  EXPECT_EQ(c.mismatches, 0u) << name(config) << ":\n" << c.report;
+}
 
 }  // namespace floattest

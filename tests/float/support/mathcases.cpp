@@ -5,22 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tests/float/support/bits.h"
+
 #include "tests/float/support/conversions.h"
 
 namespace floattest {
 
 namespace {
 
-double toDouble(uint64_t b) {
-  double d;
-  std::memcpy(&d, &b, 8);
-  return d;
-}
-uint64_t bitsOf(double d) {
-  uint64_t b;
-  std::memcpy(&b, &d, 8);
-  return b;
-}
 
 // The host's answer: the result, the second result and errno.
 struct Answer {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tests/float/support/bits.h"
+
 namespace floattest {
 
 namespace {
@@ -16,26 +18,6 @@ constexpr uint32_t kFloatExponent = 0x7F800000u;
 constexpr uint32_t kFloatFraction = 0x007FFFFFu;
 constexpr uint32_t kFloatQuiet = 0x00400000u;
 
-double toDouble(uint64_t b) {
-  double d;
-  std::memcpy(&d, &b, 8);
-  return d;
-}
-uint64_t bitsOf(double d) {
-  uint64_t b;
-  std::memcpy(&b, &d, 8);
-  return b;
-}
-float toFloat(uint32_t b) {
-  float f;
-  std::memcpy(&f, &b, 4);
-  return f;
-}
-uint32_t bitsOf(float f) {
-  uint32_t b;
-  std::memcpy(&b, &f, 4);
-  return b;
-}
 bool isNan(uint64_t b) { return (b & kExponent) == kExponent && (b & kFraction) != 0; }
 bool isFloatNan(uint32_t b) { return (b & kFloatExponent) == kFloatExponent && (b & kFloatFraction) != 0; }
 
