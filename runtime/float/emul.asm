@@ -696,31 +696,65 @@ s4_zero:	or	ah,bl
 		operand_out
 __eml_st4	endp
 
+; The value of the slot at SI truncated toward zero as a signed integer of
+; BX + 1 bits (16 or 32) in DX:AX (AX for 16 bits); a value out of range, a
+; NaN or an infinity gives the lowest one, 8000h or 8000 0000h.
+em_truncate	proc	near
+		mov	cl,[si+TAG]
+		cmp	cl,T_ZERO
+		je	tr_zero
+		ja	tr_indefinite
+		mov	cx,[si+EXPO]
+		test	cx,cx
+		js	tr_zero
+		cmp	cx,bx
+		jge	tr_indefinite
+; |value| = the top 32 significand bits >> (31 - exponent).
+		mov	dx,[si+M3]
+		mov	ax,[si+M2]
+		neg	cx
+		add	cx,31
+		cmp	cl,16
+		jb	tr_shift
+		mov	ax,dx
+		xor	dx,dx
+		sub	cl,16
+		shr	ax,cl
+		jmp	tr_sign
+tr_shift:	jcxz	tr_sign
+		mov	bx,dx
+		shr	dx,cl
+		shr	ax,cl
+		neg	cl
+		add	cl,16
+		shl	bx,cl
+		or	ax,bx
+tr_sign:	test	byte ptr [si+SGN],80h
+		jz	tr_done
+		not	dx
+		neg	ax
+		cmc
+		adc	dx,0
+tr_done:	ret
+tr_zero:	xor	ax,ax
+		xor	dx,dx
+		ret
+tr_indefinite:	xor	ax,ax
+		mov	dx,8000h
+		cmp	bx,15
+		jne	tr_done
+		mov	ax,dx
+		ret
+em_truncate	endp
+
 ; 2-byte integer, truncated.
 		routine	__eml_ist2
 		operand_in
 		mov	di,si
 		pop_slot
-		mov	ax,8000h
-		mov	cl,[si+TAG]
-		cmp	cl,T_ZERO
-		je	i2_zero
-		ja	i2_store
-		mov	cx,[si+EXPO]
-		test	cx,cx
-		js	i2_zero
-		cmp	cx,15
-		jge	i2_store
-		mov	ax,[si+M3]
-		neg	cx
-		add	cx,15
-		shr	ax,cl
-		test	byte ptr [si+SGN],80h
-		jz	i2_store
-		neg	ax
-		jmp	i2_store
-i2_zero:	xor	ax,ax
-i2_store:	mov	es:[di],ax
+		mov	bx,15
+		call	em_truncate
+		mov	es:[di],ax
 		operand_out
 __eml_ist2	endp
 
@@ -729,45 +763,9 @@ __eml_ist2	endp
 		operand_in
 		mov	di,si
 		pop_slot
-		mov	dx,8000h
-		xor	ax,ax
-		mov	cl,[si+TAG]
-		cmp	cl,T_ZERO
-		je	i4_zero
-		ja	i4_store
-		mov	cx,[si+EXPO]
-		test	cx,cx
-		js	i4_zero
-		cmp	cx,31
-		jge	i4_store
-		mov	dx,[si+M3]
-		mov	ax,[si+M2]
-		neg	cx
-		add	cx,31
-		cmp	cl,16
-		jb	i4_shift
-		mov	ax,dx
-		xor	dx,dx
-		sub	cl,16
-		shr	ax,cl
-		jmp	i4_sign
-i4_shift:	jcxz	i4_sign
-		mov	bx,dx
-		shr	dx,cl
-		shr	ax,cl
-		neg	cl
-		add	cl,16
-		shl	bx,cl
-		or	ax,bx
-i4_sign:	test	byte ptr [si+SGN],80h
-		jz	i4_store
-		not	dx
-		neg	ax
-		cmc
-		adc	dx,0
-		jmp	i4_store
-i4_zero:	xor	dx,dx
-i4_store:	mov	es:[di],ax
+		mov	bx,31
+		call	em_truncate
+		mov	es:[di],ax
 		mov	es:[di+2],dx
 		operand_out
 __eml_ist4	endp
@@ -1143,18 +1141,12 @@ __eml_div	endp
 		cmp	ax,[si+EXPO]
 		jl	cm_smaller
 		jg	cm_larger
-		mov	ax,[di+M3]
-		cmp	ax,[si+M3]
+		irp	word_at, <M3,M2,M1,M0>
+		mov	ax,[di+word_at]
+		cmp	ax,[si+word_at]
 		jne	cm_magnitude
-		mov	ax,[di+M2]
-		cmp	ax,[si+M2]
-		jne	cm_magnitude
-		mov	ax,[di+M1]
-		cmp	ax,[si+M1]
-		jne	cm_magnitude
-		mov	ax,[di+M0]
-		cmp	ax,[si+M0]
-		je	cm_equal
+		endm
+		jmp	cm_equal
 cm_magnitude:	jb	cm_smaller
 ; |st1| > |st0|: st1 is the larger when positive.
 cm_larger:	test	bl,bl

@@ -17,9 +17,8 @@ cseg		segment
 		ret
 __fpinit	endp
 
-; Square root, for the math library: void _fp_sqrt(double *r, const double *x)
-; stores the correctly rounded square root of *x into *r (a NaN for a
-; negative x, -0 for -0).
+; The math library's square root (as in emul.asm): fsqrt rounds correctly
+; at 53-bit precision.
 		routine	__fp_sqrt
 		push	bp
 		mov	bp,sp
