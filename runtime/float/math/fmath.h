@@ -4,10 +4,8 @@
    Where one rounding per operation is not accurate enough, values are
    carried as double-doubles (hi + lo, |lo| at most half an ulp of hi).
 
-   Two habits of the compiler shape the code: comparisons with a NaN do not
-   come out false, so NaNs are recognised by their bits first; and -x is
-   computed as 0 - x, which loses the sign of a zero, so signs are set with
-   bit operations. */
+   NaNs are recognised by their bits, and signs are set with bit operations:
+   the compiler computes -x as 0 - x, which loses the sign of a zero. */
 #ifndef FMATH_H
 #define FMATH_H
 
