@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <regex>
+#include <sstream>
 
 #include "tests/float/support/conversions.h"
 #include "tests/float/support/float_programs.h"
@@ -47,6 +49,29 @@ TEST(Parse, RandomStrings) {
   std::mt19937_64 random(12);
   checkParse(kNear, randomParseStrings(random, 800));
   checkParse(kFar, randomParseStrings(random, 200));
+}
+
+// The conversions serve both libraries: the compiler must write neither a
+// coprocessor instruction nor an emulator call for them, in any model.
+TEST(Conversions, UseNoFloatingPoint) {
+  const std::regex floating(R"(^\s*(f[a-z0-9]+)\s|__eml_|__fltused)");
+  std::stringstream list(FLOAT_CONVERT_SOURCES);
+  for (std::string source; std::getline(list, source, ',');) {
+    for (const char* model : {"-as", "-al"}) {
+      testsupport::TempDir dir;
+      testsupport::RunOptions in;
+      in.cwd = dir.path();
+      testsupport::RunResult r = testsupport::run(
+          testsupport::kccPath(), {std::string(FLOAT_SOURCE_DIR) + "/" + source, model, "-zl", "-fa:out.asm"}, in);
+      ASSERT_EQ(r.exitCode, 128) << source << testsupport::fromSjis(r.out);
+      std::stringstream text(dir.read("out.asm"));
+      for (std::string line; std::getline(text, line);) {
+        std::smatch m;
+        if (line.find(';') != std::string::npos) line = line.substr(0, line.find(';'));
+        EXPECT_FALSE(std::regex_search(line, m, floating)) << source << " " << model << ": " << line;
+      }
+    }
+  }
 }
 
 // Every processor and model, a sample of each.
