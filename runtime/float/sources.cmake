@@ -1,5 +1,5 @@
 # Sources of the floating-point part of the runtime, relative to this folder.
-# Assembly is assembled with /dFARCODE=0|1 /dFARDATA=0|1 /dCPU186=0|1 and the
+# Assembly is assembled with -dFARCODE=0|1 -dFARDATA=0|1 -dCPU186=0|1 and the
 # include path runtime/ (it includes float/fpmodel.inc). C is compiled with
 # -zl (library members name no default libraries) and must compile without
 # warnings; it includes its own headers from its folder.

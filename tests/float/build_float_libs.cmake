@@ -8,8 +8,8 @@
 # Run as: cmake -DKASM=... -DKLIB=... -DKCC=... -DSRC=<runtime folder>
 #   -DTESTSRC=<this folder> -DOUT=... -DCPU=8086|186 -DMODEL=small|compact|medium|large
 #   -P build_float_libs.cmake
-# (OUT relative to the working directory: the tools read an argument that
-# starts with "/" as an option.)
+# Options are written with "-" (an argument that starts with "/" and holds a
+# second "/" is a path).
 cmake_minimum_required(VERSION 3.20)
 include(${SRC}/float/sources.cmake)
 
@@ -43,7 +43,7 @@ endif()
 set(lib ${OUT}/${CPU}/${MODEL})
 set(work ${OUT}/work/${CPU}/${MODEL})
 file(MAKE_DIRECTORY ${lib} ${work})
-set(asm_options /s /i${SRC}/ /dFARCODE=${fc} /dFARDATA=${fd} /dCPU186=${c186})
+set(asm_options -s -i${SRC}/ -dFARCODE=${fc} -dFARDATA=${fd} -dCPU186=${c186})
 
 # Assembles or compiles each source into work/<kind>/ and sets
 # <variable> to the objects.
@@ -55,14 +55,14 @@ function(objects variable kind)
     get_filename_component(ext ${source} EXT)
     set(obj ${work}/${kind}/${stem}.obj)
     if(ext STREQUAL ".asm")
-      run(${KASM} ${SRC}/float/${source} ${asm_options} /fo${obj})
+      run(${KASM} ${SRC}/float/${source} ${asm_options} -fo${obj})
     else()
       set(emul_option)
       if(kind STREQUAL "emul")
         set(emul_option -emul)
       endif()
       run(${KCC} ${SRC}/float/${source} -zl ${model_option} ${cpu_option} ${emul_option} -fa:${work}/${kind}/${stem}.asm)
-      run(${KASM} ${work}/${kind}/${stem}.asm /s /fo${obj})
+      run(${KASM} ${work}/${kind}/${stem}.asm -s -fo${obj})
     endif()
     list(APPEND result ${obj})
   endforeach()
@@ -79,10 +79,10 @@ objects(convert convert ${KESTREL_FLOAT_CONVERT_C})
 # interrupted build leaves no partial library behind.
 function(library name)
   file(REMOVE ${lib}/${name}.tmp)
-  run(${KLIB} ${lib}/${name}.tmp ${ARGN} /c /nologo)
+  run(${KLIB} ${lib}/${name}.tmp ${ARGN} -c -nologo)
   file(RENAME ${lib}/${name}.tmp ${lib}/${name}.klb)
 endfunction()
 library(emul ${emul_asm} ${emul_math} ${convert})
 library(fpu ${fpu_asm} ${fpu_math} ${convert})
 
-run(${KASM} ${TESTSRC}/programs/rawio.asm ${asm_options} /fo${lib}/rawio.obj)
+run(${KASM} ${TESTSRC}/programs/rawio.asm ${asm_options} -fo${lib}/rawio.obj)

@@ -57,8 +57,8 @@ Program::Program(const std::string& source, const Config& config) : config_(conf
   in.env["KILOBJ"] = std::string(FLOAT_LIB_DIR) + "/;" + TEST_RUNTIME_DIR + "/";
   in.unsetEnv = {"KCLIB"};
   ok_ = step(testsupport::kccPath(), kccArgs, 128) &&
-        step(testsupport::kasmPath(), {"prog.asm", "/s", "/foprog.obj"}, 0) &&
-        step(testsupport::kilPath(), {"prog.obj", "rawio.obj", "/nologo"}, 0);
+        step(testsupport::kasmPath(), {"prog.asm", "-s", "-foprog.obj"}, 0) &&
+        step(testsupport::kilPath(), {"prog.obj", "rawio.obj", "-nologo"}, 0);
   exe_ = dir_.file("prog.exe");
 }
 
