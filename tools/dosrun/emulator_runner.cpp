@@ -229,10 +229,12 @@ bool Machine::load(std::string* error) {
   std::string envText = std::string("PATH=Z:\\") + '\0' + "COMSPEC=Z:\\COMMAND.COM" + '\0' + '\0' + '\1' + '\0' +
                         progName + '\0';
   uint16_t envParas = static_cast<uint16_t>((envText.size() + 15) / 16);
-  uint16_t env = blocks_->allocate(envParas, 0, nullptr);
+  // Owner 8 (the system's) until the PSP exists: owner 0 would leave the
+  // environment free for the next allocation.
+  uint16_t env = blocks_->allocate(envParas, 8, nullptr);
   uint16_t largest = 0;
   blocks_->allocate(0xFFFF, 0, &largest);
-  uint16_t psp = blocks_->allocate(largest, 0, nullptr);
+  uint16_t psp = blocks_->allocate(largest, 8, nullptr);
   if (!env || !psp) {
     *error = "no memory for the program";
     return false;

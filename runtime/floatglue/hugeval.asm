@@ -1,0 +1,11 @@
+; HUGE_VAL: positive infinity.
+		option	/g1 /u
+		include	model.inc
+		processor
+		segments
+
+kseg		segment
+		public	___huge_val
+___huge_val	dq	7FF0000000000000h
+kseg		ends
+		end

@@ -1,0 +1,7 @@
+; memchr with the model's data pointers (body in string/memchr.inc).
+		option	/g1 /u
+		include	model.inc
+		processor
+		segments
+		include	string/memchr.inc
+		end

@@ -1,0 +1,7 @@
+; memcmp with the model's data pointers (body in string/memcmp.inc).
+		option	/g1 /u
+		include	model.inc
+		processor
+		segments
+		include	string/memcmp.inc
+		end

@@ -1,0 +1,7 @@
+; memmove with the model's data pointers (body in string/memmove.inc).
+		option	/g1 /u
+		include	model.inc
+		processor
+		segments
+		include	string/memmove.inc
+		end

@@ -1,0 +1,7 @@
+; strchr with the model's data pointers (body in string/strchr.inc).
+		option	/g1 /u
+		include	model.inc
+		processor
+		segments
+		include	string/strchr.inc
+		end

@@ -1,0 +1,7 @@
+; strcmp with the model's data pointers (body in string/strcmp.inc).
+		option	/g1 /u
+		include	model.inc
+		processor
+		segments
+		include	string/strcmp.inc
+		end

@@ -1,0 +1,7 @@
+; strcpy with the model's data pointers (body in string/strcpy.inc).
+		option	/g1 /u
+		include	model.inc
+		processor
+		segments
+		include	string/strcpy.inc
+		end

@@ -1,0 +1,7 @@
+; strlen with the model's data pointers (body in string/strlen.inc).
+		option	/g1 /u
+		include	model.inc
+		processor
+		segments
+		include	string/strlen.inc
+		end
