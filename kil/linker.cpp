@@ -10,6 +10,7 @@
 #include "kil/pass_two.h"
 #include "platform/file.h"
 #include "platform/path.h"
+#include "platform/runtime_root.h"
 #include "rtl/console.h"
 #include "rtl/memory.h"
 
@@ -115,6 +116,9 @@ void link(const std::vector<std::string>& args) {
     setExitCode(2);
     return;
   }
+  // The runtime library beside the program comes last on the path.
+  std::string runtime = platform::runtimeRoot();
+  if (!runtime.empty() && s.libraryPath.size() < kMaxLibraryPaths) s.libraryPath.push_back(runtime);
   setExitOptions(s.warningsExit1, s.keepUnresolved);
   if (!s.noLogo && !s.noBanner) print(std::string(text("banner")) + "\n\n");
   if (s.objects.empty()) {

@@ -6,7 +6,7 @@
 #                          glue that links floating point in, and the
 #                          library functions that compute with doubles
 set(std_folders helpers string ctype stdlib heap stdio printf scanf time
-                locale signal setjmp far conio bios)
+                locale signal setjmp interrupt conio bios)
 set(RUNTIME_STD_SOURCES)
 foreach(f ${std_folders})
   file(GLOB s CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${f}/*.c ${CMAKE_CURRENT_LIST_DIR}/${f}/*.asm)

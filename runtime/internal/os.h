@@ -30,6 +30,12 @@ int __os_time(struct __os_time *t);
 /* Timer ticks since midnight (about 18.2 a second), -1L without a timer. */
 long __os_ticks(void);
 
+/* The console: one key (echoed when asked), whether a key waits, one
+   character out. */
+int __os_getch(int echo);
+int __os_kbhit(void);
+void __os_putch(int c);
+
 /* Runs a program with a command tail (a length byte, the text, CR); its
    exit code, or -1. */
 int __os_exec(const char *path, const char *tail);
