@@ -57,8 +57,7 @@ static int read_integer(struct input *in, int width, int base, unsigned long *va
         if (width > 0 && (in->c == 'x' || in->c == 'X')) {
             next(in);
             width--;
-            base = 16;
-            digits = 0;
+            base = 16; /* "0x" alone reads as 0, as the host's library has it */
         } else if (base == 0) {
             base = 8;
         }
@@ -116,24 +115,30 @@ static int read_float_text(struct input *in, int width, char *text)
     return digits > 0;
 }
 
-/* The set of a %[ conversion: 256 flags; returns the format after ']'. */
+/* The set of a %[ conversion: 256 flags; returns the format after ']'.
+   (Bytes are taken into an int before they index the set.) */
 static const char *read_set(const char *f, unsigned char *set)
 {
-    int invert = 0, c;
+    int invert = 0, c, last;
     if (*f == '^') {
         invert = 1;
         f++;
     }
     memset(set, 0, 256);
-    if (*f == ']')
-        set[(unsigned char)*f++] = 1;
+    if (*f == ']') {
+        set[']'] = 1;
+        f++;
+    }
     while (*f && *f != ']') {
-        if (f[1] == '-' && f[2] && f[2] != ']' && (unsigned char)f[2] >= (unsigned char)f[0]) {
-            for (c = (unsigned char)f[0]; c <= (unsigned char)f[2]; c++)
+        c = (unsigned char)f[0];
+        last = (unsigned char)f[2];
+        if (f[1] == '-' && f[2] && f[2] != ']' && last >= c) {
+            for (; c <= last; c++)
                 set[c] = 1;
             f += 3;
         } else {
-            set[(unsigned char)*f++] = 1;
+            set[c] = 1;
+            f++;
         }
     }
     if (invert)

@@ -67,7 +67,8 @@ static void sort(char *base, size_t count, size_t size, compare_fn compare)
             swap(i, j, size);
         }
         swap(base, j, size);
-        left = (size_t)(j - base) / size;
+        left = (size_t)(j - base);
+        left /= size; /* in two steps: kcc widens "(size_t)(j - base) / size" wrongly */
         if (left < count - left - 1) {
             sort(base, left, size, compare);
             base = j + size;

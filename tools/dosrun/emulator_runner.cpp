@@ -100,6 +100,7 @@ class Machine {
   // Interrupts.
   static void onInterrupt(uc_engine* uc, uint32_t intno, void* self);
   static void onStub(uc_engine* uc, uint64_t address, uint32_t size, void* self);
+  static void onInstruction(uc_engine*, uint64_t, uint32_t, void* self) { ++static_cast<Machine*>(self)->executed_; }
   void deliver(uint32_t intno);
   void service(uint32_t intno);
   Outcome dos(Registers& r);
@@ -126,6 +127,7 @@ class Machine {
   uint16_t dtaSeg_ = 0, dtaOff_ = 0x80;
   int lastError_ = 0;
   bool flagsOnStack_ = false;
+  uint64_t executed_ = 0;
   bool exited_ = false;
   int exitCode_ = -1;
   std::string error_;
@@ -831,12 +833,17 @@ RunOutcome Machine::run() {
   uc_hook_add(uc_, &intrHook, UC_HOOK_INTR, reinterpret_cast<void*>(&Machine::onInterrupt), this, 1, 0);
   uc_hook_add(uc_, &stubHook, UC_HOOK_CODE, reinterpret_cast<void*>(&Machine::onStub), this, kStubSegment * 16u,
               kStubSegment * 16u + 0x3FF);
+  // Counting every instruction costs a call each, so only when asked.
+  uc_hook countHook;
+  if (request_.countInstructions)
+    uc_hook_add(uc_, &countHook, UC_HOOK_CODE, reinterpret_cast<void*>(&Machine::onInstruction), this, 1, 0);
   uint64_t cs = 0, ip = 0;
   uc_reg_read(uc_, UC_X86_REG_CS, &cs);
   uc_reg_read(uc_, UC_X86_REG_IP, &ip);
   uc_err e = uc_emu_start(uc_, cs * 16 + ip, kMemorySize + 0x1000, 0, request_.instructionLimit);
   outcome.out = files_->stdoutText();
   outcome.errOut = files_->consoleText();
+  outcome.instructions = executed_;
   for (auto& [name, data] : files_->files()) {
     if (name == "PROG.EXE" || name == "PROG.COM") continue;
     auto before = initial.find(name);

@@ -1,11 +1,13 @@
 // dosrun: runs a DOS program and passes on its standard output and exit code.
 //
-//   dosrun [--dosbox] [--stdin FILE] [--file NAME=HOSTFILE]... [--limit N]
-//          [--timeout S] PROGRAM [ARGUMENT...]
+//   dosrun [--dosbox] [--count] [--stdin FILE] [--file NAME=HOSTFILE]...
+//          [--limit N] [--timeout S] PROGRAM [ARGUMENT...]
 //
 // The fast emulator runner is the default; --dosbox uses DOSBox. The
-// arguments after PROGRAM form its command tail. A run that does not complete
-// prints the reason on standard error and exits with 125.
+// arguments after PROGRAM form its command tail. What the program writes to
+// standard error (handle 2) goes to standard error (the emulator only);
+// --count then adds the number of instructions it executed. A run that
+// does not complete prints the reason on standard error and exits with 125.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,8 +18,10 @@
 namespace {
 
 int usage() {
-  std::fputs("usage: dosrun [--dosbox] [--stdin FILE] [--file NAME=HOSTFILE]... [--limit N] [--timeout S] PROGRAM [ARG...]\n",
-             stderr);
+  std::fputs(
+      "usage: dosrun [--dosbox] [--count] [--stdin FILE] [--file NAME=HOSTFILE]... [--limit N] [--timeout S] PROGRAM "
+      "[ARG...]\n",
+      stderr);
   return 125;
 }
 
@@ -26,6 +30,7 @@ int usage() {
 int main(int argc, char** argv) {
   dosrun::RunRequest request;
   bool useDosbox = false;
+  bool count = false;
   int i = 1;
   for (; i < argc; ++i) {
     std::string a = argv[i];
@@ -35,6 +40,9 @@ int main(int argc, char** argv) {
     };
     if (a == "--dosbox") {
       useDosbox = true;
+    } else if (a == "--count") {
+      count = true;
+      request.countInstructions = true;
     } else if (a == "--stdin") {
       auto data = platform::readWholeFile(value());
       if (!data) return usage();
@@ -61,6 +69,8 @@ int main(int argc, char** argv) {
   for (; i < argc; ++i) request.commandTail += (request.commandTail.empty() ? "" : " ") + std::string(argv[i]);
   dosrun::RunOutcome o = useDosbox ? dosrun::runInDosbox(request) : dosrun::runInEmulator(request);
   std::fwrite(o.out.data(), 1, o.out.size(), stdout);
+  std::fwrite(o.errOut.data(), 1, o.errOut.size(), stderr);
+  if (count && !useDosbox) std::fprintf(stderr, "dosrun: %llu instructions\n", static_cast<unsigned long long>(o.instructions));
   if (!o.completed) {
     std::fprintf(stderr, "dosrun: %s\n", o.error.c_str());
     return 125;
