@@ -36,10 +36,7 @@ class Emulation {
   void load(const Operand* o) { transfer(o, false); }
   void store(const Operand* o) { transfer(o, true); }
 
-  void jump(IcodeIf& c) {
-    auto j = std::make_unique<MachJump>(c.opcode(true), c.target);
-    out_.push_back(at(std::move(j), line_));
-  }
+  void jump(const target::FloatTest& t, IcodeIf& c) { floatJump(out_, t, c.target, line_); }
 
  private:
   int32_t line_;
@@ -60,20 +57,21 @@ const char* operationRoutine(uint16_t id) {
 
 void emulateFloat(IcodeFunc& function, OptimizerContext&) {
   forEachList(function.items, [](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      Icode& r = *list[i];
-      if (!r.isExpr() || !r.isFloat()) continue;
+    rewriteList(list, [](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
+      Icode& r = *current;
+      if (!r.isExpr() || !r.isFloat()) return true;
       uint16_t id = r.opcode(true);
-      if (id == op::Push || id == op::Return || isBitCopy(r)) continue;
+      if (id == op::Push || id == op::Return || isBitCopy(r)) return true;
       Emulation e(r.line);
       if (r.isIf()) {
         auto& c = static_cast<IcodeIf&>(r);
+        target::FloatTest t = target::floatTest(c.opcode(true), c.unordered);
         if (!c.omitCmp) {
-          e.load(c.src1());
-          e.load(c.src2());
+          e.load(t.swap ? c.src2() : c.src1());
+          e.load(t.swap ? c.src1() : c.src2());
           e.call("__eml_cmp", 0);
         }
-        e.jump(c);
+        e.jump(t, c);
       } else if (id == op::Assign) {
         e.load(r.src1());
         e.store(r.dest());
@@ -91,8 +89,9 @@ void emulateFloat(IcodeFunc& function, OptimizerContext&) {
       } else {
         report(1000, 8201);
       }
-      replaceRecord(list, i, e.take());
-    }
+      appendRecords(kept, e.take());
+      return false;
+    });
   });
 }
 

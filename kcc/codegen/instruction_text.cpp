@@ -147,7 +147,6 @@ void AsmWriter::dispatch(const IcodeSwitch& s) {
   const Operand* selector = s.selector.get();
   bool isSigned = selector->type->isSignedInteger();
   std::string dft = s.defaultLabel->name();
-  RegOperand bx(unsignedType(), regclass::Index);
   out_.line("", "mov", "bx," + operandText(selector, 2, 0));
   out_.endRecord(&s);
   if (selector->size() == 4) {
@@ -164,14 +163,14 @@ void AsmWriter::dispatch(const IcodeSwitch& s) {
   OperandPtr tableAddress = s.table->clone();
   tableAddress->level = -1;
   out_.line("", "add", "bx," + operandText(tableAddress.get(), 2, 0) + "\n");
-  RegOperand entry(unsignedType(), regclass::Index);
+  // The table lies in the data group: its entries are read through DS.
+  RegOperand entry(unsignedType()->withQualifiers(qual::Near), regclass::Index);
   entry.level = 1;
   if (s.nullOffset) {
     out_.line("", "cmp", operandText(&entry, 2, 0) + ",0\n");
     out_.line("", "je", dft + "\n");
   }
   out_.line("", "jmp", operandText(&entry, 2, 0) + "\n");
-  (void)bx;
 }
 
 void AsmWriter::shiftLoop(const MachSpecial& s) {
@@ -453,6 +452,10 @@ void AsmWriter::floating(const MachFloat& f) {
   if (f.fop == fop::StatusToFlags) {
     std::string t = operandText(o, f.size, f.adjust);
     instructionLine("fstsw", t, "", f);
+    // The 8087 writes the word after the processor has gone on: wait for it
+    // before reading the word.
+    out_.labelAndMnemonic("", "fwait");
+    out_.write("\n");
     out_.line("", "mov", "ax," + t + "\n");
     out_.labelAndMnemonic("", "sahf");
     out_.write("\n");
@@ -465,6 +468,11 @@ void AsmWriter::floating(const MachFloat& f) {
     else report(1000, 8606);
   }
   instructionLine(target::floatMnemonic(f.fop, form), operandText(o, f.size, f.adjust), "", f);
+  if (f.fop == fop::StoreControl) {
+    // The control word is read by the next instruction: as after fstsw.
+    out_.labelAndMnemonic("", "fwait");
+    out_.write("\n");
+  }
 }
 
 }  // namespace kcc

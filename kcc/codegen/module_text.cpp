@@ -127,7 +127,11 @@ void AsmWriter::externals() {
   openSegment(segments_[kCode], false, false);
   externalPass(program_, false);
   closeSegment(segments_[kCode]);
-  for (Segment s : {kFarCode, kFarData, kFarBss}) {
+  // The far segments are declared empty here to fix their order for the
+  // linker: all of them before the data group, so that none lies between
+  // the group's uninitialised data and the stack, a range the start-up
+  // clears.
+  for (Segment s : {kFarCode, kFarConst, kFarData, kFarBss}) {
     openSegment(SegmentEntry{segments_[s].name, segments_[s].className, true, false, nullptr, {}}, false, false);
     closeSegment(segments_[s]);
   }

@@ -80,12 +80,10 @@ bool isBitCopy(const Icode& r) {
   return d->isFloating() && s->isFloating() && d->basicCode() == s->basicCode() && d->size() <= 4;
 }
 
-void replaceRecord(IcodeList& list, size_t& i, IcodeList sequence) {
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-  size_t n = sequence.size();
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(sequence.begin()),
-              std::make_move_iterator(sequence.end()));
-  i += n - 1;
+void insertAround(IcodeList& kept, IcodePtr& record, IcodeList& before, IcodeList& after) {
+  appendRecords(kept, std::move(before));
+  kept.push_back(std::move(record));
+  appendRecords(kept, std::move(after));
 }
 
 }  // namespace lower
@@ -94,25 +92,85 @@ using namespace lower;
 
 namespace {
 
-void insertAround(IcodeList& list, size_t& i, IcodeList& before, IcodeList& after) {
-  size_t n = before.size();
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(before.begin()),
-              std::make_move_iterator(before.end()));
-  i += n;
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(i + 1), std::make_move_iterator(after.begin()),
-              std::make_move_iterator(after.end()));
-  i += after.size();
-}
 
 bool isPlainExpr(const Icode& r) { return r.isExpr() && !r.isIf(); }
+
+// The coprocessor and the emulator load and store signed integers only.
+// These build the conversions of an unsigned long around a floating
+// record, through a double temporary F (which lives in memory).
+struct UnsignedLongConversion {
+  OptimizerContext& context;
+  int32_t line;
+
+  OperandPtr constant(double value) {
+    FloatConst c(doubleType(), value);
+    return constantObject(&c, context);
+  }
+  OperandPtr asLong(const Operand* x) {
+    OperandPtr view = x->clone();
+    view->type = longType()->withQualifiers(x->type->qualifiers());
+    return view;
+  }
+  OperandPtr newDouble() {
+    OperandPtr f = newTemporary(doubleType(), opflag::FloatPrepared);
+    f->symbol()->flags |= symflag::AddressTaken;
+    return f;
+  }
+  void emit(IcodeList& out, std::unique_ptr<Icode> r) {
+    r->line = line;
+    out.push_back(std::move(r));
+  }
+  IcodeLabel* label(IcodeList& out) {
+    auto l = std::make_unique<IcodeLabel>("cvt", 0);
+    IcodeLabel* raw = l.get();
+    emit(out, std::move(l));
+    return raw;
+  }
+
+  // F = X as a signed long; when X was 2^31 or more, F += 2^32.
+  OperandPtr load(const Operand* x, IcodeList& before) {
+    OperandPtr f = newDouble();
+    OperandPtr view = asLong(x);
+    IntConst zero(longType(), 0);
+    emit(before, std::make_unique<IcodeExpr>(op::Assign, f.get(), view.get()));
+    auto test = std::make_unique<IcodeIf>(op::Ge | op::SignedBit, view.get(), &zero, nullptr, false);
+    IcodeIf* jump = test.get();
+    emit(before, std::move(test));
+    OperandPtr c32 = constant(4294967296.0);
+    emit(before, std::make_unique<IcodeExpr>(op::Add, f.get(), f.get(), c32.get()));
+    jump->target = label(before);
+    return f;
+  }
+
+  // X = F: below 2^31 F converts as a signed long; from 2^31 on, F - 2^31
+  // (exact) converts and the top bit is set again.
+  void store(const Operand* x, const Operand* f, IcodeList& after) {
+    OperandPtr view = asLong(x);
+    OperandPtr c31 = constant(2147483648.0);
+    auto test = std::make_unique<IcodeIf>(op::Lt, f, c31.get(), nullptr, false);
+    IcodeIf* small = test.get();
+    emit(after, std::move(test));
+    emit(after, std::make_unique<IcodeExpr>(op::Sub, f, f, c31.get()));
+    emit(after, std::make_unique<IcodeExpr>(op::Assign, view.get(), f));
+    IntConst top(unsignedLongType(), 0x80000000LL);
+    OperandPtr bits = x->clone();
+    emit(after, std::make_unique<IcodeExpr>(op::Xor, bits.get(), bits.get(), &top));
+    auto skip = std::make_unique<IcodeGoto>(nullptr);
+    IcodeGoto* done = skip.get();
+    emit(after, std::move(skip));
+    small->target = label(after);
+    emit(after, std::make_unique<IcodeExpr>(op::Assign, view.get(), f));
+    done->target = label(after);
+  }
+};
 
 }  // namespace
 
 void prepareFloatOperands(IcodeFunc& function, OptimizerContext& context) {
   forEachList(function.items, [&](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      Icode& record = *list[i];
-      if (!record.isExpr() || !record.isFloat()) continue;
+    rewriteList(list, [&](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
+      Icode& record = *current;
+      if (!record.isExpr() || !record.isFloat()) return true;
       auto& e = static_cast<IcodeExpr&>(record);
       uint16_t id = e.opcode(true);
       bool passThrough = id == op::Push || id == op::Return || isBitCopy(e);
@@ -126,6 +184,17 @@ void prepareFloatOperands(IcodeFunc& function, OptimizerContext& context) {
           continue;
         }
         if (passThrough || slot->type->isFloating() || !slot->isLocation()) continue;
+        if (slot->type->basicCode() == basic::ULong) {
+          UnsignedLongConversion convert{context, record.line};
+          if (k == 0) {
+            OperandPtr f = convert.newDouble();
+            convert.store(slot.get(), f.get(), after);
+            slot = std::move(f);
+          } else {
+            slot = convert.load(slot.get(), before);
+          }
+          continue;
+        }
         const Type* wider = nullptr;
         if (slot->size() == 1) wider = intType();
         else if (slot->type->basicCode() == basic::UInt) wider = longType();
@@ -138,24 +207,25 @@ void prepareFloatOperands(IcodeFunc& function, OptimizerContext& context) {
         }
         slot = std::move(t);
       }
-      insertAround(list, i, before, after);
-    }
+      insertAround(kept, current, before, after);
+      return false;
+    });
   });
 }
 
 void prepareBlockMoves(IcodeFunc& function, OptimizerContext&) {
   forEachList(function.items, [&](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      Icode& record = *list[i];
-      if (!isPlainExpr(record) || !record.isMove()) continue;
+    rewriteList(list, [&](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
+      Icode& record = *current;
+      if (!isPlainExpr(record) || !record.isMove()) return true;
       const Operand* d = record.dest();
       const Operand* a = record.src1();
-      if (!d || !a) continue;
+      if (!d || !a) return true;
       int32_t larger = std::max(d->size(), a->size());
-      if (larger != 3 && larger <= 4) continue;
+      if (larger != 3 && larger <= 4) return true;
       bool floating = d->type->isFloating() || a->type->isFloating();
       if (floating && !(d->type->isFloating() && a->type->isFloating() && d->type->basicCode() == a->type->basicCode()))
-        continue;
+        return true;
       int32_t line = record.line;
       bool far = isFarMemory(d) || isFarMemory(a);
       IcodeList sequence;
@@ -166,16 +236,17 @@ void prepareBlockMoves(IcodeFunc& function, OptimizerContext&) {
       sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, source.get()), line));
       sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, target.get()), line));
       sequence.push_back(at(std::make_unique<MachHelperCall>(far ? target::kFarCopy : target::kNearCopy, far ? 10 : 6), line));
-      replaceRecord(list, i, std::move(sequence));
-    }
+      appendRecords(kept, std::move(sequence));
+      return false;
+    });
   });
 }
 
 void prepareAutomaticAddresses(IcodeFunc& function, OptimizerContext&) {
   forEachList(function.items, [&](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      Icode& record = *list[i];
-      if (!record.isExpr() || record.opcode(true) == op::AddressOf) continue;
+    rewriteList(list, [&](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
+      Icode& record = *current;
+      if (!record.isExpr() || record.opcode(true) == op::AddressOf) return true;
       auto& e = static_cast<IcodeExpr&>(record);
       IcodeList before, after;
       for (int k = 1; k <= 2; ++k) {
@@ -188,8 +259,9 @@ void prepareAutomaticAddresses(IcodeFunc& function, OptimizerContext&) {
         before.push_back(std::move(address));
         slot = std::move(t);
       }
-      insertAround(list, i, before, after);
-    }
+      insertAround(kept, current, before, after);
+      return false;
+    });
   });
 }
 

@@ -193,8 +193,19 @@ void Selector::divide(uint32_t op, const Operand* d, const Operand* a, const Ope
   }
   mach(mop::Mov, ar.get(), dividend.get());
   mach(op, ar.get(), divisor);
-  MachInstr& result = mach(mop::Mov, d, reg(regclass::Accumulator, d->type).get());
-  if ((op & 0xFFF) == mop::Mod) result.adjust2 = 2;
+  if ((op & 0xFFF) != mop::Mod) {
+    mach(mop::Mov, d, reg(regclass::Accumulator, d->type).get());
+    return;
+  }
+  // The remainder is the word in DX. A destination of another size takes
+  // it through AX, which has the byte half and the widening.
+  OperandPtr remainder = reg(regclass::Accumulator, isSigned ? intType() : unsignedType());
+  if (d->size() == 2) {
+    mach(mop::Mov, d, remainder.get()).adjust2 = 2;
+    return;
+  }
+  mach(mop::Mov, remainder.get(), remainder.get()).adjust2 = 2;
+  move(d, remainder.get());
 }
 
 void Selector::pushLong(const Operand* a) {
@@ -441,6 +452,23 @@ void Selector::floatingExpression(IcodeExpr& e) {
   }
 }
 
+}  // namespace
+
+void lower::floatJump(IcodeList& out, const target::FloatTest& t, IcodeLabel* to, int32_t line) {
+  auto jumpTo = [&](uint32_t id, IcodeLabel* label) { out.push_back(at(std::make_unique<MachJump>(id, label), line)); };
+  if (t.parity == target::FloatTest::kParityTaken) jumpTo(mop::JumpParity, to);
+  if (t.parity != target::FloatTest::kParitySkips) {
+    jumpTo(t.jump, to);
+    return;
+  }
+  auto skip = std::make_unique<IcodeLabel>("nan", 0);
+  jumpTo(mop::JumpParity, skip.get());
+  jumpTo(t.jump, to);
+  out.push_back(at(std::move(skip), line));
+}
+
+namespace {
+
 void Selector::condition(IcodeIf& c) {
   uint32_t op = c.opcode();
   if (!op::isComparison(static_cast<uint16_t>(op))) {
@@ -448,15 +476,15 @@ void Selector::condition(IcodeIf& c) {
     return;
   }
   if (c.isFloat()) {
-    uint32_t jumpOp = op & 0xFFF;
+    target::FloatTest t = target::floatTest(op, c.unordered);
     if (!c.omitCmp) {
-      floatOp(fop::Load, c.src1());
-      floatOp(fop::ComparePop, c.src2());
+      floatOp(fop::Load, t.swap ? c.src2() : c.src1());
+      floatOp(fop::ComparePop, t.swap ? c.src1() : c.src2());
       OperandPtr status = newTemporary(unsignedType());
       define(status.get());
       floatOp(fop::StatusToFlags, status.get());
     }
-    jump(jumpOp, c.target);
+    floatJump(out_, t, c.target, line_);
     return;
   }
   if (c.omitCmp) {
@@ -499,15 +527,16 @@ bool isFloatRecord(const Icode& r) {
 }
 
 void selectList(IcodeList& list) {
-  for (size_t i = 0; i < list.size(); ++i) {
-    Icode& r = *list[i];
-    if (!r.isExpr() || r.opcode(true) == op::Return) continue;
+  rewriteList(list, [](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
+    Icode& r = *current;
+    if (!r.isExpr() || r.opcode(true) == op::Return) return true;
     Selector s(r.line);
     if (r.isIf()) s.condition(static_cast<IcodeIf&>(r));
     else if (isFloatRecord(r)) s.floatingExpression(static_cast<IcodeExpr&>(r));
     else s.expression(static_cast<IcodeExpr&>(r));
-    replaceRecord(list, i, s.take());
-  }
+    appendRecords(kept, s.take());
+    return false;
+  });
 }
 
 // Return markers: the value into the accumulator, then a jump to the
@@ -515,9 +544,9 @@ void selectList(IcodeList& list) {
 void lowerReturns(IcodeFunc& function, OptimizerContext& context) {
   IcodeLabel* ret = nullptr;
   forEachList(function.items, [&](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      Icode& r = *list[i];
-      if (!r.isExpr() || r.isIf() || r.opcode(true) != op::Return) continue;
+    rewriteList(list, [&](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
+      Icode& r = *current;
+      if (!r.isExpr() || r.isIf() || r.opcode(true) != op::Return) return true;
       if (!ret) ret = new IcodeLabel("ret", 0);
       Selector s(r.line);
       if (const Operand* value = r.src1()) {
@@ -528,8 +557,9 @@ void lowerReturns(IcodeFunc& function, OptimizerContext& context) {
       auto jump = std::make_unique<IcodeGoto>(ret);
       jump->line = r.line;
       sequence.push_back(std::move(jump));
-      replaceRecord(list, i, std::move(sequence));
-    }
+      appendRecords(kept, std::move(sequence));
+      return false;
+    });
   });
   if (!ret) return;
   ret->line = function.items.empty() ? function.line : function.items.back()->line;
@@ -541,9 +571,9 @@ void lowerReturns(IcodeFunc& function, OptimizerContext& context) {
 // through it.
 void lowerIndirect(IcodeList& body) {
   forEachList(body, [](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      Icode& r = *list[i];
-      if (!r.isMach() && !r.isMachFloat()) continue;
+    rewriteList(list, [](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
+      Icode& r = *current;
+      if (!r.isMach() && !r.isMachFloat()) return true;
       int loads = 0;
       for (OperandPtr* slot : operandSlots(r)) {
         Operand* o = slot->get();
@@ -560,11 +590,11 @@ void lowerIndirect(IcodeList& body) {
         auto load = std::make_unique<MachInstr>(mop::Mov, reg(regclass::Index, pointerType), std::move(pointer));
         load->line = r.line;
         *slot = std::move(through);
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::move(load));
-        ++i;
+        kept.push_back(std::move(load));
         if (++loads > 1) report(1000, 8104);
       }
-    }
+      return true;
+    });
   });
 }
 

@@ -1,5 +1,7 @@
 // Bit-field expansion: a bit-field operand becomes an access of its whole
 // storage unit, with masks and shifts around the record that uses it.
+#include <bit>
+
 #include "kcc/icode/optimizer_passes.h"
 
 namespace kcc::passes {
@@ -27,9 +29,9 @@ IcodePtr expr(uint16_t opcode, const Operand* d, const Operand* a, const Operand
 bool expandBitFields(IcodeList& body) {
   bool changed = false;
   forEachList(body, [&](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      Icode& record = *list[i];
-      if (!record.isExpr()) continue;
+    rewriteList(list, [&](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
+      Icode& record = *current;
+      if (!record.isExpr()) return true;
       auto& e = static_cast<IcodeExpr&>(record);
       int32_t line = record.line;
       IcodeList before, after;
@@ -42,9 +44,19 @@ bool expandBitFields(IcodeList& body) {
         OperandPtr unit = field->clone();
         static_cast<BitFieldOperand*>(unit.get())->shift = -1;
         OperandPtr t = newTemporary(type);
-        IntConst mask(type, field->mask), shift(intType(), field->shift);
-        before.push_back(expr(op::And, t.get(), unit.get(), &mask, line));
-        before.push_back(expr(op::Shr, t.get(), t.get(), &shift, line));
+        if (field->signedField) {
+          // The field's top bit moved to the unit's top bit, then an
+          // arithmetic shift brings it back, extending the sign.
+          int32_t bits = 8 * type->size();
+          int32_t width = std::popcount(field->mask);
+          IntConst up(intType(), bits - field->shift - width), down(intType(), bits - width);
+          before.push_back(expr(op::Shl, t.get(), unit.get(), &up, line));
+          before.push_back(expr(op::Shr | op::SignedBit, t.get(), t.get(), &down, line));
+        } else {
+          IntConst mask(type, field->mask), shift(intType(), field->shift);
+          before.push_back(expr(op::And, t.get(), unit.get(), &mask, line));
+          before.push_back(expr(op::Shr, t.get(), t.get(), &shift, line));
+        }
         e.putOperand(k, std::move(t));
       }
       Operand* d = e.dest();
@@ -74,16 +86,13 @@ bool expandBitFields(IcodeList& body) {
           after.push_back(expr(op::Or, unit.get(), unit.get(), t.get(), line));
         }
       }
-      if (before.empty() && after.empty()) continue;
+      if (before.empty() && after.empty()) return true;
       changed = true;
-      IcodeList sequence = std::move(before);
-      sequence.push_back(std::move(list[i]));
-      for (IcodePtr& r : after) sequence.push_back(std::move(r));
-      eraseAt(list, i);
-      list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(sequence.begin()),
-                  std::make_move_iterator(sequence.end()));
-      i += sequence.size() - 1;
-    }
+      appendRecords(kept, std::move(before));
+      kept.push_back(std::move(current));
+      appendRecords(kept, std::move(after));
+      return false;
+    });
   });
   return changed;
 }

@@ -2,7 +2,9 @@
 // become labels, jumps and tests.
 #include <algorithm>
 #include <map>
+#include <set>
 
+#include "kcc/icode/body_walk.h"
 #include "kcc/icode/generator.h"
 #include "kcc/icode/texts.h"
 #include "kcc/parse/context.h"
@@ -100,6 +102,31 @@ void IcodeGenerator::discardLabel(IcodeLabel* label) {
       pendingLabels_.erase(it);
       return;
     }
+  }
+}
+
+void IcodeGenerator::dropGotosTo(size_t mark, const IcodeLabel* label) {
+  IcodeList& body = *body_;
+  auto isGoto = [](const Icode& r) { return r.isGoto() && !r.isGotoStmt(); };
+  for (bool changed = true; changed;) {
+    changed = false;
+    std::set<const Icode*> targets;
+    for (size_t k = mark; k < body.size(); ++k)
+      if (const Icode* t = body[k]->jumpTarget()) targets.insert(t);
+    IcodeList kept;
+    for (size_t i = mark; i < body.size(); ++i) {
+      const Icode& r = *body[i];
+      bool drop = isGoto(r) && (r.jumpTarget() == label ||
+                                (i + 1 < body.size() && body[i + 1].get() == r.jumpTarget()));
+      if (r.isLabel() && !targets.count(&r)) drop = true;
+      if (drop) {
+        changed = true;
+        continue;
+      }
+      kept.push_back(std::move(body[i]));
+    }
+    body.resize(mark);
+    appendRecords(body, std::move(kept));
   }
 }
 

@@ -101,6 +101,8 @@ class Machine {
   static void onInterrupt(uc_engine* uc, uint32_t intno, void* self);
   static void onStub(uc_engine* uc, uint64_t address, uint32_t size, void* self);
   static void onInstruction(uc_engine*, uint64_t, uint32_t, void* self) { ++static_cast<Machine*>(self)->executed_; }
+  static void onTrace(uc_engine* uc, uint64_t address, uint32_t size, void* self);
+  std::FILE* traceFile_ = nullptr;
   void deliver(uint32_t intno);
   void service(uint32_t intno);
   Outcome dos(Registers& r);
@@ -343,6 +345,14 @@ void Machine::onInterrupt(uc_engine*, uint32_t intno, void* self) {
   } else {
     m->deliver(intno);
   }
+}
+
+void Machine::onTrace(uc_engine*, uint64_t address, uint32_t, void* self) {
+  auto* m = static_cast<Machine*>(self);
+  Registers r = m->readRegisters();
+  r.ip = static_cast<uint16_t>(address - r.cs * 16u);
+  std::fprintf(m->traceFile_, "%04X:%04X ax=%04X bx=%04X cx=%04X dx=%04X si=%04X di=%04X bp=%04X sp=%04X ds=%04X es=%04X\n",
+               r.cs, r.ip, r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.bp, r.sp, r.ds, r.es);
 }
 
 void Machine::onStub(uc_engine*, uint64_t address, uint32_t, void* self) {
@@ -837,6 +847,17 @@ RunOutcome Machine::run() {
   uc_hook countHook;
   if (request_.countInstructions)
     uc_hook_add(uc_, &countHook, UC_HOOK_CODE, reinterpret_cast<void*>(&Machine::onInstruction), this, 1, 0);
+  // DOSRUN_TRACE=FILE writes CS:IP and the main registers of every
+  // instruction to FILE (for looking into a misbehaving program by hand).
+  uc_hook traceHook;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(nullptr, std::fclose);
+  if (const char* path = std::getenv("DOSRUN_TRACE")) {
+    trace.reset(std::fopen(path, "w"));
+    if (trace) {
+      traceFile_ = trace.get();
+      uc_hook_add(uc_, &traceHook, UC_HOOK_CODE, reinterpret_cast<void*>(&Machine::onTrace), this, 1, 0);
+    }
+  }
   uint64_t cs = 0, ip = 0;
   uc_reg_read(uc_, UC_X86_REG_CS, &cs);
   uc_reg_read(uc_, UC_X86_REG_IP, &ip);

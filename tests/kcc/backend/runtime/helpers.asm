@@ -11,13 +11,15 @@ kseg		ends
 dseg		segment	word public 'DATA'
 overflow	db	"stack overflow",13,10
 dseg		ends
+; The stack's lowest address is a DGROUP offset: declared outside the code
+; segment, so that its frame is the group.
+		extrn	__stack_bottom:byte
 bseg		segment	word public 'BSS'
 bseg		ends
 sseg		segment	para stack 'STACK'
 sseg		ends
 
 cseg		segment	word public 'CODE'
-		extrn	__stack_bottom:byte
 
 ; DX:AX times the 4-byte argument (the low 32 bits are the same signed or
 ; not).
@@ -211,7 +213,7 @@ __fmemcpy	endp
 		mov	bx,sp
 		sub	bx,ax
 		jb	stack_bad
-		cmp	bx,offset __stack_bottom+256
+		cmp	bx,offset DGROUP:__stack_bottom+256
 		jb	stack_bad
 		pop	bx
 		ret
