@@ -4,9 +4,13 @@
 
 #include <climits>
 
+#include "platform/env.h"
+#include "platform/path.h"
+
 namespace platform {
 
 std::string runtimeRoot() {
+  if (auto chosen = getEnv("KESTREL_RUNTIME")) return chosen->empty() ? std::string() : withTrailingSeparator(*chosen);
   char buffer[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return {};

@@ -6,11 +6,10 @@ static unsigned attribute_call(unsigned ax, const char *name, unsigned *attribut
     union REGS r;
     struct SREGS s;
     unsigned e;
-    s.ds = __segment_of(name);
+    __dos_address(name, &s.ds, &r.x.dx);
     s.es = s.ds;
     r.x.ax = ax;
     r.x.cx = *attributes;
-    r.x.dx = __offset_of(name);
     e = __dos_call(&r, &s);
     if (!e)
         *attributes = r.x.cx;

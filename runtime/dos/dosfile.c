@@ -5,9 +5,8 @@
 static unsigned with_name(union REGS *r, const char *name)
 {
     struct SREGS s;
-    s.ds = __segment_of(name);
+    __dos_address(name, &s.ds, &r->x.dx);
     s.es = s.ds;
-    r->x.dx = __offset_of(name);
     return __dos_call(r, &s);
 }
 

@@ -6,10 +6,9 @@ static void set_dta(struct find_t *found)
 {
     union REGS r;
     struct SREGS s;
-    s.ds = __segment_of(found);
+    __dos_address(found, &s.ds, &r.x.dx);
     s.es = s.ds;
     r.x.ax = 0x1A00;
-    r.x.dx = __offset_of(found);
     intdosx(&r, &r, &s);
 }
 
@@ -18,11 +17,10 @@ unsigned _dos_findfirst(const char *pattern, unsigned attributes, struct find_t 
     union REGS r;
     struct SREGS s;
     set_dta(found);
-    s.ds = __segment_of(pattern);
+    __dos_address(pattern, &s.ds, &r.x.dx);
     s.es = s.ds;
     r.x.ax = 0x4E00;
     r.x.cx = attributes;
-    r.x.dx = __offset_of(pattern);
     return __dos_call(&r, &s);
 }
 

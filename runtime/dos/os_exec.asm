@@ -9,11 +9,14 @@
 
 bseg		segment
 params		dw	7 dup(?)		; environment, tail, two FCBs
-saved_ss	dw	?
-saved_sp	dw	?
 bseg		ends
 
 cseg		segment
+; Kept in the code segment: DOS 2 keeps no register but CS:IP over EXEC.
+saved_ds	dw	0
+saved_ss	dw	0
+saved_sp	dw	0
+
 		routine	___os_exec
 		push	bp
 		mov	bp,sp
@@ -33,20 +36,20 @@ ENDIF
 		mov	word ptr [params+8],ds
 		mov	word ptr [params+10],offset DGROUP:no_fcb
 		mov	word ptr [params+12],ds
-		mov	word ptr [saved_ss],ss
-		mov	word ptr [saved_sp],sp
+		mov	word ptr cs:[saved_ds],ds
+		mov	word ptr cs:[saved_ss],ss
+		mov	word ptr cs:[saved_sp],sp
 		push	ds
 		pop	es
 		mov	bx,offset DGROUP:params
 		loadptrds dx, ARG
 		mov	ax,4B00h
 		int	21h
-; DOS 2 keeps no register but CS:IP here; the flags survive.
-		mov	bx,DGROUP
-		mov	ds,bx
+; The flags survive the restoring moves.
+		mov	ds,word ptr cs:[saved_ds]
 		cli
-		mov	ss,word ptr [saved_ss]
-		mov	sp,word ptr [saved_sp]
+		mov	ss,word ptr cs:[saved_ss]
+		mov	sp,word ptr cs:[saved_sp]
 		sti
 		jc	failed
 		mov	ah,4Dh

@@ -12,7 +12,7 @@ dseg		ends
 
 cseg		segment
 		routine	__stack_overflow
-		mov	ax,DGROUP
+		mov	ax,ss			; SS is DGROUP (no relocation: .COM too)
 		mov	ds,ax
 		mov	ah,40h
 		mov	bx,2

@@ -67,7 +67,7 @@ void near *_nrealloc(void near *p, size_t n)
     q = _nmalloc(n);
     if (q) {
         unsigned old = arena_data_size((unsigned)p);
-        _fmemcpy(q, p, old < n ? old : n);
+        memcpy(q, p, old < n ? old : n);
         _nfree(p);
     }
     return q;

@@ -9,6 +9,10 @@
    code (errno set), or 0. */
 unsigned __dos_call(union REGS *r, struct SREGS *s);
 
+/* The segment and offset of a data pointer of the model (DS for a near
+   one, without widening it: a .COM program has no DGROUP to load). */
+void __dos_address(const void *p, unsigned *segment, unsigned *offset);
+
 /* The segment and offset of a far pointer. */
 unsigned __segment_of(const void far *p);
 unsigned __offset_of(const void far *p);
