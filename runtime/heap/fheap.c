@@ -1,7 +1,7 @@
 /* The far heap, in every model: arenas of at most 64 KB from DOS memory
    blocks. An arena's first paragraph holds its header; its blocks follow,
    so every pointer handed out is arena:offset and free finds the arena
-   from the segment. */
+   from the segment. An arena that becomes empty goes back to DOS. */
 #include <malloc.h>
 #include <string.h>
 #include "os.h"
@@ -123,12 +123,41 @@ void far *_fmalloc(size_t n)
     return base + take(need);
 }
 
+/* Gives an arena that holds no block any more back to DOS. */
+static void release_if_empty(unsigned segment)
+{
+    unsigned s, previous = 0;
+    if (W(FREE) != FIRST || W(FIRST) != W(END) - FIRST)
+        return;
+    for (s = first_arena; s && s != segment;) {
+        previous = s;
+        use(s);
+        s = W(NEXT);
+    }
+    if (!s)
+        return;
+    use(segment);
+    if (previous) {
+        unsigned next = W(NEXT);
+        use(previous);
+        W(NEXT) = next;
+    } else {
+        first_arena = W(NEXT);
+    }
+    if (last_used == segment)
+        last_used = 0;
+    __os_free(segment);
+}
+
 void _ffree(void far *p)
 {
+    unsigned segment;
     if (!p)
         return;
-    use(segment_of(p));
+    segment = segment_of(p);
+    use(segment);
     give(offset_of(p) - 2);
+    release_if_empty(segment);
 }
 
 void far *_frealloc(void far *p, size_t n)

@@ -1,6 +1,8 @@
 /* Memory without DOS. The near heap may grow to the end of DGROUP. Far
-   blocks are cut from [_nos_memory_start, _nos_memory_end) in order; only
-   the last one can be freed or resized. */
+   blocks are cut from [_nos_memory_start, _nos_memory_end) in order (a
+   start of 0: the paragraph after 64 KB of DGROUP); only the last one can
+   be freed or resized. */
+#include <dos.h>
 #include <errno.h>
 #include "nos.h"
 #include "os.h"
@@ -20,8 +22,11 @@ int __os_grow(unsigned top)
 unsigned __os_alloc(unsigned paragraphs)
 {
     unsigned segment;
-    if (!next_free)
-        next_free = _nos_memory_start;
+    if (!next_free) {
+        struct SREGS s;
+        segread(&s);
+        next_free = _nos_memory_start ? _nos_memory_start : s.ds + 0x1000u;
+    }
     if (paragraphs > _nos_memory_end - next_free) {
         errno = ENOMEM;
         return 0;

@@ -1,7 +1,8 @@
-/* The end of a program whose stack ran out: a message, exit code 255. */
+/* The end of a program whose stack ran out (__stack_overflow, called by
+   __stack_chk): a message, exit code 255. */
 #include "nos.h"
 
-void __stack_overflow(void)
+void _stack_overflow(void)
 {
     const char *p = "Stack overflow\r\n";
     while (*p)

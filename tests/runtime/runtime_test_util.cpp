@@ -52,7 +52,7 @@ const std::vector<Config>& modelConfigs() {
 std::string programDir() { return testsupport::sourceRoot() + "/tests/runtime/programs"; }
 
 std::string build(const testsupport::TempDir& dir, const std::vector<std::string>& sources, const Config& config,
-                  const std::vector<std::string>& linkOptions) {
+                  const std::vector<std::string>& linkOptions, const std::string& firstObject) {
   testsupport::RunOptions in;
   in.cwd = dir.path();
   // The tools find the runtime beside themselves; no variable may point
@@ -81,12 +81,20 @@ std::string build(const testsupport::TempDir& dir, const std::vector<std::string
     objects.push_back(stem + ".obj");
   }
   std::vector<std::string> args = objects;
+  if (!firstObject.empty()) args.insert(args.begin(), firstObject);
   args.push_back("/nologo");
   args.insert(args.end(), linkOptions.begin(), linkOptions.end());
   testsupport::RunResult r = testsupport::run(testsupport::kilPath(), args, in);
   if (r.exitCode != 0) {
     ADD_FAILURE() << "kil " << config.name << ":\n" << messages(r);
     return {};
+  }
+  // kil names the program after its first object, which is ours.
+  if (!firstObject.empty()) {
+    std::string name = std::string(platform::fileNamePart(firstObject));
+    std::string stem = name.substr(0, name.rfind('.'));
+    for (const std::string& n : dir.list())
+      if (n == stem + ".com" || n == stem + ".exe") return dir.file(n);
   }
   std::string stem = objects.front().substr(0, objects.front().size() - 4);
   for (const std::string& name : dir.list()) {

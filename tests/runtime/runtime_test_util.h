@@ -26,11 +26,11 @@ const std::vector<Config>& modelConfigs();
 std::string programDir();
 
 // Compiles, assembles and links the C sources (paths, the first is the
-// program's name) in dir with the configuration and the extra kil options;
-// returns the program's path, or "" after adding a test failure with the
-// tools' messages.
+// program's name) in dir with the configuration and the extra kil options,
+// after the object firstObject when one is given; returns the program's
+// path, or "" after adding a test failure with the tools' messages.
 std::string build(const testsupport::TempDir& dir, const std::vector<std::string>& sources, const Config& config,
-                  const std::vector<std::string>& linkOptions = {});
+                  const std::vector<std::string>& linkOptions = {}, const std::string& firstObject = {});
 
 // Runs a program under the emulator runner.
 dosrun::RunOutcome run(const std::string& program, const std::string& tail = {}, const std::string& stdinData = {},

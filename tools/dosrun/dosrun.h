@@ -44,6 +44,7 @@ struct RunRequest {
   int timeoutSeconds = 30;                    // DOSBox: wall-clock limit
   uint64_t instructionLimit = 200'000'000;    // emulator: instruction cap
   bool countInstructions = false;             // emulator: fill RunOutcome::instructions
+  uint64_t diskBytes = 0;                     // emulator: room on drive C: (0: no limit)
 };
 
 struct RunOutcome {

@@ -833,6 +833,7 @@ RunOutcome Machine::run() {
   std::map<std::string, std::string> drive = request_.files;
   drive[isExe_ ? "PROG.EXE" : "PROG.COM"] = program_;
   files_ = std::make_unique<DosFiles>(drive, request_.stdinData);
+  files_->setCapacity(request_.diskBytes);
   const std::map<std::string, std::string> initial = files_->files();
   std::string error;
   if (!load(&error)) {
