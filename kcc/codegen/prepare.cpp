@@ -175,6 +175,7 @@ void prepareFloatOperands(IcodeFunc& function, OptimizerContext& context) {
       uint16_t id = e.opcode(true);
       bool passThrough = id == op::Push || id == op::Return || isBitCopy(e);
       IcodeList before, after;
+      IcodePtr registerStore;
       for (int k = 0; k < 3; ++k) {
         OperandPtr& slot = e.operandSlot(k);
         if (!slot) continue;
@@ -183,7 +184,21 @@ void prepareFloatOperands(IcodeFunc& function, OptimizerContext& context) {
           slot = constantObject(slot.get(), context);
           continue;
         }
-        if (passThrough || slot->type->isFloating() || !slot->isLocation()) continue;
+        if (passThrough) continue;
+        if (slot->isRegisterDirect()) {
+          // The coprocessor and the emulator reach memory only: a register
+          // goes through a temporary in memory.
+          OperandPtr m = newTemporary(slot->type, opflag::FloatPrepared);
+          m->symbol()->flags |= symflag::AddressTaken;
+          if (k == 0) {
+            // Last of all, after the conversions into the temporary.
+            registerStore = at(std::make_unique<IcodeExpr>(op::Assign, slot.get(), m.get()), record.line);
+          } else {
+            before.push_back(at(std::make_unique<IcodeExpr>(op::Assign, m.get(), slot.get()), record.line));
+          }
+          slot = std::move(m);
+        }
+        if (slot->type->isFloating() || !slot->isLocation()) continue;
         if (slot->type->basicCode() == basic::ULong) {
           UnsignedLongConversion convert{context, record.line};
           if (k == 0) {
@@ -207,6 +222,7 @@ void prepareFloatOperands(IcodeFunc& function, OptimizerContext& context) {
         }
         slot = std::move(t);
       }
+      if (registerStore) after.push_back(std::move(registerStore));
       insertAround(kept, current, before, after);
       return false;
     });

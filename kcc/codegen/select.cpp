@@ -131,6 +131,17 @@ const Type* widestType(const Operand* d, const Operand* a, const Operand* b) {
 }
 
 void Selector::arithmetic(uint32_t op, const Operand* d, const Operand* a, const Operand* b) {
+  // A second operand narrower than the operation ("pointer + unsigned
+  // char") is widened first, by its own signedness, into CX: an operation
+  // at the narrow size would lose the carry into the high byte.
+  OperandPtr widened;
+  int32_t width = std::max(d->size(), a->size());
+  if (!isImm(b) && b->size() == 1 && width >= 2 && !(sameAs(d, a) && isRegD(a))) {
+    const Type* type = b->type->isSignedInteger() ? intType() : unsignedType();
+    widened = reg(regclass::Count, type);
+    move(widened.get(), b);
+    b = widened.get();
+  }
   if (sameAs(d, a)) {
     if (isImm(b) || ((isRegD(a) || isRegD(b)) && d->size() == b->size() && !(isSiDi(b) && d->size() == 1))) {
       mach(op, d, b);

@@ -249,7 +249,15 @@ OperandPtr IcodeGenerator::generatePostfix(const UnaryExpression& e) {
     step = std::make_unique<IntConst>(type->withQualifiers(0), 1);
   }
   auto store = std::make_unique<IcodeExpr>(opcode, target.get(), target.get(), step.get());
-  if (deferPostfix_) {
+  // An object reached through a pointer whose own increment is still
+  // pending ("(*p++)--") is changed now, before the pointer moves.
+  bool throughPending = false;
+  if (target->level >= 1 && target->symbol()) {
+    for (const IcodePtr& pending : deferred_)
+      if (pending->dest() && pending->dest()->level == 0 && pending->dest()->symbol() == target->symbol())
+        throughPending = true;
+  }
+  if (deferPostfix_ && !throughPending) {
     // The old value is the location itself; the store waits until the end
     // of the full expression.
     deferred_.push_back(std::move(store));
@@ -270,6 +278,13 @@ OperandPtr IcodeGenerator::generateCast(const CastExpression& e) {
   uint16_t from = value->type->qualifiers() & qual::Distance;
   if ((type->qualifiers() & qual::Distance) != from && value->type->isPointer() == type->isPointer() && from)
     type = type->withQualifiers((type->qualifiers() & ~qual::Distance) | from);
+  if (value->isBitField() && type->isArithmetic()) {
+    // The cast's value is no bit-field any more: it is not promoted again
+    // ((unsigned)s.c stays unsigned).
+    OperandPtr copy = makeTemporary(unqualified(type));
+    emitExpr(op::Assign, copy.get(), value.get());
+    return copy;
+  }
   return convert(std::move(value), type, true);
 }
 

@@ -103,6 +103,9 @@ int main(void)
     printf("%d ", pf->d);
     f.wide += 3;
     printf("%d %d\n", f.wide, f.a);
+    f.wide = 4;
+    v = -8325;
+    printf("%u %u %d\n", v ^ (unsigned)f.wide, v + (unsigned)f.wide, (v | (unsigned)f.wide) > 0);
     global_flags.d = -8;
     global_flags.a = 7;
     printf("%d %d %d\n", global_flags.d, global_flags.a, global_flags.d < 0);
