@@ -11,7 +11,18 @@ namespace {
 
 using runtimetest::Config;
 
-const char* const kPrograms[] = {"printf_int", "scanf_int", "strings", "sort", "convert", "times"};
+// The programs, from the build: "printf_int,scanf_int,...".
+std::vector<std::string> programs() {
+  std::vector<std::string> list;
+  std::string all = HOST_PROGRAMS;
+  for (size_t start = 0; start <= all.size();) {
+    size_t end = all.find(',', start);
+    if (end == std::string::npos) end = all.size();
+    list.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  return list;
+}
 
 struct Case {
   std::string program;
@@ -20,7 +31,7 @@ struct Case {
 
 std::vector<Case> cases() {
   std::vector<Case> list;
-  for (const char* p : kPrograms)
+  for (const std::string& p : programs())
     for (const Config& c : runtimetest::configs()) list.push_back({p, c});
   return list;
 }

@@ -3,10 +3,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-/* Until kcc declares __fltused in modules that use floating point. */
-extern char _fltused;
-char *keep_fltused = &_fltused;
-
 int main(void)
 {
     double d = 1.5, e;
