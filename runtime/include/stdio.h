@@ -8,19 +8,21 @@
 
 typedef long fpos_t;
 
-/* A stream. The fields are the library's own. */
+/* A stream. The fields are the library's own (runtime/stdio/stream.inc
+   gives their offsets to the assembly that uses them). */
 typedef struct __stream {
-    unsigned char *_ptr;  /* the next byte of the buffer */
     int _rcount;          /* bytes left to read in the buffer (0: refill) */
     int _wcount;          /* room left in the buffer (0: make room) */
-    unsigned char *_base; /* the buffer, or NULL until the first transfer */
-    unsigned _size;       /* its size */
+    unsigned _size;       /* the buffer's size */
     unsigned _flags;
     int _handle;          /* the DOS handle */
     int _ungot;           /* a byte given back by ungetc, when flagged */
     int _saved;           /* _rcount while _ungot is pending */
     unsigned _tmpnum;     /* tmpfile: the number in its name, else 0 */
     unsigned char _one;   /* the buffer of an unbuffered stream */
+    unsigned char _spare;
+    unsigned char *_ptr;  /* the next byte of the buffer */
+    unsigned char *_base; /* the buffer, or NULL until the first transfer */
 } FILE;
 
 #define BUFSIZ 512

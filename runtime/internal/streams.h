@@ -15,6 +15,9 @@ int __stream_flush(FILE *f);
 /* Ends reading: the handle goes back to the position of the next byte
    that was not yet read, and the buffer is emptied. */
 int __stream_unread(FILE *f);
+/* __stream_unread, set by the code that starts reading, so that the
+   output path ends a run of reads without linking the input path. */
+extern int (*__unread_hook)(FILE *f);
 /* The slow paths of fputc and fgetc. */
 int __stream_put(int c, FILE *f);
 int __stream_get(FILE *f);

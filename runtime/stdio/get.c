@@ -46,6 +46,7 @@ int __stream_get(FILE *f)
     if (!(f->_flags & _F_READING)) {
         f->_flags |= _F_READING;
         f->_rcount = 0;
+        __unread_hook = __stream_unread;
     }
     if (f->_flags & _F_EOF)
         return EOF;

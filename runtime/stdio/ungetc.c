@@ -17,6 +17,7 @@ int ungetc(int c, FILE *f)
         f->_flags |= _F_READING;
         f->_rcount = 0;
         f->_ptr = f->_base;
+        __unread_hook = __stream_unread;
     }
     f->_flags = (f->_flags | _F_UNGOT) & ~_F_EOF;
     f->_ungot = (unsigned char)c;

@@ -1,0 +1,98 @@
+; int __stream_flush(FILE *f): writes out what the buffer holds (at the
+; file's end in append mode); 0, or EOF with the error flag set (errno
+; ENOSPC when the disk was full).
+		option	/g1 /u
+		include	model.inc
+		processor
+		segments
+		include	stdio/stream.inc
+
+		extroutine	___os_write
+		extroutine	___os_seek
+		extrn	_errno:word
+
+ENOSPC		equ	28
+
+FILE_ARG	equ	ARG
+
+file		macro
+IF FARPTRS
+		les	bx,dword ptr [bp+FILE_ARG]
+ELSE
+		mov	bx,word ptr [bp+FILE_ARG]
+ENDIF
+		endm
+
+IF FARPTRS
+FS		equ	<es:>
+ELSE
+FS		equ	<ds:>
+ENDIF
+
+cseg		segment
+		routine	___stream_flush
+		push	bp
+		mov	bp,sp
+		push	si
+		file
+		xor	ax,ax
+		test	word ptr FS[bx+F_FLAGS],FL_WRITING
+		jnz	pending
+		jmp	done
+pending:
+		mov	si,word ptr FS[bx+F_PTR]
+		mov	ax,word ptr FS[bx+F_BASE]
+		mov	word ptr FS[bx+F_PTR],ax
+		sub	si,ax				; SI: the bytes to write
+		xor	ax,ax
+		test	word ptr FS[bx+F_FLAGS],FL_NOBUF
+		jnz	set_room
+		mov	ax,word ptr FS[bx+F_SIZE]
+set_room:	mov	word ptr FS[bx+F_WCOUNT],ax
+		xor	ax,ax
+		or	si,si
+		jz	done
+		test	word ptr FS[bx+F_FLAGS],FL_APPEND
+		jz	write
+		mov	ax,2				; SEEK_END
+		push	ax
+		xor	ax,ax
+		push	ax
+		push	ax
+		push	word ptr FS[bx+F_HANDLE]
+		call	___os_seek
+		add	sp,8
+		and	ax,dx
+		inc	ax
+		jz	failed				; -1L
+		file
+write:		push	si
+IF FARPTRS
+		push	word ptr es:[bx+F_BASE+2]
+ENDIF
+		push	word ptr FS[bx+F_BASE]
+		push	word ptr FS[bx+F_HANDLE]
+		call	___os_write
+		add	sp,4+DATAPTR
+		cmp	ax,si
+		je	written
+		or	ax,ax
+		js	failed
+IF FARDATA
+		mov	bx,seg _errno
+		mov	es,bx
+		mov	word ptr es:[_errno],ENOSPC
+ELSE
+		mov	word ptr [_errno],ENOSPC
+ENDIF
+failed:		file
+		or	word ptr FS[bx+F_FLAGS],FL_ERR
+		mov	ax,-1
+		jmp	short done
+written:	xor	ax,ax
+done:		pop	si
+		pop	bp
+		ret
+___stream_flush	endp
+cseg		ends
+		end
