@@ -2,7 +2,7 @@
 ;   unsigned __os_alloc(unsigned paragraphs): the block's segment, or 0
 ;   int __os_free(unsigned segment): 0, or -1
 ;   int __os_resize(unsigned segment, unsigned paragraphs): 0, or -1
-		option	/g1 /u
+		option	/g1 /u /or
 		include	model.inc
 		processor
 		segments

@@ -1,5 +1,5 @@
 ; int __os_close(int handle): 0, or -1.
-		option	/g1 /u
+		option	/g1 /u /or
 		include	model.inc
 		processor
 		segments

@@ -1,6 +1,6 @@
 ; int __os_devinfo(int handle): the handle's device information word
 ; (bit 7 set for a device), or -1.
-		option	/g1 /u
+		option	/g1 /u /or
 		include	model.inc
 		processor
 		segments

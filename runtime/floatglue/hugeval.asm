@@ -1,5 +1,5 @@
 ; HUGE_VAL: positive infinity.
-		option	/g1 /u
+		option	/g1 /u /or
 		include	model.inc
 		processor
 		segments

@@ -1,5 +1,5 @@
 ; void segread(struct SREGS *s): the segment registers now.
-		option	/g1 /u
+		option	/g1 /u /or
 		include	model.inc
 		processor
 		segments

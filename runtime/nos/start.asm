@@ -1,11 +1,10 @@
 ; The start-up of a program without DOS (nos): no PSP and no command line.
 ; DS and SS are set to DGROUP and the stack to the end of the STACK segment
-; (8 KB); the uninitialised data is cleared, the coprocessor reset, the
-; start-up table runs, then main(0, {NULL}) and exit with its value. The
+; (8 KB); the uninitialised data is cleared, the start-up table runs, then main(0, {NULL}) and exit with its value. The
 ; near heap grows above the stack, into memory the program is trusted to
 ; own. The segments go in the DOS order, with a null area at DGROUP's
 ; offset 0.
-		option	/g1 /u
+		option	/g1 /u /or
 		include	model.inc
 		processor
 		dosseg
@@ -79,8 +78,6 @@ start:		cli
 		rep	stosw
 		adc	cx,cx
 		rep	stosb
-		fninit
-		fldcw	word ptr cs:[control_word]
 		mov	si,offset DGROUP:__init_begin
 table_next:	cmp	si,offset DGROUP:__init_end
 		jae	table_done
@@ -99,8 +96,5 @@ ENDIF
 		call	_main
 		push	ax
 		call	_exit
-
-; 53-bit precision, rounding to nearest, exceptions masked.
-control_word	dw	027Fh
 cseg		ends
 		end	start

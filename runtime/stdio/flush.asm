@@ -1,7 +1,7 @@
 ; int __stream_flush(FILE *f): writes out what the buffer holds (at the
 ; file's end in append mode); 0, or EOF with the error flag set (errno
 ; ENOSPC when the disk was full).
-		option	/g1 /u
+		option	/g1 /u /or
 		include	model.inc
 		processor
 		segments

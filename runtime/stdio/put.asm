@@ -3,7 +3,7 @@
 ; turns a new line into CR LF in text mode, and writes the buffer out when
 ; it is full, after a new line on a line-buffered stream, or at once when
 ; the stream is unbuffered. Returns the byte, or EOF.
-		option	/g1 /u
+		option	/g1 /u /or
 		include	model.inc
 		processor
 		segments

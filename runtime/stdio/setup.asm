@@ -3,7 +3,7 @@
 ; flushed at each new line when it is a device); standard error and
 ; streams without a buffer are unbuffered (their one-byte buffer _one). The
 ; clean-up at exit is installed.
-		option	/g1 /u
+		option	/g1 /u /or
 		include	model.inc
 		processor
 		segments

@@ -1,7 +1,7 @@
 ; size_t __stream_write(const char *data, size_t n, FILE *f): n bytes out
 ; as fputc would write them; runs without a new line are copied into the
 ; buffer whole. Returns the count written.
-		option	/g1 /u
+		option	/g1 /u /or
 		include	model.inc
 		processor
 		segments

@@ -1,6 +1,6 @@
 ; Puts the building of environ into the start-up table; linked with
 ; environ.c, which refers to it.
-		option	/g1 /u
+		option	/g1 /u /or
 		include	model.inc
 		processor
 		segments

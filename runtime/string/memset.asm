@@ -1,5 +1,5 @@
 ; memset with the model's data pointers (body in string/memset.inc).
-		option	/g1 /u
+		option	/g1 /u /or
 		include	model.inc
 		processor
 		segments
