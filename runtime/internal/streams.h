@@ -18,6 +18,9 @@ int __stream_unread(FILE *f);
 /* __stream_unread, set by the code that starts reading, so that the
    output path ends a run of reads without linking the input path. */
 extern int (*__unread_hook)(FILE *f);
+/* Moves an append stream to its end; set by fopen for such streams, run
+   when a run of writes begins. */
+extern int (*__append_hook)(FILE *f);
 /* The slow paths of fputc and fgetc. */
 int __stream_put(int c, FILE *f);
 int __stream_get(FILE *f);

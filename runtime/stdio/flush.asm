@@ -1,6 +1,6 @@
-; int __stream_flush(FILE *f): writes out what the buffer holds (at the
-; file's end in append mode); 0, or EOF with the error flag set (errno
-; ENOSPC when the disk was full).
+; int __stream_flush(FILE *f): writes out what the buffer holds; 0, or EOF
+; with the error flag set (errno ENOSPC when the disk was full). (An append
+; stream was moved to its end when its run of writes began.)
 		option	/g1 /u /or
 		include	model.inc
 		processor
@@ -8,7 +8,6 @@
 		include	stdio/stream.inc
 
 		extroutine	___os_write
-		extroutine	___os_seek
 		extrn	_errno:word
 
 ENOSPC		equ	28
@@ -52,21 +51,7 @@ set_room:	mov	word ptr FS[bx+F_WCOUNT],ax
 		xor	ax,ax
 		or	si,si
 		jz	done
-		test	word ptr FS[bx+F_FLAGS],FL_APPEND
-		jz	write
-		mov	ax,2				; SEEK_END
-		push	ax
-		xor	ax,ax
-		push	ax
-		push	ax
-		push	word ptr FS[bx+F_HANDLE]
-		call	___os_seek
-		add	sp,8
-		and	ax,dx
-		inc	ax
-		jz	failed				; -1L
-		file
-write:		push	si
+		push	si
 IF FARPTRS
 		push	word ptr es:[bx+F_BASE+2]
 ENDIF

@@ -1,5 +1,6 @@
 ; int __stream_put(int c, FILE *f): the slow path of output. Starts writing
-; (ending a run of reads through __unread_hook, set by the reading code),
+; (ending a run of reads through __unread_hook, set by the reading code;
+; moving an append stream to its end through __append_hook, set by fopen),
 ; turns a new line into CR LF in text mode, and writes the buffer out when
 ; it is full, after a new line on a line-buffered stream, or at once when
 ; the stream is unbuffered. Returns the byte, or EOF.
@@ -14,11 +15,10 @@
 
 dseg		segment
 ; int (*__unread_hook)(FILE *f): __stream_unread once something was read.
-		public	___unread_hook
-___unread_hook	dw	0
-IF FARCODE
-		dw	0
-ENDIF
+		public	___unread_hook, ___append_hook
+___unread_hook	dw	CODEPTR/2 dup(0)
+; int (*__append_hook)(FILE *f): moves an append stream to its end.
+___append_hook	dw	CODEPTR/2 dup(0)
 dseg		ends
 
 C_ARG		equ	ARG
@@ -97,13 +97,8 @@ writable:	test	ax,FL_SETUP
 set_up:		test	word ptr FS[bx+F_FLAGS],FL_READING
 		jz	not_reading
 IF FARCODE
-		mov	ax,word ptr [___unread_hook]
-		or	ax,word ptr [___unread_hook+2]
-		jz	not_reading
-		with_file	<dword ptr [___unread_hook]>
+		with_file	<dword ptr [___unread_hook]>	; set: something was read
 ELSE
-		cmp	word ptr [___unread_hook],0
-		je	not_reading
 		with_file	<word ptr [___unread_hook]>
 ENDIF
 		or	ax,ax
@@ -115,6 +110,17 @@ not_reading:	test	word ptr FS[bx+F_FLAGS],FL_WRITING
 		or	word ptr FS[bx+F_FLAGS],FL_WRITING
 		mov	ax,word ptr FS[bx+F_BASE]
 		mov	word ptr FS[bx+F_PTR],ax
+		test	word ptr FS[bx+F_FLAGS],FL_APPEND
+		jz	writing
+IF FARCODE
+		with_file	<dword ptr [___append_hook]>	; set: fopen made it
+ELSE
+		with_file	<word ptr [___append_hook]>
+ENDIF
+		or	ax,ax
+		jz	at_end
+		jmp	error
+at_end:		file
 writing:	mov	al,byte ptr [bp+C_ARG]
 		cmp	al,10
 		jne	plain

@@ -14,7 +14,7 @@ BUFSIZ		equ	512
 		extroutine	___os_devinfo
 		extroutine	___flush_std
 		extrn	___iob:byte
-		extrn	___exit_streams:word
+		extrn	___exit_streams:word		; in DGROUP (stdlib/exit.asm)
 
 bseg		segment
 		public	___stdin_buffer, ___stdout_buffer
@@ -40,12 +40,10 @@ ENDIF
 
 ; Jumps to target unless the FILE argument is __iob[index].
 unless_stream	macro	index, target
-		mov	ax,word ptr [bp+FILE_ARG]
-		cmp	ax,offset ___iob + index * (F_BASE + DATAPTR)
+		cmp	word ptr [bp+FILE_ARG],offset ___iob + index * (F_BASE + DATAPTR)
 		jne	target
 IF FARPTRS
-		mov	ax,word ptr [bp+FILE_ARG+2]
-		cmp	ax,seg ___iob
+		cmp	word ptr [bp+FILE_ARG+2],seg ___iob
 		jne	target
 ENDIF
 		endm
@@ -106,25 +104,16 @@ IF FARPTRS
 		mov	word ptr es:[bx+F_PTR+2],ax
 ENDIF
 ; The clean-up at exit: the standard streams', unless one is set.
-IF FARDATA
-		mov	bx,seg ___exit_streams
-		mov	es,bx
-		mov	bx,offset ___exit_streams
-ELSE
-		push	ds
-		pop	es
-		mov	bx,offset DGROUP:___exit_streams
-ENDIF
-		mov	ax,word ptr es:[bx]
+		mov	ax,word ptr [___exit_streams]
 IF FARCODE
-		or	ax,word ptr es:[bx+2]
+		or	ax,word ptr [___exit_streams+2]
 ELSE
 		or	ax,ax
 ENDIF
 		jnz	done
-		mov	word ptr es:[bx],offset ___flush_std
+		mov	word ptr [___exit_streams],offset ___flush_std
 IF FARCODE
-		mov	word ptr es:[bx+2],seg ___flush_std
+		mov	word ptr [___exit_streams+2],seg ___flush_std
 ENDIF
 done:		pop	bp
 		ret
