@@ -207,6 +207,37 @@ TEST(DosPrograms, UnderDosbox) {
   }
 }
 
+// system() through COMSPEC's command interpreter, which only DOSBox has.
+TEST(Shell, RunsACommandUnderDosbox) {
+  if (!dosrun::dosboxAvailable()) GTEST_SKIP() << "DOSBox is not installed";
+  testsupport::TempDir dir;
+  std::string program = runtimetest::build(dir, {runtimetest::programDir() + "/shell.c"}, runtimetest::configs()[0]);
+  ASSERT_FALSE(program.empty());
+  dosrun::RunRequest request;
+  request.program = program;
+  dosrun::RunOutcome o = dosrun::runInDosbox(request);
+  ASSERT_TRUE(o.completed) << o.error;
+  EXPECT_EQ(runtimetest::unixLines(o.out), "interpreter 1\nstatus 0, file 1, [from the shell]\n");
+}
+
+// The emulator runner's instruction count: deterministic, and what the
+// benchmarks report.
+TEST(InstructionCount, IsTheSameOnEveryRun) {
+  testsupport::TempDir dir;
+  std::string program = runtimetest::build(dir, {runtimetest::programDir() + "/args.c"}, runtimetest::configs()[0]);
+  ASSERT_FALSE(program.empty());
+  dosrun::RunRequest request;
+  request.program = program;
+  request.countInstructions = true;
+  dosrun::RunOutcome first = dosrun::runInEmulator(request);
+  dosrun::RunOutcome second = dosrun::runInEmulator(request);
+  ASSERT_TRUE(first.completed) << first.error;
+  EXPECT_GT(first.instructions, 1000u);
+  EXPECT_EQ(first.instructions, second.instructions);
+  request.countInstructions = false;
+  EXPECT_EQ(dosrun::runInEmulator(request).instructions, 0u);
+}
+
 // Without DOS: the program's console routines are the only way out.
 TEST(Nos, RunsOnTheProgramsOwnConsole) {
   for (const Config& base : runtimetest::configs()) {
