@@ -2,9 +2,7 @@
 ;   int __os_getch(int echo): one key (DOS 7, or 1 with echo)
 ;   int __os_kbhit(void): nonzero when a key waits
 ;   void __os_putch(int c)
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 cseg		segment

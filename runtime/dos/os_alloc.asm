@@ -2,9 +2,7 @@
 ;   unsigned __os_alloc(unsigned paragraphs): the block's segment, or 0
 ;   int __os_free(unsigned segment): 0, or -1
 ;   int __os_resize(unsigned segment, unsigned paragraphs): 0, or -1
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 		include	dos/dos.inc
 
@@ -30,9 +28,7 @@ ___os_alloc	endp
 		mov	es,word ptr [bp+ARG]
 		mov	ah,49h
 		int	21h
-		jc	freed
-		xor	ax,ax
-freed:		check_carry
+		zero_or_fail
 		pop	bp
 		ret
 ___os_free	endp
@@ -44,9 +40,7 @@ ___os_free	endp
 		mov	bx,word ptr [bp+ARG+2]
 		mov	ah,4Ah
 		int	21h
-		jc	resized
-		xor	ax,ax
-resized:	check_carry
+		zero_or_fail
 		pop	bp
 		ret
 ___os_resize	endp

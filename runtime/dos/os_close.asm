@@ -1,7 +1,5 @@
 ; int __os_close(int handle): 0, or -1.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 		include	dos/dos.inc
 
@@ -12,10 +10,7 @@ cseg		segment
 		mov	bx,word ptr [bp+ARG]
 		mov	ah,3Eh
 		int	21h
-		jc	failed
-		xor	ax,ax
-failed:
-		check_carry
+		zero_or_fail
 		pop	bp
 		ret
 ___os_close	endp

@@ -1,9 +1,7 @@
 ; int __os_create(const char *name, int exclusive): creates or truncates
 ; the file (fails when it exists if exclusive), open for reading and
 ; writing; a handle, or -1.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 		include	dos/dos.inc
 

@@ -1,8 +1,6 @@
 ; int __os_devinfo(int handle): the handle's device information word
 ; (bit 7 set for a device), or -1.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 		include	dos/dos.inc
 

@@ -1,9 +1,7 @@
 ; int __os_exec(const char *path, const char *tail): runs the program at
 ; path with the command tail (a length byte, the text, CR) and the
 ; program's own environment; its exit code, or -1.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 		include	dos/dos.inc
 

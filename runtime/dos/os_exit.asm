@@ -1,8 +1,6 @@
 ; void __os_exit(int status): ends the program with the low byte of status
 ; as its exit code.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 cseg		segment

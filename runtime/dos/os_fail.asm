@@ -1,8 +1,6 @@
 ; int __os_fail(int dos_error): sets errno from a DOS error code and
 ; returns -1.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 		extrn	_errno:word

@@ -1,8 +1,6 @@
 ; int __os_grow(unsigned top): resizes the program's memory block so that
 ; DGROUP reaches offset top (0 for 64 KB); 0, or -1 with errno ENOMEM.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 		include	dos/dos.inc
 

@@ -1,8 +1,6 @@
 ; int __os_open(const char *name, int access): a handle, or -1. The access
 ; byte is DOS's: 0 read, 1 write, 2 both.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 		include	dos/dos.inc
 

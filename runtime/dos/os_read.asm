@@ -1,7 +1,5 @@
 ; int __os_read(int handle, void *buffer, unsigned count): bytes read, or -1.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 		include	dos/dos.inc
 

@@ -1,7 +1,5 @@
 ; int __os_remove(const char *name): 0, or -1.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 		include	dos/dos.inc
 
@@ -14,10 +12,7 @@ cseg		segment
 		mov	ah,41h
 		int	21h
 		restoreds
-		jc	failed
-		xor	ax,ax
-failed:
-		check_carry
+		zero_or_fail
 		pop	bp
 		ret
 ___os_remove	endp

@@ -1,7 +1,5 @@
 ; int __os_rename(const char *from, const char *to): 0, or -1.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 		include	dos/dos.inc
 
@@ -17,10 +15,7 @@ cseg		segment
 		int	21h
 		restoreds
 		pop	di
-		jc	failed
-		xor	ax,ax
-failed:
-		check_carry
+		zero_or_fail
 		pop	bp
 		ret
 ___os_rename	endp

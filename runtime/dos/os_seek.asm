@@ -1,8 +1,6 @@
 ; long __os_seek(int handle, long offset, int whence): the new position,
 ; or -1. whence is 0 (start), 1 (current) or 2 (end).
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 		include	dos/dos.inc
 

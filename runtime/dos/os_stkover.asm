@@ -1,8 +1,6 @@
 ; __stack_overflow: the end of a program whose stack ran out, called by
 ; __stack_chk. A message on standard error, exit code 255.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 dseg		segment

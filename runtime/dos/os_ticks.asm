@@ -1,8 +1,6 @@
 ; long __os_ticks(void): timer ticks since midnight from the BIOS, with a
 ; day's worth (1573040) added for every midnight passed while running.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 bseg		segment

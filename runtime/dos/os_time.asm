@@ -1,8 +1,6 @@
 ; int __os_time(struct __os_time *t): the local date and time from DOS;
 ; returns 0.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 cseg		segment

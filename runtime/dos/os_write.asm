@@ -1,8 +1,6 @@
 ; int __os_write(int handle, const void *buffer, unsigned count): bytes
 ; written (fewer than asked when the disk is full), or -1.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 		include	dos/dos.inc
 

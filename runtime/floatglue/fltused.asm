@@ -1,9 +1,7 @@
 ; __fltused: the compiler declares it in every module that uses a floating
 ; type, which links this module. It puts the floating-point initialisation
 ; and the hooks of the conversions into the start-up table.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 		startup_entry	__fpinit

@@ -1,7 +1,5 @@
 ; HUGE_VAL: positive infinity.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 kseg		segment

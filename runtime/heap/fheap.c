@@ -4,6 +4,7 @@
    from the segment. An arena that becomes empty goes back to DOS. */
 #include <malloc.h>
 #include <string.h>
+#include "doscall.h"
 #include "os.h"
 
 #define HEAP_Q far
@@ -26,33 +27,7 @@ static unsigned last_used;
 
 static void use(unsigned segment)
 {
-    union {
-        char far *p;
-        unsigned w[2];
-    } u;
-    u.w[0] = 0;
-    u.w[1] = segment;
-    base = u.p;
-}
-
-static unsigned segment_of(void far *p)
-{
-    union {
-        void far *p;
-        unsigned w[2];
-    } u;
-    u.p = p;
-    return u.w[1];
-}
-
-static unsigned offset_of(void far *p)
-{
-    union {
-        void far *p;
-        unsigned w[2];
-    } u;
-    u.p = p;
-    return u.w[0];
+    base = (char far *)__far_pointer(segment, 0);
 }
 
 /* Takes a block from the arena in use; the data's offset, or 0. */
@@ -154,9 +129,9 @@ void _ffree(void far *p)
     unsigned segment;
     if (!p)
         return;
-    segment = segment_of(p);
+    segment = __segment_of(p);
     use(segment);
-    give(offset_of(p) - 2);
+    give(__offset_of(p) - 2);
     release_if_empty(segment);
 }
 
@@ -169,8 +144,8 @@ void far *_frealloc(void far *p, size_t n)
         return _fmalloc(n);
     if (!need)
         return 0;
-    use(segment_of(p));
-    offset = offset_of(p);
+    use(__segment_of(p));
+    offset = __offset_of(p);
     {
         unsigned head = W(FREE);
         int done = arena_resize(&head, offset, need, W(END));
@@ -181,7 +156,7 @@ void far *_frealloc(void far *p, size_t n)
     q = _fmalloc(n);
     if (q) {
         unsigned old;
-        use(segment_of(p));
+        use(__segment_of(p));
         old = arena_data_size(offset);
         _fmemcpy(q, p, old < n ? old : n);
         _ffree(p);
@@ -191,6 +166,6 @@ void far *_frealloc(void far *p, size_t n)
 
 size_t _fmsize(void far *p)
 {
-    use(segment_of(p));
-    return arena_data_size(offset_of(p));
+    use(__segment_of(p));
+    return arena_data_size(__offset_of(p));
 }

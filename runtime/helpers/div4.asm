@@ -3,9 +3,7 @@
 ; quotient or the remainder comes back in DX:AX. A signed quotient is
 ; truncated toward zero and the remainder takes the dividend's sign. Keeps
 ; every register but AX and DX.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 cseg		segment

@@ -3,9 +3,7 @@
 ; Also the C function void far *_fmemcpy(void far *d, const void far *s,
 ; size_t n): the destination comes back in DX:AX. Keeps every other
 ; register.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 cseg		segment

@@ -1,9 +1,7 @@
 ; 32-bit multiplication: DX:AX times the 4 bytes pushed by the caller; the
 ; product's low 32 bits in DX:AX (the same signed or not). Keeps every
 ; register but AX and DX.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 cseg		segment

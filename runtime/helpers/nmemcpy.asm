@@ -2,9 +2,7 @@
 ; source, then the destination, and pops them afterwards. The destination
 ; comes back in AX (as from the C function void *_nmemcpy(void near *d,
 ; const void near *s, size_t n)). Keeps every other register.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 cseg		segment

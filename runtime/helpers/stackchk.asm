@@ -2,9 +2,7 @@
 ; taken from SP). When SP minus that size comes within STACK_MARGIN bytes of
 ; the stack's bottom, the program ends through __stack_overflow (a message
 ; on standard error and exit code 255). Keeps every register.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 ; Room left for routines that do not check (the library) and interrupts.

@@ -21,6 +21,9 @@ extern int (*__unread_hook)(FILE *f);
 /* Moves an append stream to its end; set by fopen for such streams, run
    when a run of writes begins. */
 extern int (*__append_hook)(FILE *f);
+/* Begins (or goes on with) a run of reads: the buffering chosen, pending
+   output written out; 0, or EOF. */
+int __stream_start_reading(FILE *f);
 /* The slow paths of fputc and fgetc. */
 int __stream_put(int c, FILE *f);
 int __stream_get(FILE *f);
@@ -37,6 +40,8 @@ unsigned __stream_mode(const char *mode);
 int __stream_open(const char *name, unsigned flags);
 /* Makes the buffer of a stream opened by fopen. */
 void __stream_buffer(FILE *f);
+/* Opens name with mode into the free FILE f; f, or NULL. */
+FILE *__stream_init(FILE *f, const char *name, const char *mode);
 
 /* Run at exit: flushes the standard streams, or every stream once fopen
    is linked. */

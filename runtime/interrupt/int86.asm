@@ -6,9 +6,7 @@
 ; interrupt instruction is patched into the code (real mode allows it) and
 ; the state it needs is kept beside it, addressed through CS, because DS
 ; is the caller's choice during the interrupt.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 ; Offsets in union REGS and struct SREGS.

@@ -1,9 +1,7 @@
 ; Port I/O: int inp(unsigned port), unsigned inpw(unsigned port),
 ; int outp(unsigned port, int value), unsigned outpw(unsigned port,
 ; unsigned value).
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 cseg		segment

@@ -1,7 +1,5 @@
 ; void segread(struct SREGS *s): the segment registers now.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 cseg		segment

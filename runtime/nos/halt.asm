@@ -1,8 +1,6 @@
 ; void _nos_exit(int status): the default end of a program without DOS,
 ; used when the program defines none: interrupts off, the processor halted.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 cseg		segment

@@ -2,9 +2,7 @@
 ; stands for the paragraph after 64 KB of DGROUP, _nos_memory_end for
 ; A000h (the start of video memory on a PC). A program overrides them by
 ; defining both.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 dseg		segment

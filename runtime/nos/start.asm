@@ -4,9 +4,7 @@
 ; near heap grows above the stack, into memory the program is trusted to
 ; own. The segments go in the DOS order, with a null area at DGROUP's
 ; offset 0.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		dosseg
 		segments
 		table_segments

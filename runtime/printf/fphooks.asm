@@ -1,9 +1,7 @@
 ; The hooks to the floating-point conversions (see internal/fphooks.h),
 ; empty until the __fltused module sets them at start-up. In DGROUP, where
 ; the printf and scanf engines reach them through DS.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 bseg		segment

@@ -5,9 +5,7 @@
 ; runs; p->count counts every byte, p->failed is set when a write falls
 ; short. The floating conversions go through __fp_format_hook, set only
 ; when floating point is linked. Returns p->count.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 		extrn	___fp_format_hook:word
@@ -564,7 +562,7 @@ conv_hex	endp
 
 conv_char	proc	near
 		arg_word
-		mov	byte ptr [bp+L_DIGITS],al
+one_char:	mov	byte ptr [bp+L_DIGITS],al
 		mov	cx,1
 		body_frame	L_DIGITS
 		and	byte ptr [bp+L_FLAGS],F_LEFT
@@ -572,11 +570,8 @@ conv_char	proc	near
 conv_char	endp
 
 conv_percent	proc	near
-		mov	byte ptr [bp+L_DIGITS],'%'
-		mov	cx,1
-		body_frame	L_DIGITS
-		and	byte ptr [bp+L_FLAGS],F_LEFT
-		jmp	field
+		mov	al,'%'
+		jmp	one_char
 conv_percent	endp
 
 conv_string	proc	near

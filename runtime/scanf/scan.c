@@ -3,6 +3,7 @@
    of a constant and convert it through the hook that links in only with
    floating point. */
 #include <ctype.h>
+#include "digits.h"
 #include <string.h>
 #include "format.h"
 #include "fphooks.h"
@@ -26,17 +27,6 @@ static void skip_space(struct input *in)
 {
     while (in->c != EOF && isspace(in->c))
         next(in);
-}
-
-static int digit_value(int c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A' + 10;
-    return 99;
 }
 
 /* Reads an integer in base (0: by its prefix) of at most width bytes;
@@ -64,8 +54,8 @@ static int read_integer(struct input *in, int width, int base, unsigned long *va
     }
     if (base == 0)
         base = 10;
-    for (; width > 0 && digit_value(in->c) < base; width--) {
-        v = v * (unsigned)base + (unsigned)digit_value(in->c);
+    for (; width > 0 && __digit_value(in->c) < base; width--) {
+        v = v * (unsigned)base + (unsigned)__digit_value(in->c);
         digits++;
         next(in);
     }

@@ -1,9 +1,7 @@
 ; setjmp and longjmp. The buffer holds SP, BP, SI, DI, DS and the return
 ; address (offset, and segment with far code), as SP is after setjmp
 ; returns.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 cseg		segment

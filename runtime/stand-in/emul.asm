@@ -4,7 +4,6 @@
 ; of their operand (2 bytes, or 4 with far data); the operations work on
 ; the two values loaded last (the first loaded is "below"). __fpinit
 ; resets the coprocessor as the real emulator resets its stack.
-		option	/g1 /u /or
 		include	model.inc
 		.8087
 DGROUP		group	kseg,dseg,bseg

@@ -1,9 +1,7 @@
 ; A stand-in for the coprocessor initialisation, used until the real one
 ; is in runtime/float: FNINIT, then 53-bit precision, rounding to nearest
 ; and every exception masked.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		.8087
 		segments
 

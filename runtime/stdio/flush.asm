@@ -1,9 +1,7 @@
 ; int __stream_flush(FILE *f): writes out what the buffer holds; 0, or EOF
 ; with the error flag set (errno ENOSPC when the disk was full). (An append
 ; stream was moved to its end when its run of writes began.)
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 		include	stdio/stream.inc
 
@@ -13,20 +11,6 @@
 ENOSPC		equ	28
 
 FILE_ARG	equ	ARG
-
-file		macro
-IF FARPTRS
-		les	bx,dword ptr [bp+FILE_ARG]
-ELSE
-		mov	bx,word ptr [bp+FILE_ARG]
-ENDIF
-		endm
-
-IF FARPTRS
-FS		equ	<es:>
-ELSE
-FS		equ	<ds:>
-ENDIF
 
 cseg		segment
 		routine	___stream_flush

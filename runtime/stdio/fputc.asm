@@ -1,8 +1,6 @@
 ; int fputc(int c, FILE *f): one byte into the buffer while there is room;
 ; a new line, a full buffer and the first write take __stream_put.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 		include	stdio/stream.inc
 

@@ -22,6 +22,25 @@ static int fill(FILE *f)
     return n;
 }
 
+int __stream_start_reading(FILE *f)
+{
+    if (!(f->_flags & _F_SETUP))
+        __stream_setup(f);
+    if (f->_flags & _F_WRITING) {
+        if (__stream_flush(f))
+            return EOF;
+        f->_flags &= ~_F_WRITING;
+        f->_wcount = 0;
+    }
+    if (!(f->_flags & _F_READING)) {
+        f->_flags |= _F_READING;
+        f->_rcount = 0;
+        f->_ptr = f->_base;
+        __unread_hook = __stream_unread;
+    }
+    return 0;
+}
+
 int __stream_get(FILE *f)
 {
     unsigned char c;
@@ -35,19 +54,8 @@ int __stream_get(FILE *f)
         errno = EBADF;
         return EOF;
     }
-    if (!(f->_flags & _F_SETUP))
-        __stream_setup(f);
-    if (f->_flags & _F_WRITING) {
-        if (__stream_flush(f))
-            return EOF;
-        f->_flags &= ~_F_WRITING;
-        f->_wcount = 0;
-    }
-    if (!(f->_flags & _F_READING)) {
-        f->_flags |= _F_READING;
-        f->_rcount = 0;
-        __unread_hook = __stream_unread;
-    }
+    if (__stream_start_reading(f))
+        return EOF;
     if (f->_flags & _F_EOF)
         return EOF;
     if (f->_rcount == 0 && fill(f) <= 0)

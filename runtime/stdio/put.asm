@@ -4,9 +4,7 @@
 ; turns a new line into CR LF in text mode, and writes the buffer out when
 ; it is full, after a new line on a line-buffered stream, or at once when
 ; the stream is unbuffered. Returns the byte, or EOF.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 		include	stdio/stream.inc
 
@@ -23,20 +21,6 @@ dseg		ends
 
 C_ARG		equ	ARG
 FILE_ARG	equ	ARG+2
-
-file		macro
-IF FARPTRS
-		les	bx,dword ptr [bp+FILE_ARG]
-ELSE
-		mov	bx,word ptr [bp+FILE_ARG]
-ENDIF
-		endm
-
-IF FARPTRS
-FS		equ	<es:>
-ELSE
-FS		equ	<ds:>
-ENDIF
 
 ; Calls routine(f); the result in AX.
 with_file	macro	routine

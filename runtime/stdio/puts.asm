@@ -1,7 +1,5 @@
 ; int puts(const char *s): s and a new line to standard output; 0, or EOF.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 		extroutine	___stream_write

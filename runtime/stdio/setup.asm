@@ -3,9 +3,7 @@
 ; flushed at each new line when it is a device); standard error and
 ; streams without a buffer are unbuffered (their one-byte buffer _one). The
 ; clean-up at exit is installed.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 		include	stdio/stream.inc
 
@@ -23,20 +21,6 @@ ___stdout_buffer db	BUFSIZ dup(?)
 bseg		ends
 
 FILE_ARG	equ	ARG
-
-file		macro
-IF FARPTRS
-		les	bx,dword ptr [bp+FILE_ARG]
-ELSE
-		mov	bx,word ptr [bp+FILE_ARG]
-ENDIF
-		endm
-
-IF FARPTRS
-FS		equ	<es:>
-ELSE
-FS		equ	<ds:>
-ENDIF
 
 ; Jumps to target unless the FILE argument is __iob[index].
 unless_stream	macro	index, target

@@ -1,9 +1,7 @@
 ; size_t __stream_write(const char *data, size_t n, FILE *f): n bytes out
 ; as fputc would write them; runs without a new line are copied into the
 ; buffer whole. Returns the count written.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 		include	stdio/stream.inc
 
@@ -12,22 +10,6 @@
 DATA_ARG	equ	ARG
 COUNT_ARG	equ	ARG+DATAPTR
 FILE_ARG	equ	ARG+DATAPTR+2
-
-; ES:BX (or BX) = the FILE.
-file		macro
-IF FARPTRS
-		les	bx,dword ptr [bp+FILE_ARG]
-ELSE
-		mov	bx,word ptr [bp+FILE_ARG]
-ENDIF
-		endm
-
-; The segment of the FILE's fields.
-IF FARPTRS
-FS		equ	<es:>
-ELSE
-FS		equ	<ds:>
-ENDIF
 
 cseg		segment
 		routine	___stream_write

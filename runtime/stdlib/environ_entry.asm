@@ -1,8 +1,6 @@
 ; Puts the building of environ into the start-up table; linked with
 ; environ.c, which refers to it.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 		startup_entry	___build_environ

@@ -2,9 +2,7 @@
 ; then the end of the program. Both steps are hooks that atexit and the
 ; streams set on first use (internal/cleanup.h), so a program that uses
 ; neither links neither.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 		extroutine	___os_exit

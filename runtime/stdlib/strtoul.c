@@ -1,20 +1,10 @@
 /* strtol and strtoul: blanks, a sign, then digits in base 2 to 36 (0: by
    the prefix 0x or 0); out-of-range values are clamped with ERANGE. */
 #include <ctype.h>
+#include "digits.h"
 #include <errno.h>
 #include <limits.h>
 #include <stdlib.h>
-
-static int digit_value(int c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A' + 10;
-    return 99;
-}
 
 /* Reads the magnitude; *negative tells the sign, *overflow whether it
    passed ULONG_MAX. */
@@ -30,7 +20,7 @@ static unsigned long scan(const char *s, char **end, int base, int *negative, in
         p++;
     if (*p == '+' || *p == '-')
         *negative = *p++ == '-';
-    if ((base == 0 || base == 16) && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && digit_value(p[2]) < 16) {
+    if ((base == 0 || base == 16) && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && __digit_value(p[2]) < 16) {
         p += 2;
         base = 16;
     } else if (base == 0) {
@@ -45,8 +35,8 @@ static unsigned long scan(const char *s, char **end, int base, int *negative, in
     limit = ULONG_MAX / (unsigned)base;
     last = (unsigned)(ULONG_MAX % (unsigned)base);
     digits = p;
-    for (; digit_value(*p) < base; p++) {
-        unsigned d = (unsigned)digit_value(*p);
+    for (; __digit_value(*p) < base; p++) {
+        unsigned d = (unsigned)__digit_value(*p);
         if (v > limit || (v == limit && d > last))
             *overflow = 1;
         else

@@ -1,8 +1,6 @@
 ; void *memcpy(void *d, const void *s, size_t n) with the model's data
 ; pointers. (_fmemcpy is the structure-copy helper __fmemcpy.)
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 cseg		segment

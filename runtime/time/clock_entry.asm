@@ -1,8 +1,6 @@
 ; Puts the start of clock's count into the start-up table; linked with
 ; clock.c, which refers to it.
-		option	/g1 /u /or
 		include	model.inc
-		processor
 		segments
 
 		startup_entry	___clock_start
