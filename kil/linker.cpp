@@ -9,6 +9,7 @@
 #include "kil/pass_one.h"
 #include "kil/pass_two.h"
 #include "platform/file.h"
+#include "platform/output_file.h"
 #include "platform/path.h"
 #include "platform/runtime_root.h"
 #include "rtl/console.h"
@@ -38,6 +39,7 @@ void deriveFileNames() {
   st.mapName = s.mapNameGiven ? s.mapName : st.stem + ".map";
   if (!s.mapRequested) st.mapName.clear();
   st.debugName = st.stem + ".dbg";
+  if (!st.mapName.empty() && platform::sameOutput(st.outputName, st.mapName)) fatal(1031, st.mapName);
 }
 
 // Keeps the temporary image under its documented name. The copy is made
@@ -112,8 +114,9 @@ void link(const std::vector<std::string>& args) {
   LinkState& st = state();
   Settings& s = st.settings;
   readLibraryEnvironment(s);
+  // Help that was asked for ends the run with status 0.
   if (processArguments(args, s) == ArgumentsResult::SecondHelp) {
-    setExitCode(2);
+    setExitCode(0);
     return;
   }
   // The runtime library beside the program comes last on the path.

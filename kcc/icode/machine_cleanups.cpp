@@ -27,6 +27,16 @@ bool isRegisterDirect(const Operand* o) { return o && o->isRegisterDirect(); }
 // lea takes the address of its second operand: a register cannot stand there.
 bool takesAddressOfOperand2(const MachInstr& m) { return (m.op & op::IdMask) == op::AddressOf; }
 
+// Whether the register can stand where a value is read or written at the
+// size: SI and DI have no byte halves; a high half (DX of DX:AX) cannot be
+// widened in place.
+bool fitsAccess(const Operand* reg, int32_t adjust, int32_t size, int32_t otherSize) {
+  uint32_t c = registerClassOf(reg);
+  if (size == 1 && (c == regclass::Si || c == regclass::Di)) return false;
+  if (adjust != 0 && otherSize != size) return false;
+  return true;
+}
+
 bool isWideIndex(const Operand* o, int32_t size) {
   return registerClassOf(o) == regclass::Index && o->level == 0 && size == 4;
 }
@@ -78,6 +88,8 @@ void putOperand2(MachInstr& j, const MachInstr& from) {
 // differ. Answers whether it applied and whether the move is then dropped.
 enum class Instead { No, MoveKept, MoveDropped };
 Instead useRegisterInstead(MachInstr& move, OperandPtr& slot, int32_t& size, int32_t& adjust) {
+  if (!fitsAccess(move.operand2.get(), 0, move.size2, move.size2) || (move.adjust2 != 0 && move.size1 != move.size2))
+    return Instead::No;
   if (move.size1 == move.size2) {
     slot = registerAsRead(move, slot.get());
     size = move.size2;
@@ -155,7 +167,8 @@ bool registerMoves(IcodeList& list, const ReferenceCounts& counts) {
       return false;
     };
     if (isMov(&j) && isRegisterDirect(j.operand1.get()) && !isWideIndex(j.operand1.get(), j.size1) &&
-        !touchedBetween(j.operand1.get()) &&
+        !touchedBetween(j.operand1.get()) && fitsAccess(j.operand1.get(), j.adjust1, j.size1, move->size2) &&
+        fitsAccess(r, move->adjust2, j.size1, j.size1) &&
         (j.size1 == move->size2 || (j.adjust1 == 0 && move->adjust2 == 0)) && j.size1 <= move->size1) {
       move->operand1 = j.operand1->clone();
       move->size1 = j.size1;
@@ -165,7 +178,8 @@ bool registerMoves(IcodeList& list, const ReferenceCounts& counts) {
       changed = true;
       return true;
     }
-    if (!touchedBetween(r) && !isWideIndex(r, move->size2) && move->size2 == j.size2 && !takesAddressOfOperand2(j)) {
+    if (!touchedBetween(r) && !isWideIndex(r, move->size2) && move->size2 == j.size2 && !takesAddressOfOperand2(j) &&
+        fitsAccess(r, move->adjust2, j.size2, j.size1)) {
       putOperand2(j, *move);
       changed = true;
       return false;

@@ -22,6 +22,7 @@ const char* regclass::name(uint32_t c) {
     case Accumulator: return "AR";
     case Index: return "IR";
     case Count: return "CX";
+    case Dx: return "DX";
     case Si: return "SI";
     case Di: return "DI";
     default: return "?";

@@ -31,6 +31,7 @@ namespace regclass {
 constexpr uint32_t Any = 0;               // "REG": chosen later
 constexpr uint32_t Accumulator = 0x1000000;  // "AR": AX, or DX:AX
 constexpr uint32_t Count = 0x2000000;     // "CX"
+constexpr uint32_t Dx = 0x4000000;        // "DX": DX alone (temporaries kept in registers)
 constexpr uint32_t Index = 0x10000000;    // "IR": BX
 constexpr uint32_t Si = 0x20000000;
 constexpr uint32_t Di = 0x40000000;

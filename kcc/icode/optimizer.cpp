@@ -87,6 +87,7 @@ void optimizeFunction(IcodeFunc& function, OptimizerContext& context, const Lowe
     if (context.has(optbit::UnusedLabels)) deleteUnusedLabels(body);
   }
   machineCleanups(body, context);
+  if (context.has(optbit::TemporaryRegisters) && keepTemporariesInRegisters(function)) machineCleanups(body, context);
   defineTemporaries(function);
   peephole(body);
   numberRecords(body);

@@ -22,7 +22,7 @@ if(ext STREQUAL ".c")
     fail("kcc ${SOURCE} (status ${rc})" "${out}${err}")
   endif()
 endif()
-execute_process(COMMAND ${KASM} ${asm} ${KASM_FLAGS} /r /s /fo${OBJECT}.tmp
+execute_process(COMMAND ${KASM} ${asm} ${KASM_FLAGS} -r -s -fo${OBJECT}.tmp
   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
   file(REMOVE ${OBJECT}.tmp)

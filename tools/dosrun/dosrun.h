@@ -45,6 +45,9 @@ struct RunRequest {
   uint64_t instructionLimit = 200'000'000;    // emulator: instruction cap
   bool countInstructions = false;             // emulator: fill RunOutcome::instructions
   uint64_t diskBytes = 0;                     // emulator: room on drive C: (0: no limit)
+  // Emulator: load the program and stop before its first instruction (the
+  // loader's fuzz target: random code would only test the CPU emulator).
+  bool loadOnly = false;
 };
 
 struct RunOutcome {
