@@ -4,7 +4,8 @@
 ; *), and the sizes h, l and L. Output goes through p->write(p, data, n) in
 ; runs; p->count counts every byte, p->failed is set when a write falls
 ; short. The floating conversions go through __fp_format_hook, set only
-; when floating point is linked. Returns p->count.
+; when floating point is linked; one that takes more than 511 bytes (%f of
+; a huge value with a long precision) is left out. Returns p->count.
 		include	model.inc
 		segments
 
@@ -40,7 +41,7 @@ L_BODY		equ	-20			; body pointer (offset, segment)
 L_PREFIX	equ	-24			; sign or 0x
 L_DIGITS	equ	-40			; 16 bytes, filled from the end
 L_RUN		equ	-56			; 16 bytes of padding
-FLOAT_TEXT	equ	400
+FLOAT_TEXT	equ	512
 L_TEXT		equ	-56-FLOAT_TEXT
 FRAME		equ	56+FLOAT_TEXT
 

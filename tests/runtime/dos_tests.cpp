@@ -94,26 +94,26 @@ std::vector<Case> cases() {
       {"arguments", "args", "one \"two  three\" \"\" end",
        "argc 5\nargv[0] [C:\\PROG.EXE]\nargv[1] [one]\nargv[2] [two  three]\nargv[3] []\nargv[4] [end]\n"
        "argv[argc] NULL\nCOMSPEC Z:\\COMMAND.COM\nNOT_SET_HERE unset\nenviron 1\n",
-       5},
+       5, "", "", 0, {}},
       {"no_arguments", "args", "",
-       "argc 1\nargv[0] [C:\\PROG.EXE]\nargv[argc] NULL\nCOMSPEC Z:\\COMMAND.COM\nNOT_SET_HERE unset\nenviron 1\n", 1},
+       "argc 1\nargv[0] [C:\\PROG.EXE]\nargv[argc] NULL\nCOMSPEC Z:\\COMMAND.COM\nNOT_SET_HERE unset\nenviron 1\n", 1, "", "", 0, {}},
       {"long_tail", "args", std::string(60, 'a') + " " + std::string(64, 'b'),
        "argc 3\nargv[0] [C:\\PROG.EXE]\nargv[1] [" + std::string(60, 'a') + "]\nargv[2] [" + std::string(64, 'b') +
            "]\nargv[argc] NULL\nCOMSPEC Z:\\COMMAND.COM\nNOT_SET_HERE unset\nenviron 1\n",
-       3},
-      {"atexit", "exits", "atexit", atexitOut, 7},
-      {"quick_exit", "exits", "_exit", "", 9},
-      {"abort", "exits", "abort", "before abort\n", 3, "Abnormal program termination"},
-      {"assert", "exits", "assert", "", 3, "Assertion failed: argc == 1, file "},
+       3, "", "", 0, {}},
+      {"atexit", "exits", "atexit", atexitOut, 7, "", "", 0, {}},
+      {"quick_exit", "exits", "_exit", "", 9, "", "", 0, {}},
+      {"abort", "exits", "abort", "before abort\n", 3, "Abnormal program termination", "", 0, {}},
+      {"assert", "exits", "assert", "", 3, "Assertion failed: argc == 1, file ", "", 0, {}},
       {"signals", "exits", "raise",
-       "signal 1\nraise 0 handled 2\nagain default 1\nignored 0\nbad 1\n", 3, "Floating point error"},
-      {"main_value", "exits", "return", "", 200},
-      {"stack_overflow", "exits", "stack", "", 255, "Stack overflow"},
-      {"long_jump", "exits", "jump", "setjmp 0 round 0\nsetjmp 42 round 1\nsetjmp 42 round 2\ndone\n", 0},
+       "signal 1\nraise 0 handled 2\nagain default 1\nignored 0\nbad 1\n", 3, "Floating point error", "", 0, {}},
+      {"main_value", "exits", "return", "", 200, "", "", 0, {}},
+      {"stack_overflow", "exits", "stack", "", 255, "Stack overflow", "", 0, {}},
+      {"long_jump", "exits", "jump", "setjmp 0 round 0\nsetjmp 42 round 1\nsetjmp 42 round 2\ndone\n", 0, "", "", 0, {}},
       {"heap", "heap", "",
        "fragmentation bad 0 failures few 1\ncalloc 1 zero 1 overflow 1\nexhausted 1\nusable again 1\n"
        "far 120000 bad 0 big 1\nmalloc 0 1, huge 1\n",
-       0},
+       0, "", "", 0, {}},
       {"dos_interface", "dosapi", "", kDosApiOut, 0, "", "kxx", 0, {{"NEW.DAT", "hello, dos"}}},
   };
 }
@@ -143,7 +143,9 @@ void check(const Case& c, const dosrun::RunOutcome& o) {
   ASSERT_TRUE(o.completed) << o.error;
   EXPECT_EQ(o.exitCode, c.exitCode);
   EXPECT_EQ(runtimetest::unixLines(o.out), c.out);
-  if (!c.errPart.empty()) EXPECT_NE(o.errOut.find(c.errPart), std::string::npos) << o.errOut;
+  if (!c.errPart.empty()) {
+    EXPECT_NE(o.errOut.find(c.errPart), std::string::npos) << o.errOut;
+  }
   for (const auto& [name, data] : c.filesLeft) {
     auto it = o.files.find(name);
     ASSERT_NE(it, o.files.end()) << name << " was not left";

@@ -41,8 +41,9 @@ int main(void)
         printf("\n");
         for (j = 0; j < WORDS; j++) {
             const char *v = words[j];
+            size_t common = strlen(w) < strlen(v) ? strlen(w) + 1 : strlen(v) + 1;
             printf("  %u,%u cmp=%d ncmp2=%d ncmp9=%d mcmp=%d coll=%d", i, j, sign(strcmp(w, v)), sign(strncmp(w, v, 2)),
-                   sign(strncmp(w, v, 9)), sign(memcmp(w, v, 3)), sign(strcoll(w, v)));
+                   sign(strncmp(w, v, 9)), sign(memcmp(w, v, common < 3 ? common : 3)), sign(strcoll(w, v)));
             strcpy(buffer, w);
             strcat(buffer, v);
             printf(" cat=[%s]", buffer);
