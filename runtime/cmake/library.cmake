@@ -8,6 +8,7 @@ cmake_minimum_required(VERSION 3.20)
 
 get_filename_component(dir ${LIBRARY} DIRECTORY)
 get_filename_component(name ${LIBRARY} NAME)
+file(MAKE_DIRECTORY ${dir})
 set(temporary ${name}.tmp)
 set(members)
 foreach(o ${OBJECTS})
