@@ -6,7 +6,7 @@
 		segments
 
 ; Room left for routines that do not check (the library) and interrupts.
-STACK_MARGIN	equ	512
+STACK_MARGIN	equ	1024
 
 		extrn	__stack_bottom:byte
 		extroutine	__stack_overflow
