@@ -37,13 +37,7 @@ cseg		segment
 		jae	store
 		mov	al,byte ptr [bx+errors]
 store:		xor	ah,ah
-IF FARDATA
-		mov	bx,seg _errno
-		mov	es,bx
-		mov	word ptr es:[_errno],ax
-ELSE
-		mov	word ptr [_errno],ax
-ENDIF
+		store_errno
 		mov	ax,-1
 		pop	bp
 		ret

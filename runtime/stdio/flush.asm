@@ -47,13 +47,8 @@ ENDIF
 		je	written
 		or	ax,ax
 		js	failed
-IF FARDATA
-		mov	bx,seg _errno
-		mov	es,bx
-		mov	word ptr es:[_errno],ENOSPC
-ELSE
-		mov	word ptr [_errno],ENOSPC
-ENDIF
+		mov	ax,ENOSPC
+		store_errno
 failed:		file
 		or	word ptr FS[bx+F_FLAGS],FL_ERR
 		mov	ax,-1
