@@ -14,8 +14,6 @@ int raw_read(void *buffer, unsigned count);
 int raw_write(const void *buffer, unsigned count);
 void _fpinit(void);
 
-/* The library's errno lives here: the test runtime has none. */
-int errno;
 
 #define CALL 18
 #define BATCH 64

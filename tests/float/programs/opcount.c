@@ -8,7 +8,6 @@ void _fpinit(void);
 int __fp_format(char *buf, int size, const void *value, int conversion, int precision, int alternate);
 int __fp_parse(const char *s, const char **end, void *result);
 
-int errno;
 double a = 1.2345678901234567, b = 0.98765432109876543, c;
 float f = 1.2345678f;
 int i = 12345;

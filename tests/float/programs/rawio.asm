@@ -28,17 +28,6 @@ transferred:	pop	ds
 		ret
 		endm
 
-; The compiler declares __fltused in every module that uses floating point;
-; the runtime's start-up links its floating-point part through it. The test
-; programs link the floating-point libraries directly, so they only need
-; the name.
-		public	__fltused
-IF FARCODE
-__fltused	label	far
-ELSE
-__fltused	label	near
-ENDIF
-
 		routine	_raw_read
 		transfer 0, 3Fh
 _raw_read	endp

@@ -36,12 +36,11 @@ std::vector<Config> allConfigs(const std::string& optimize) {
 Program::Program(const std::string& source, const Config& config) : config_(config) {
   using testsupport::run;
   dir_.write("prog.c", testsupport::readFile(std::string(FLOAT_PROGRAMS_DIR) + "/" + source + ".c"));
-  std::string libDir = std::string(FLOAT_LIB_DIR) + "/" + config.cpu + "/" + config.model;
-  dir_.write("rawio.obj", testsupport::readFile(libDir + "/rawio.obj"));
+  dir_.write("rawio.obj",
+             testsupport::readFile(std::string(RAWIO_DIR) + "/" + config.cpu + "/" + config.model + "/rawio.obj"));
   testsupport::RunOptions in;
   in.cwd = dir_.path();
   std::vector<std::string> kccArgs = {"prog.c", modelOption(config.model), "-fa:prog.asm",
-                                      std::string("-pi:") + TEST_RUNTIME_INCLUDE + "/",
                                       std::string("-pi:") + FLOAT_MATH_INCLUDE + "/"};
   if (config.cpu == "186") kccArgs.push_back("-186");
   if (config.emul) kccArgs.push_back("-emul");
@@ -54,8 +53,8 @@ Program::Program(const std::string& source, const Config& config) : config_(conf
     }
     return true;
   };
-  in.env["KILOBJ"] = std::string(FLOAT_LIB_DIR) + "/;" + TEST_RUNTIME_DIR + "/";
-  in.unsetEnv = {"KCLIB"};
+  // The runtime library is found beside the tools, as a user's would be.
+  in.unsetEnv = {"KILOBJ", "KCLIB", "KESTREL_RUNTIME"};
   ok_ = step(testsupport::kccPath(), kccArgs, 128) &&
         step(testsupport::kasmPath(), {"prog.asm", "-s", "-foprog.obj"}, 0) &&
         step(testsupport::kilPath(), {"prog.obj", "rawio.obj", "-nologo"}, 0);
