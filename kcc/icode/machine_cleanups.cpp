@@ -354,8 +354,8 @@ bool machineCleanups(IcodeList& body, OptimizerContext& context) {
     return changed;
   };
   bool any = false;
+  ReferenceCounts counts;
   for (;;) {
-    ReferenceCounts counts;
     counts.count(body, context);
     bool changed =
         (context.has(optbit::TemporaryMoves) && overLists([&](IcodeList& l) { return temporaryMoves(l, counts); })) ||

@@ -15,9 +15,9 @@ constexpr int kMaxRounds = 200;
 
 void localLoop(IcodeList& body, OptimizerContext& context, std::set<const Icode*>& reported) {
   const ProgramFeatures& f = context.features;
+  ReferenceCounts counts;
   for (int round = 0; round < kMaxRounds; ++round) {
     bool changed = false;
-    ReferenceCounts counts;
     auto recount = [&] { counts.count(body, context); };
     recount();
     changed |= deleteDeadTemporaries(body, counts);

@@ -21,11 +21,14 @@ bool isCounted(const Symbol* symbol, const OptimizerContext& context);
 class ReferenceCounts {
  public:
   void count(IcodeList& body, const OptimizerContext& context);
-  int of(const Symbol* symbol) const;
+  int of(const Symbol* symbol) const { return symbol->id < counts_.size() ? counts_[symbol->id] : 0; }
   int of(const Operand* o) const { return o && o->symbol() ? of(o->symbol()) : 0; }
 
  private:
-  std::unordered_map<uint32_t, int> counts_;
+  // Indexed by symbol id (ids are dense); a recount clears only the ids the
+  // last count touched.
+  std::vector<int> counts_;
+  std::vector<uint32_t> touched_;
 };
 
 // Clears and recounts the references of every label of the body.
