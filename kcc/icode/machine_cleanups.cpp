@@ -4,6 +4,7 @@
 // short straight run of machine instructions of one body list.
 #include "kcc/icode/machine_facts.h"
 #include "kcc/icode/optimizer_passes.h"
+#include "kcc/icode/register_model.h"
 
 namespace kcc::passes {
 
@@ -17,8 +18,8 @@ constexpr uint32_t kMov = op::Assign, kAdd = op::Add, kSub = op::Sub;
 
 bool isMov(const MachInstr* m) { return m && (m->op & op::IdMask) == kMov && !m->isMachJump(); }
 
-bool writesWithoutReading(uint32_t id) { return (machineAttributes(id & op::IdMask) & 0x3) == 1; }
-bool usesFixedRegisters(uint32_t id) { return (machineAttributes(id & op::IdMask) & 0x100) != 0; }
+using regs::usesFixedRegisters;
+using regs::writesWithoutReading;
 
 int32_t offsetOf(const Operand* o) { return o && (o->isVar() || o->isReg()) ? static_cast<const LocOperand*>(o)->offset : 0; }
 
@@ -197,6 +198,7 @@ bool deadAfter(IcodeList& list, size_t from, uint32_t regClass, int32_t size, co
     if (!list[k]) continue;
     Icode& r = *list[k];
     MachInstr* m = anyMach(r);
+    if ((!m || m->isMachJump()) && (regs::classBits(regClass) & context.longLivedRegisters)) return false;
     if (!m) {
       // Past the run no scratch register is read, except by the records that
       // consume the accumulator or the count register.

@@ -92,6 +92,14 @@ void optimizeFunction(IcodeFunc& function, OptimizerContext& context, const Lowe
     for (int round = 0; round < kMaxRounds && registerCleanups(body, context); ++round) machineCleanups(body, context);
     cleanUpFinalJumps(function);
   }
+  if (context.has(optbit::FunctionRegisters)) {
+    context.longLivedRegisters = keepVariablesInRegisters(function);
+    if (context.longLivedRegisters) {
+      for (int round = 0; round < kMaxRounds && registerCleanups(body, context); ++round) {
+      }
+    }
+    context.longLivedRegisters = 0;
+  }
   defineTemporaries(function);
   peephole(body);
   numberRecords(body);

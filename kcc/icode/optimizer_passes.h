@@ -78,6 +78,8 @@ bool deleteUnusedLabels(IcodeList& body);
 void reportDiagnostics(IcodeList& body, std::set<const Icode*>& reported);
 bool rotateLoops(IcodeList& body);
 bool keepTemporariesInRegisters(IcodeFunc& function);
+// The registers given to variables over their live ranges (0: none).
+uint8_t keepVariablesInRegisters(IcodeFunc& function);
 bool registerCleanups(IcodeList& body, const OptimizerContext& context);
 bool cleanUpFinalJumps(IcodeFunc& function);
 bool deleteGotosToNext(IcodeList& body);

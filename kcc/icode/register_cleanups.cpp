@@ -17,7 +17,7 @@ namespace {
 MachInstr* plainMach(Icode* r) { return r && r->isMach() && !r->isMachJump() ? static_cast<MachInstr*>(r) : nullptr; }
 
 uint32_t idOf(const MachInstr& m) { return m.op & op::IdMask; }
-bool writesWithoutReading(uint32_t id) { return (machineAttributes(id) & 0x3) == 1; }
+using regs::writesWithoutReading;
 bool isCommutative(uint32_t id) { return id == op::Add || id == op::And || id == op::Or || id == op::Xor; }
 bool isShift(uint32_t id) { return id == op::Shl || id == op::Shr || id == 46; }
 bool isSingle(uint8_t bits) { return bits && !(bits & (bits - 1)); }
@@ -28,42 +28,22 @@ uint8_t registerOf(const Operand* o, int32_t size, int32_t adjust) {
   return isSingle(bits) && (bits & (regs::AX | regs::BX | regs::CX | regs::DX)) ? bits : 0;
 }
 
-// The registers the record reads (implicit work counted as a read).
-uint8_t readRegisters(const Icode& r) {
-  if (!r.isMach()) return regs::touched(r);
-  auto& m = static_cast<const MachInstr&>(r);
-  uint8_t explicitFirst = regs::named(m.operand1.get(), m.size1, m.adjust1);
-  uint8_t explicitSecond = regs::named(m.operand2.get(), m.size2, m.adjust2);
-  uint8_t implicit = regs::touched(r) & ~(explicitFirst | explicitSecond);
-  uint8_t first = explicitFirst;
-  // A pure write of a register (mov, lea) does not read it.
-  bool pureWrite = !m.isMachJump() && writesWithoutReading(idOf(m)) && m.operand1 && m.operand1->isReg() &&
-                   m.operand1->level == 0;
-  if (pureWrite) first = 0;
-  return first | explicitSecond | implicit;
-}
-
-// The registers the record writes in full, without reading them first.
-uint8_t overwrittenRegisters(const Icode& r) {
-  if (!r.isMach() || r.isMachJump()) return 0;
-  auto& m = static_cast<const MachInstr&>(r);
-  if (!writesWithoutReading(idOf(m)) || !m.operand1 || m.size1 < 2) return 0;
-  return regs::direct(m.operand1.get(), m.size1, m.adjust1);
-}
-
 // Whether the registers are dead from rest[from] on: overwritten before
 // anything reads them, or the straight run ends first.
 bool deadFrom(IcodeList& rest, size_t from, uint8_t bits, const OptimizerContext& context) {
   for (size_t k = from; k < rest.size() && bits; ++k) {
     if (!rest[k]) continue;
     Icode& r = *rest[k];
+    // Where the straight run ends (or may leave), only registers holding
+    // variables across labels are still read.
+    if ((!r.isMach() || r.isMachJump()) && (bits & context.longLivedRegisters)) return false;
     if (!r.isMach()) {
       if (r.isSwitch() || r.isHelperCall() || r.isSpecial() || r.isMachFloat() || r.isAsmText()) return false;
       if (r.isGoto() && r.jumpTarget() == context.returnLabel && (bits & (regs::AX | regs::DX))) return false;
       return true;
     }
-    if (readRegisters(r) & bits) return false;
-    bits &= static_cast<uint8_t>(~overwrittenRegisters(r));
+    if (regs::read(r) & bits) return false;
+    bits &= static_cast<uint8_t>(~regs::overwritten(r));
   }
   return true;
 }

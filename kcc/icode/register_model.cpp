@@ -75,6 +75,37 @@ uint8_t touched(const Icode& r) {
   return bits;
 }
 
+bool writesWithoutReading(uint32_t op) { return (machineAttributes(op & op::IdMask) & 0x3) == 1; }
+
+bool usesFixedRegisters(uint32_t op) { return (machineAttributes(op & op::IdMask) & 0x100) != 0; }
+
+uint8_t read(const Icode& r) {
+  if (!r.isMach()) return touched(r);
+  auto& m = static_cast<const MachInstr&>(r);
+  uint8_t explicitFirst = named(m.operand1.get(), m.size1, m.adjust1);
+  uint8_t explicitSecond = named(m.operand2.get(), m.size2, m.adjust2);
+  uint8_t implicit = touched(r) & ~(explicitFirst | explicitSecond);
+  uint8_t first = explicitFirst;
+  // A pure write of a register (mov, lea) does not read it.
+  bool pureWrite = !m.isMachJump() && writesWithoutReading(m.op) && m.operand1 && m.operand1->isReg() &&
+                   m.operand1->level == 0;
+  if (pureWrite) first = 0;
+  return first | explicitSecond | implicit;
+}
+
+uint8_t overwritten(const Icode& r) {
+  if (!r.isMach() || r.isMachJump()) return 0;
+  auto& m = static_cast<const MachInstr&>(r);
+  if (!writesWithoutReading(m.op) || !m.operand1 || m.size1 < 2) return 0;
+  return direct(m.operand1.get(), m.size1, m.adjust1);
+}
+
+uint8_t classBits(uint32_t regClass) {
+  for (const ClassWords& w : kWords)
+    if (w.regClass == regClass) return w.low | w.high;
+  return All;
+}
+
 uint32_t classOfBit(uint8_t bit) {
   switch (bit) {
     case AX: return regclass::Accumulator;
