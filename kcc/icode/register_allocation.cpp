@@ -25,6 +25,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kcc/icode/function_flow.h"
 #include "kcc/icode/machine_facts.h"
 #include "kcc/icode/optimizer_passes.h"
 #include "kcc/icode/register_model.h"
@@ -75,12 +76,11 @@ using Bits = std::vector<uint64_t>;
 
 class FunctionAllocator {
  public:
-  explicit FunctionAllocator(IcodeFunc& function) : function_(function) {}
+  explicit FunctionAllocator(IcodeFunc& function) : function_(function), flow_(function) {}
 
   // The registers given to variables (0: none).
   uint8_t run() {
-    flatten(function_.items);
-    if (records_.empty() || records_.size() > kMaxRecords || !linkJumps()) return 0;
+    if (!flow_.valid() || flow_.size() == 0 || flow_.size() > kMaxRecords) return 0;
     collect();
     markBusyRegisters();
     std::vector<Variable*> chosen;
@@ -102,61 +102,10 @@ class FunctionAllocator {
   const std::set<const Symbol*>& inRegisters() const { return inRegisters_; }
 
  private:
-  void flatten(IcodeList& list) {
-    for (IcodePtr& r : list) {
-      records_.push_back(r.get());
-      if (IcodeList* inner = r->body()) flatten(*inner);
-    }
-  }
-
-  // Successors by index; false when some record's control flow is unknown.
-  bool linkJumps() {
-    std::unordered_map<const Icode*, size_t> position;
-    for (size_t i = 0; i < records_.size(); ++i) {
-      const Icode& r = *records_[i];
-      if (r.isLabel()) position[&r] = i;
-      // Inline assembler may name variables and jump anywhere; records not
-      // lowered to machine code have semantics of their own.
-      if (r.isAsmText() || r.isGotoStmt() || (r.isExpr() && !r.isMach())) return false;
-    }
-    successors_.assign(records_.size(), {});
-    auto to = [&](size_t from, const IcodeLabel* label) {
-      auto at = position.find(label);
-      if (at == position.end()) return false;
-      successors_[from].push_back(at->second);
-      return true;
-    };
-    for (size_t i = 0; i < records_.size(); ++i) {
-      const Icode& r = *records_[i];
-      bool next = !r.isGoto();
-      if (r.isGoto() || r.isMachJump()) {
-        if (!to(i, r.jumpTarget())) return false;
-      } else if (r.isSwitch()) {
-        auto& s = static_cast<const IcodeSwitch&>(r);
-        if (s.defaultLabel && !to(i, s.defaultLabel)) return false;
-        if (!tableTargets(i, s.table.get(), to)) return false;
-      }
-      if (next && i + 1 < records_.size()) successors_[i].push_back(i + 1);
-    }
-    return true;
-  }
-
-  template <typename To>
-  static bool tableTargets(size_t from, const Operand* table, To& to) {
-    if (!table || !table->symbol() || !table->symbol()->value) return false;
-    const Operand* value = table->symbol()->value;
-    if (!value->isList()) return false;
-    for (const OperandPtr& item : static_cast<const ListOperand*>(value)->items) {
-      if (!item->isLabelAddress()) continue;
-      if (!to(from, static_cast<const LabelAddress*>(item.get())->label)) return false;
-    }
-    return true;
-  }
-
   void collect() {
-    touched_.reserve(records_.size());
-    for (size_t i = 0; i < records_.size(); ++i) {
-      Icode& r = *records_[i];
+    touched_.reserve(flow_.size());
+    for (size_t i = 0; i < flow_.size(); ++i) {
+      Icode& r = flow_.record(i);
       touched_.push_back(regs::touched(r));
       if (r.isCall() && r.symbol()) exclude(r.symbol());
       for (OperandPtr* slot : operandSlots(r)) {
@@ -187,49 +136,12 @@ class FunctionAllocator {
       if (!eligible(*symbol)) v.usable = false;
   }
 
-  // What a record reads and writes in full of the registers, for their
-  // liveness. Calls read no register (arguments are pushed) and leave
-  // every scratch register changed; other records that are not machine
-  // instructions count as reading every register they may touch.
-  static void registerEffect(const Icode& r, uint8_t& use, uint8_t& kill) {
-    use = kill = 0;
-    if (r.isLabel() || r.isGoto() || r.isDef() || r.isBlock()) return;
-    if (r.isCall()) {
-      kill = regs::Scratch;
-      return;
-    }
-    if (r.isMachFloat()) {
-      auto& f = static_cast<const MachFloat&>(r);
-      use = regs::named(f.operand.get(), f.size, f.adjust) | regs::AX;
-      return;
-    }
-    use = regs::read(r);
-    kill = static_cast<uint8_t>(regs::overwritten(r) & ~use);
-  }
-
   // busy_[k]: the registers record k touches or that hold a live value on
-  // its entry or exit. The function's result leaves in AX and DX.
+  // its entry or exit.
   void markBusyRegisters() {
-    size_t n = records_.size();
-    std::vector<uint8_t> use(n), kill(n), in(n, 0);
-    for (size_t i = 0; i < n; ++i) registerEffect(*records_[i], use[i], kill[i]);
-    auto outOf = [&](size_t i) {
-      uint8_t out = successors_[i].empty() ? (regs::AX | regs::DX) : 0;
-      for (size_t s : successors_[i]) out |= in[s];
-      return out;
-    };
-    for (bool changed = true; changed;) {
-      changed = false;
-      for (size_t i = n; i-- > 0;) {
-        uint8_t value = use[i] | (outOf(i) & ~kill[i]);
-        if (value != in[i]) {
-          in[i] = value;
-          changed = true;
-        }
-      }
-    }
-    busy_.resize(n);
-    for (size_t i = 0; i < n; ++i) busy_[i] = touched_[i] | in[i] | outOf(i);
+    flow_.solveRegisters();
+    busy_.resize(flow_.size());
+    for (size_t i = 0; i < flow_.size(); ++i) busy_[i] = touched_[i] | flow_.liveIn(i) | flow_.liveOut(i);
   }
 
   Variable& variable(Symbol* s) {
@@ -263,7 +175,7 @@ class FunctionAllocator {
 
   // Liveness of the variables chosen[first, last) (bit k: chosen[first + k]).
   void solveLiveness(std::vector<Variable*>& chosen, size_t first, size_t last) {
-    size_t n = records_.size(), count = last - first, words = (count + 63) / 64;
+    size_t n = flow_.size(), count = last - first, words = (count + 63) / 64;
     std::vector<Bits> use(n, Bits(words)), kill(n, Bits(words)), in(n, Bits(words));
     for (size_t k = 0; k < count; ++k) {
       for (const Mention& m : chosen[first + k]->mentions) {
@@ -279,7 +191,7 @@ class FunctionAllocator {
       changed = false;
       for (size_t i = n; i-- > 0;) {
         std::fill(out.begin(), out.end(), 0);
-        for (size_t s : successors_[i])
+        for (size_t s : flow_.successors(i))
           for (size_t w = 0; w < words; ++w) out[w] |= in[s][w];
         for (size_t w = 0; w < words; ++w) {
           uint64_t value = use[i][w] | (out[w] & ~kill[i][w]);
@@ -299,7 +211,7 @@ class FunctionAllocator {
       std::vector<bool> occupied(n, false);
       for (size_t i = 0; i < n; ++i) {
         bool live = (in[i][w] & bit) != 0;
-        for (size_t s : successors_[i]) live = live || (in[s][w] & bit);
+        for (size_t s : flow_.successors(i)) live = live || (in[s][w] & bit);
         occupied[i] = live;
       }
       for (const Mention& m : v.mentions) occupied[m.index] = true;
@@ -318,9 +230,9 @@ class FunctionAllocator {
 
   // Mentions weigh ten times more for each loop (backward jump) around them.
   void weigh(std::vector<Variable*>& chosen) {
-    std::vector<int> depth(records_.size() + 1, 0);
-    for (size_t i = 0; i < records_.size(); ++i)
-      for (size_t s : successors_[i])
+    std::vector<int> depth(flow_.size() + 1, 0);
+    for (size_t i = 0; i < flow_.size(); ++i)
+      for (size_t s : flow_.successors(i))
         if (s <= i) {
           ++depth[s];
           --depth[i + 1];
@@ -362,8 +274,7 @@ class FunctionAllocator {
   }
 
   IcodeFunc& function_;
-  std::vector<Icode*> records_;
-  std::vector<std::vector<size_t>> successors_;
+  FunctionFlow flow_;
   std::vector<uint8_t> touched_;
   std::vector<uint8_t> busy_;
   std::unordered_map<Symbol*, Variable> variables_;
