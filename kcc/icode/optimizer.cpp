@@ -99,6 +99,7 @@ void optimizeFunction(IcodeFunc& function, OptimizerContext& context, const Lowe
       }
     }
     context.longLivedRegisters = 0;
+    cleanUpRegisterCopies(function);
   }
   defineTemporaries(function);
   peephole(body);

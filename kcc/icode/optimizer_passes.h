@@ -80,6 +80,8 @@ bool rotateLoops(IcodeList& body);
 bool keepTemporariesInRegisters(IcodeFunc& function);
 // The registers given to variables over their live ranges (0: none).
 uint8_t keepVariablesInRegisters(IcodeFunc& function);
+// Register copies removed or folded over the whole function, by liveness.
+bool cleanUpRegisterCopies(IcodeFunc& function);
 bool registerCleanups(IcodeList& body, const OptimizerContext& context);
 bool cleanUpFinalJumps(IcodeFunc& function);
 bool deleteGotosToNext(IcodeList& body);

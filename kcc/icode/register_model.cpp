@@ -106,6 +106,41 @@ uint8_t classBits(uint32_t regClass) {
   return All;
 }
 
+bool renameable(const MachInstr& m, uint8_t from, uint8_t into) {
+  uint32_t fromClass = classOfBit(from);
+  uint32_t id = m.op & op::IdMask;
+  bool shift = id == op::Shl || id == op::Shr || id == 46;
+  uint8_t explicitBits = 0;
+  for (int n = 0; n < 2; ++n) {
+    const Operand* o = n == 0 ? m.operand1.get() : m.operand2.get();
+    int32_t size = n == 0 ? m.size1 : m.size2;
+    int32_t adjust = n == 0 ? m.adjust1 : m.adjust2;
+    uint8_t bits = named(o, size, adjust);
+    explicitBits |= bits;
+    if (!(bits & from)) continue;
+    if (!o->isReg() || o->level != 0 || static_cast<const RegOperand*>(o)->regClass != fromClass) return false;
+    if (adjust != 0 || size > 2) return false;
+    if (size == 1 && (into & (SI | DI))) return false;  // no byte halves
+    if (n == 1 && shift) return false;                  // the count must stay in CL
+  }
+  if (touched(m) & ~explicitBits & from) return false;
+  if (usesFixedRegisters(m.op)) return false;
+  // Widening and narrowing moves go through AX or BX.
+  if (explicitBits & from) {
+    if (m.operand1 && m.operand2 && m.size1 != m.size2 && into != AX && !(into == BX && m.size1 == 2 && m.size2 == 1))
+      return false;
+  }
+  return true;
+}
+
+void rename(MachInstr& m, uint8_t from, uint8_t into) {
+  uint32_t intoClass = classOfBit(into);
+  if (m.operand1 && direct(m.operand1.get(), m.size1, m.adjust1) & from)
+    static_cast<RegOperand*>(m.operand1.get())->regClass = intoClass;
+  if (m.operand2 && direct(m.operand2.get(), m.size2, m.adjust2) & from)
+    static_cast<RegOperand*>(m.operand2.get())->regClass = intoClass;
+}
+
 uint32_t classOfBit(uint8_t bit) {
   switch (bit) {
     case AX: return regclass::Accumulator;
