@@ -13,6 +13,11 @@ void registerEffect(const Icode& r, uint8_t& use, uint8_t& kill) {
     kill = regs::Scratch;
     return;
   }
+  if (r.isHelperCall()) {
+    use = regs::read(r);
+    kill = static_cast<uint8_t>(regs::touched(r) & ~use);
+    return;
+  }
   if (r.isMachFloat()) {
     auto& f = static_cast<const MachFloat&>(r);
     use = regs::named(f.operand.get(), f.size, f.adjust) | regs::AX;

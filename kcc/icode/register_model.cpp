@@ -18,6 +18,8 @@ constexpr ClassWords kWords[] = {
     {regclass::Si, SI, ES},          {regclass::Di, DI, ES},    {regclass::Dx, DX, 0},
 };
 
+uint8_t helperBits(uint8_t bits) { return (bits & MachHelperCall::kUnknownRegisters) ? Scratch : bits; }
+
 bool isFarStatic(const Operand* o) { return o && o->isVar() && o->level == 0 && liesInFarSegment(o->symbol()); }
 
 }  // namespace
@@ -59,7 +61,11 @@ uint8_t touched(const Icode& r) {
     // Status and control words pass through AX; a far operand loads ES.
     return named(f.operand.get(), f.size, f.adjust) | Scratch;
   }
-  if (!r.isMach()) return Scratch;  // calls, helper routines, switches, shift loops
+  if (r.isHelperCall()) {
+    auto& h = static_cast<const MachHelperCall&>(r);
+    return helperBits(h.reads) | helperBits(h.changes);
+  }
+  if (!r.isMach()) return Scratch;  // calls, switches, shift loops
   auto& m = static_cast<const MachInstr&>(r);
   uint8_t bits = named(m.operand1.get(), m.size1, m.adjust1) | named(m.operand2.get(), m.size2, m.adjust2);
   uint32_t id = m.op & op::IdMask;
@@ -80,6 +86,7 @@ bool writesWithoutReading(uint32_t op) { return (machineAttributes(op & op::IdMa
 bool usesFixedRegisters(uint32_t op) { return (machineAttributes(op & op::IdMask) & 0x100) != 0; }
 
 uint8_t read(const Icode& r) {
+  if (r.isHelperCall()) return helperBits(static_cast<const MachHelperCall&>(r).reads);
   if (!r.isMach()) return touched(r);
   auto& m = static_cast<const MachInstr&>(r);
   uint8_t explicitFirst = named(m.operand1.get(), m.size1, m.adjust1);
