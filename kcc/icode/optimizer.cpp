@@ -94,12 +94,11 @@ void optimizeFunction(IcodeFunc& function, OptimizerContext& context, const Lowe
   }
   if (context.has(optbit::FunctionRegisters)) {
     context.longLivedRegisters = keepVariablesInRegisters(function);
-    if (context.longLivedRegisters) {
-      for (int round = 0; round < kMaxRounds && registerCleanups(body, context); ++round) {
-      }
+    for (int round = 0; round < kMaxRounds; ++round) {
+      bool changed = registerCleanups(body, context);
+      if (!cleanUpRegisterCopies(function) && !changed) break;
     }
     context.longLivedRegisters = 0;
-    cleanUpRegisterCopies(function);
   }
   defineTemporaries(function);
   peephole(body);
