@@ -28,6 +28,11 @@ void localLoop(IcodeList& body, OptimizerContext& context, std::set<const Icode*
     }
     recount();
     changed |= forwardResults(body, counts);
+    if (context.has(optbit::Identities)) {
+      changed |= narrowComputations(body);
+      recount();
+      changed |= narrowWidenedTemporaries(body, counts);
+    }
     recount();
     changed |= forwardSources(body, counts);
     changed |= deleteSelfMoves(body);

@@ -341,17 +341,6 @@ class FunctionAllocator {
   std::set<const Symbol*> inRegisters_;
 };
 
-// "mov R,R" of the same register, size and part.
-bool isSelfMove(const Icode& r) {
-  if (!r.isMach() || r.isMachJump()) return false;
-  auto& m = static_cast<const MachInstr&>(r);
-  if ((m.op & op::IdMask) != op::Assign || !m.operand1 || !m.operand2) return false;
-  if (!m.operand1->isReg() || !m.operand2->isReg() || m.operand1->level != 0 || m.operand2->level != 0) return false;
-  if (m.size1 != m.size2 || m.adjust1 != m.adjust2) return false;
-  return static_cast<const RegOperand*>(m.operand1.get())->regClass ==
-         static_cast<const RegOperand*>(m.operand2.get())->regClass;
-}
-
 }  // namespace
 
 uint8_t keepVariablesInRegisters(IcodeFunc& function) {
@@ -364,7 +353,7 @@ uint8_t keepVariablesInRegisters(IcodeFunc& function) {
   forEachList(function.items, [&](IcodeList& list) {
     rewriteList(list, [&](IcodeList&, IcodePtr& record, IcodeList&, size_t) {
       if (record->isDef() && moved.count(record->symbol())) return false;
-      return !isSelfMove(*record);
+      return !regs::movesOntoItself(*record);
     });
   });
   return given;
