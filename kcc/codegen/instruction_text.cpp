@@ -391,6 +391,10 @@ void AsmWriter::machine(const MachInstr& m) {
         instructionLine(mn, text(a, 2, m.adjust1 + 2), "", m);
       }
       return;
+    case mop::MulImmediate:
+      instructionLine("imul", text(a, 2, m.adjust1),
+                      text(b, 2, m.adjust2) + "," + printfText("%d", static_cast<int>(m.immediate)), m);
+      return;
     case mop::Lea:
       instructionLine(mn, text(a, 2, m.adjust1), text(b, 2, m.adjust2), m);
       if (s1 == 4) out_.line("", "mov", printfText("%s,%s\n", target::registerName(classOf(a), 2, true), options().groupName));

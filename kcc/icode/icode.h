@@ -328,6 +328,9 @@ class MachInstr : public Icode {
   OperandPtr operand2;
   int32_t size2 = 0;
   int32_t adjust2 = 0;
+  // The immediate of an operation that takes one beside its two operands
+  // (the 186 three-operand multiply).
+  int32_t immediate = 0;
 
  protected:
   void renderBody(std::string& out) const override;

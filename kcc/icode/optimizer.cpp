@@ -98,6 +98,7 @@ void optimizeFunction(IcodeFunc& function, OptimizerContext& context, const Lowe
     cleanUpFinalJumps(function);
   }
   if (context.has(optbit::FunctionRegisters)) {
+    cleanUpRegisterCopies(function);
     context.longLivedRegisters = keepVariablesInRegisters(function);
     for (int round = 0; round < kMaxRounds; ++round) {
       bool changed = registerCleanups(body, context);

@@ -294,8 +294,11 @@ class FunctionAllocator {
     for (size_t j = copy.index + 1; !ends && j < flow_.size(); ++j) {
       if (!(flow_.liveIn(j) & bit)) break;  // the register's copy is read no more
       Icode& r = flow_.record(j);
-      if (r.isLabel() || !(r.isMach() || r.isDef() || r.isBlock()) || r.isMachJump()) return;
+      if (r.isLabel() || !(r.isMach() || r.isDef() || r.isBlock())) return;
       if (regs::written(r) & bit) return;
+      // A jump may read the copy, but not take it where it is still read.
+      for (size_t s : flow_.successors(j))
+        if (s != j + 1 && (flow_.liveIn(s) & bit)) return;
       for (const Mention& m : v.mentions)
         if (m.index == j && m.writes) return;
       run.push_back(j);
