@@ -1,43 +1,95 @@
 #include "kcc/codegen/asm_output.h"
 
-#include <cstdio>
-
+#include "kcc/framework/column_writer.h"
 #include "kcc/parse/context.h"
 
 namespace kcc {
 
-AsmOutput::AsmOutput(Stream& out, int tabWidth) : out_(out, tabWidth) {}
+namespace {
+// The text is handed to the stream in pieces of about this size.
+constexpr size_t kPiece = 64 * 1024;
+
+// The decimal digits of a positive number, written backwards from `end`;
+// returns the first digit.
+char* decimalDigits(char* end, uint64_t value) {
+  do {
+    *--end = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value);
+  return end;
+}
+}  // namespace
+
+AsmOutput::AsmOutput(Stream& out, int tabWidth)
+    : out_(out),
+      tabWidth_(tabWidth < 1 ? 1 : tabWidth),
+      instrColumn_(options().instrColumn),
+      operandColumn_(options().operandColumn),
+      commentColumn_(options().commentColumn) {
+  buffer_.reserve(kPiece + 4096);
+}
+
+void AsmOutput::write(std::string_view text) {
+  buffer_.append(text);
+  column_ = advanceColumn(column_, tabWidth_, text.data(), text.size());
+  flushWhenFull();
+}
+
+void AsmOutput::padTo(int column) {
+  do {
+    buffer_.push_back('\t');
+    column_ = (column_ / tabWidth_ + 1) * tabWidth_;
+  } while (column_ < column);
+}
 
 void AsmOutput::labelAndMnemonic(std::string_view label, std::string_view mnemonic) {
-  if (!label.empty()) out_.write(label);
+  if (!label.empty()) write(label);
   if (mnemonic.empty()) return;
-  out_.padToColumn(options().instrColumn, true);
-  out_.write(mnemonic);
+  padTo(instrColumn_);
+  plain(mnemonic);
 }
 
 void AsmOutput::line(std::string_view label, std::string_view mnemonic, std::string_view operands) {
   labelAndMnemonic(label, mnemonic);
-  if (operands.empty() || operands.front() != '\n') out_.padToColumn(options().operandColumn, true);
-  out_.write(operands);
+  if (operands.empty() || operands.front() != '\n') padTo(operandColumn_);
+  write(operands);
 }
 
 void AsmOutput::endRecord(const Icode* record) {
   if (record && record->line > 0 && record->line != lastLine_ && !record->isLabel()) {
-    out_.padToColumn(options().commentColumn, true);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "; line %d", record->line);
-    out_.write(buffer);
+    padTo(commentColumn_);
+    char digits[24];
+    char* end = digits + sizeof digits;
+    plain("; line ");
+    plain(std::string_view(decimalDigits(end, static_cast<uint64_t>(record->line)), end));
     lastLine_ = record->line;
   }
-  out_.write("\n");
+  buffer_.push_back('\n');
+  column_ = 0;
+  flushWhenFull();
+}
+
+void AsmOutput::flushWhenFull() {
+  if (buffer_.size() >= kPiece) finish();
+}
+
+void AsmOutput::finish() {
+  if (!buffer_.empty()) out_.write(buffer_);
+  buffer_.clear();
 }
 
 std::string hexNumber(uint64_t value) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%llXh", static_cast<unsigned long long>(value));
-  std::string text = buffer;
-  if (text[0] >= 'A' && text[0] <= 'F') text.insert(text.begin(), '0');
-  return text;
+  static const char kDigits[] = "0123456789ABCDEF";
+  char text[24];
+  char* end = text + sizeof text;
+  char* p = end;
+  *--p = 'h';
+  do {
+    *--p = kDigits[value & 15];
+    value >>= 4;
+  } while (value);
+  if (*p >= 'A' && *p <= 'F') *--p = '0';
+  return std::string(p, end);
 }
 
 }  // namespace kcc

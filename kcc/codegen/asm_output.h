@@ -1,12 +1,14 @@
 #pragma once
 // The column-oriented output of the assembly writer: the three line
-// primitives (label and mnemonic, line, end of record) over a stream that
-// tracks its column, and the line-number comment of records.
+// primitives (label and mnemonic, line, end of record) over a text buffer
+// that tracks its column, and the line-number comment of records. The text
+// goes to the stream in large pieces: whenever the buffer has grown past a
+// piece, and at finish().
 #include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "kcc/framework/column_writer.h"
+#include "kcc/framework/stream.h"
 #include "kcc/icode/icode.h"
 
 namespace kcc {
@@ -26,12 +28,28 @@ class AsmOutput {
   // per new line number; never for labels), then the line end.
   void endRecord(const Icode* record);
   // Text as it is.
-  void write(std::string_view text) { out_.write(text); }
-  void padTo(int column) { out_.padToColumn(column, true); }
-  int column() const { return out_.column(); }
+  void write(std::string_view text);
+  // At least one TAB, and more up to the column.
+  void padTo(int column);
+  int column() const { return column_; }
+  // Hands the text collected so far to the stream.
+  void finish();
 
  private:
-  ColumnWriter out_;
+  // Text known to hold no TAB, CR or LF.
+  void plain(std::string_view text) {
+    buffer_.append(text);
+    column_ += static_cast<int>(text.size());
+  }
+  void flushWhenFull();
+
+  Stream& out_;
+  std::string buffer_;
+  int column_ = 0;
+  int tabWidth_;
+  int instrColumn_;
+  int operandColumn_;
+  int commentColumn_;
   int lastLine_ = 0;
 };
 

@@ -49,6 +49,7 @@ void AsmWriter::write() {
   }
   out_.labelAndMnemonic("", "end");
   out_.write("\n");
+  out_.finish();
 }
 
 void AsmWriter::header() {

@@ -1,9 +1,16 @@
 #pragma once
 // ColumnWriter: a filter that tracks the output column (0 at the start of a
 // line) so that text can be padded to a column with TABs.
+#include <cstddef>
+
 #include "kcc/framework/stream.h"
 
 namespace kcc {
+
+// The column after text written at `column`: a LF goes back to 0, a TAB to
+// the next multiple of the tab width, a CR does not move, any other byte
+// moves by one.
+int advanceColumn(int column, int tabWidth, const char* data, size_t n);
 
 class ColumnWriter : public Stream {
  public:

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 
 #include "kcc/parse/context.h"
 
@@ -43,13 +45,20 @@ const BasicRow* findBasicRow(uint32_t code) {
   return nullptr;
 }
 
+struct PointerKeyHash {
+  size_t operator()(const std::pair<const Type*, uint16_t>& key) const {
+    return std::hash<const void*>()(key.first) ^ (static_cast<size_t>(key.second) << 7);
+  }
+};
+
 // Every type and tag record of the run, and the interning indexes.
 struct TypeTable {
   std::vector<std::unique_ptr<Type>> all;
   std::vector<std::unique_ptr<StructTag>> structTags;
   std::vector<std::unique_ptr<EnumTag>> enumTags;
-  std::map<std::tuple<uint32_t, uint16_t, uint8_t>, const BasicType*> basics;
-  std::map<std::pair<const Type*, uint16_t>, const PointerType*> pointers;
+  // Keyed by code, qualifiers and flags packed in one number.
+  std::unordered_map<uint64_t, const BasicType*> basics;
+  std::unordered_map<std::pair<const Type*, uint16_t>, const PointerType*, PointerKeyHash> pointers;
   // Structure, union and enumeration types by tag record and qualifiers.
   std::map<std::pair<const void*, uint16_t>, const Type*> tagged;
   const InitListType* initList = nullptr;
@@ -120,9 +129,9 @@ bool BasicType::equals(const Type* other) const {
   return static_cast<const BasicType*>(other)->code_ == code_;
 }
 
-int32_t BasicType::size() const {
+BasicType::BasicType(uint32_t code, uint16_t q, uint8_t f) : Type(q, f), code_(code) {
   const BasicRow* row = findBasicRow(code_);
-  return row ? row->size : -1;
+  size_ = row ? row->size : -1;
 }
 
 std::string BasicType::coreText() const {
@@ -271,7 +280,7 @@ bool StructTag::lookupMember(const std::string& memberName, Member& found) const
 // --- Construction -------------------------------------------------------------------
 
 const BasicType* basicType(uint32_t code, uint16_t qualifiers, uint8_t flags) {
-  auto key = std::make_tuple(code, qualifiers, flags);
+  uint64_t key = static_cast<uint64_t>(code) << 24 | static_cast<uint64_t>(qualifiers) << 8 | flags;
   auto& basics = table().basics;
   auto it = basics.find(key);
   if (it != basics.end()) return it->second;

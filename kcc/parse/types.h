@@ -127,13 +127,13 @@ class Type {
 
 class BasicType final : public Type {
  public:
-  BasicType(uint32_t code, uint16_t q, uint8_t f) : Type(q, f), code_(code) {}
+  BasicType(uint32_t code, uint16_t q, uint8_t f);
   const Type* withQualifiers(uint16_t q) const override;
   bool isBasic() const override { return true; }
   bool equals(const Type* other) const override;
   bool isNullConstant() const override { return (code_ & basic::Null) != 0; }
   bool isSignedInteger() const override { return (code_ & basic::SignedMask) != 0; }
-  int32_t size() const override;
+  int32_t size() const override { return size_; }
   uint32_t basicCode() const override { return code_ & 0xFFFF; }
   uint32_t code() const { return code_; }
 
@@ -142,6 +142,7 @@ class BasicType final : public Type {
 
  private:
   uint32_t code_;
+  int32_t size_;  // from the table of basic types (-1: a code without a row)
 };
 
 class PointerType : public Type {
