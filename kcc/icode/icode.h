@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "kcc/framework/object_pool.h"
 #include "kcc/icode/operands.h"
 
 namespace kcc {
@@ -55,7 +56,7 @@ uint32_t machineAttributes(uint32_t op);
 // Debugging detail of symbol descriptions: above 10 the detailed form.
 int& symbolDetailLevel();
 
-class Icode {
+class Icode : public PooledObject {
  public:
   Icode();
   virtual ~Icode() = default;

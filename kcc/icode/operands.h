@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kcc/framework/object_pool.h"
 #include "kcc/parse/symbols.h"
 #include "kcc/parse/types.h"
 
@@ -41,7 +42,7 @@ inline bool isIndexCapable(uint32_t c) { return (c & 0x70000000) != 0; }
 const char* name(uint32_t c);
 }  // namespace regclass
 
-class Operand {
+class Operand : public PooledObject {
  public:
   explicit Operand(const Type* type, int8_t level = 0) : type(type), level(level) {}
   virtual ~Operand() = default;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "kcc/framework/object_pool.h"
+
 namespace kcc {
 
 // Node kinds, as asked through SyntaxNode::is(). A class answers yes to its
@@ -73,7 +75,7 @@ class BlockNode;
 using NodePtr = std::unique_ptr<SyntaxNode>;
 using ExprPtr = std::unique_ptr<ExpressionNode>;
 
-class SyntaxNode {
+class SyntaxNode : public PooledObject {
  public:
   SyntaxNode();
   virtual ~SyntaxNode() = default;
