@@ -553,15 +553,4 @@ void layoutStruct(StructTag* tag, const std::vector<MemberDeclaration>& declarat
   tag->size = static_cast<int32_t>(total);
 }
 
-void resetTypes() {
-  TypeTable& t = table();
-  t.basics.clear();
-  t.pointers.clear();
-  t.tagged.clear();
-  t.initList = nullptr;
-  t.all.clear();
-  t.structTags.clear();
-  t.enumTags.clear();
-}
-
 }  // namespace kcc

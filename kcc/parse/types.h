@@ -5,8 +5,8 @@
 //
 // Basic and pointer types are interned: equal ones are one object, so they can
 // be compared by address as well as with equals(). Every type object lives in
-// the process-wide type table until resetTypes(); types are never freed one
-// by one, and structure and enumeration tag records live as long as the types.
+// the process-wide type table until the process ends; types are never freed,
+// and structure and enumeration tag records live as long as the types.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -361,10 +361,5 @@ void layoutStruct(StructTag* tag, const std::vector<MemberDeclaration>& members)
 inline std::string typeText(const Type* type) { return type ? type->text() : std::string("NULL"); }
 // Switches type texts to the short basic names ("I2", "U1", ...).
 void setShortTypeNames(bool on);
-
-// --- Lifetime -------------------------------------------------------------------
-
-// Frees every type and tag record of the run (used between compilations in tests).
-void resetTypes();
 
 }  // namespace kcc
