@@ -36,10 +36,15 @@ void AsmOutput::write(std::string_view text) {
 }
 
 void AsmOutput::padTo(int column) {
-  do {
-    buffer_.push_back('\t');
-    column_ = (column_ / tabWidth_ + 1) * tabWidth_;
-  } while (column_ < column);
+  int stop = (column_ / tabWidth_ + 1) * tabWidth_;  // after the first TAB
+  int tabs = 1;
+  if (stop < column) {
+    int more = (column - stop + tabWidth_ - 1) / tabWidth_;
+    tabs += more;
+    stop += more * tabWidth_;
+  }
+  buffer_.append(static_cast<size_t>(tabs), '\t');
+  column_ = stop;
 }
 
 void AsmOutput::labelAndMnemonic(std::string_view label, std::string_view mnemonic) {
@@ -55,6 +60,12 @@ void AsmOutput::line(std::string_view label, std::string_view mnemonic, std::str
   write(operands);
 }
 
+void AsmOutput::lineEnd() {
+  buffer_.push_back('\n');
+  column_ = 0;
+  flushWhenFull();
+}
+
 void AsmOutput::endRecord(const Icode* record) {
   if (record && record->line > 0 && record->line != lastLine_ && !record->isLabel()) {
     padTo(commentColumn_);
@@ -64,9 +75,7 @@ void AsmOutput::endRecord(const Icode* record) {
     plain(std::string_view(decimalDigits(end, static_cast<uint64_t>(record->line)), end));
     lastLine_ = record->line;
   }
-  buffer_.push_back('\n');
-  column_ = 0;
-  flushWhenFull();
+  lineEnd();
 }
 
 void AsmOutput::flushWhenFull() {

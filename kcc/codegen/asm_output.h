@@ -29,6 +29,8 @@ class AsmOutput {
   void endRecord(const Icode* record);
   // Text as it is.
   void write(std::string_view text);
+  // The end of a line.
+  void lineEnd();
   // At least one TAB, and more up to the column.
   void padTo(int column);
   int column() const { return column_; }

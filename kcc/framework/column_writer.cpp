@@ -3,17 +3,10 @@
 namespace kcc {
 
 int advanceColumn(int column, int tabWidth, const char* data, size_t n) {
-  size_t from = 0;
-  for (size_t i = n; i > 0; --i) {
-    if (data[i - 1] == '\n') {
-      from = i;
-      column = 0;
-      break;
-    }
-  }
-  for (size_t i = from; i < n; ++i) {
+  for (size_t i = 0; i < n; ++i) {
     char c = data[i];
-    if (c == '\t') column = (column / tabWidth + 1) * tabWidth;
+    if (c == '\n') column = 0;
+    else if (c == '\t') column = (column / tabWidth + 1) * tabWidth;
     else if (c != '\r') ++column;
   }
   return column;
