@@ -111,7 +111,7 @@ IcodeGenerator::IcodeGenerator(const IcodeGenerator& parent)
 
 void IcodeGenerator::moveToPosition(const SyntaxNode* node) {
   if (!node || node->line <= 0) return;
-  sourcePosition().file = node->file;
+  sourcePosition().file = *node->file;
   sourcePosition().line = node->line;
 }
 

@@ -92,7 +92,8 @@ class SyntaxNode : public PooledObject {
   // The text used in messages.
   virtual std::string displayName() const = 0;
 
-  std::string file;
+  // Where the node began: one shared copy of each file name (never freed).
+  const std::string* file;
   int32_t line;
 };
 
