@@ -22,18 +22,14 @@ char* decimalDigits(char* end, uint64_t value) {
 
 AsmOutput::AsmOutput(Stream& out, int tabWidth)
     : out_(out),
+      capacity_(kPiece),
+      buffer_(new char[kPiece]),
+      cursor_(buffer_.get()),
+      end_(buffer_.get() + kPiece),
       tabWidth_(tabWidth < 1 ? 1 : tabWidth),
       instrColumn_(options().instrColumn),
       operandColumn_(options().operandColumn),
-      commentColumn_(options().commentColumn) {
-  buffer_.reserve(kPiece + 4096);
-}
-
-void AsmOutput::write(std::string_view text) {
-  buffer_.append(text);
-  column_ = advanceColumn(column_, tabWidth_, text.data(), text.size());
-  flushWhenFull();
-}
+      commentColumn_(options().commentColumn) {}
 
 void AsmOutput::padTo(int column) {
   int stop = (column_ / tabWidth_ + 1) * tabWidth_;  // after the first TAB
@@ -43,7 +39,8 @@ void AsmOutput::padTo(int column) {
     tabs += more;
     stop += more * tabWidth_;
   }
-  buffer_.append(static_cast<size_t>(tabs), '\t');
+  static constexpr char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+  for (int left = tabs; left > 0; left -= 16) append(std::string_view(kTabs, left < 16 ? left : 16));
   column_ = stop;
 }
 
@@ -60,12 +57,6 @@ void AsmOutput::line(std::string_view label, std::string_view mnemonic, std::str
   write(operands);
 }
 
-void AsmOutput::lineEnd() {
-  buffer_.push_back('\n');
-  column_ = 0;
-  flushWhenFull();
-}
-
 void AsmOutput::endRecord(const Icode* record) {
   if (record && record->line > 0 && record->line != lastLine_ && !record->isLabel()) {
     padTo(commentColumn_);
@@ -78,13 +69,20 @@ void AsmOutput::endRecord(const Icode* record) {
   lineEnd();
 }
 
-void AsmOutput::flushWhenFull() {
-  if (buffer_.size() >= kPiece) finish();
+void AsmOutput::makeRoom(size_t n) {
+  finish();
+  if (n > capacity_) {
+    capacity_ = n;
+    buffer_.reset(new char[capacity_]);
+    cursor_ = buffer_.get();
+    end_ = buffer_.get() + capacity_;
+  }
 }
 
 void AsmOutput::finish() {
-  if (!buffer_.empty()) out_.write(buffer_);
-  buffer_.clear();
+  size_t n = static_cast<size_t>(cursor_ - buffer_.get());
+  if (n) out_.write(buffer_.get(), static_cast<int64_t>(n));
+  cursor_ = buffer_.get();
 }
 
 std::string hexNumber(uint64_t value) {

@@ -2,16 +2,6 @@
 
 namespace kcc {
 
-int advanceColumn(int column, int tabWidth, const char* data, size_t n) {
-  for (size_t i = 0; i < n; ++i) {
-    char c = data[i];
-    if (c == '\n') column = 0;
-    else if (c == '\t') column = (column / tabWidth + 1) * tabWidth;
-    else if (c != '\r') ++column;
-  }
-  return column;
-}
-
 int64_t ColumnWriter::write(const char* data, int64_t n) {
   n = writeLength(data, n);
   int64_t result = inner_.write(data, n);

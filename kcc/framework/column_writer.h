@@ -10,7 +10,15 @@ namespace kcc {
 // The column after text written at `column`: a LF goes back to 0, a TAB to
 // the next multiple of the tab width, a CR does not move, any other byte
 // moves by one.
-int advanceColumn(int column, int tabWidth, const char* data, size_t n);
+inline int advanceColumn(int column, int tabWidth, const char* data, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    char c = data[i];
+    if (c == '\n') column = 0;
+    else if (c == '\t') column = (column / tabWidth + 1) * tabWidth;
+    else if (c != '\r') ++column;
+  }
+  return column;
+}
 
 class ColumnWriter : public Stream {
  public:
