@@ -26,6 +26,9 @@ struct SemanticState {
   ScopeSet scopes;
   int staticInitDepth = 0;   // raised while a static initial value is generated
   int32_t icodeCounter = 0;  // 3 per statement, 1 per infix expression and materialised condition
+  // The file name that moving to a node's position put into the source
+  // position last (during generation nothing else sets the file).
+  const std::string* positionFile = nullptr;
   // Module-wide switches for the optimizer.
   bool usesStatementLabels = false;
   bool usesRegisterKeyword = false;
