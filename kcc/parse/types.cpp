@@ -354,13 +354,35 @@ EnumTag* newEnumTag(const std::string& name) {
   return raw;
 }
 
-const Type* intType() { return basicType(basic::Int); }
-const Type* unsignedType() { return basicType(basic::UInt); }
-const Type* longType() { return basicType(basic::Long); }
-const Type* unsignedLongType() { return basicType(basic::ULong); }
-const Type* doubleType() { return basicType(basic::Double); }
-const Type* voidType() { return basicType(basic::Void); }
-const Type* undefinedType() { return basicType(basic::Undefined); }
+// The common types are looked up once: types live as long as the process.
+const Type* intType() {
+  static const Type* type = basicType(basic::Int);
+  return type;
+}
+const Type* unsignedType() {
+  static const Type* type = basicType(basic::UInt);
+  return type;
+}
+const Type* longType() {
+  static const Type* type = basicType(basic::Long);
+  return type;
+}
+const Type* unsignedLongType() {
+  static const Type* type = basicType(basic::ULong);
+  return type;
+}
+const Type* doubleType() {
+  static const Type* type = basicType(basic::Double);
+  return type;
+}
+const Type* voidType() {
+  static const Type* type = basicType(basic::Void);
+  return type;
+}
+const Type* undefinedType() {
+  static const Type* type = basicType(basic::Undefined);
+  return type;
+}
 const Type* plainCharType() { return basicType(static_cast<uint32_t>(options().plainCharType)); }
 const Type* boolType(uint16_t qualifiers) { return basicType(basic::UChar, qualifiers, kBoolean); }
 const Type* promotedBoolType(uint16_t qualifiers) { return basicType(basic::Int, qualifiers, kBoolean); }
@@ -371,16 +393,22 @@ bool hasFlexibleMember(const Type* type) {
 }
 
 const Type* integerConstantType(int64_t value) {
-  if (value == 0) return basicType(basic::NullInt);
-  if (value >= 1 && value <= 128) return basicType(basic::SmallChar, 0, kShownAsInt);
-  if (value >= 129 && value <= 255) return basicType(basic::UChar, 0, kShownAsInt);
-  if (value >= 256 && value <= 32768) return basicType(basic::SmallInt);
-  if (value >= 32769 && value <= 65535) return basicType(basic::UInt);
-  if (value >= 65536 && value <= 0x80000000LL) return basicType(basic::SmallLong);
-  if (value > 0x80000000LL) return basicType(basic::ULong);
-  if (value >= -128) return basicType(basic::SChar, 0, kShownAsInt);
-  if (value >= -32768) return basicType(basic::Int);
-  return basicType(basic::Long);
+  static const Type* const kTypes[] = {
+      basicType(basic::NullInt),   basicType(basic::SmallChar, 0, kShownAsInt), basicType(basic::UChar, 0, kShownAsInt),
+      basicType(basic::SmallInt),  basicType(basic::UInt),  basicType(basic::SmallLong),
+      basicType(basic::ULong),     basicType(basic::SChar, 0, kShownAsInt),    basicType(basic::Int),
+      basicType(basic::Long),
+  };
+  if (value == 0) return kTypes[0];
+  if (value >= 1 && value <= 128) return kTypes[1];
+  if (value >= 129 && value <= 255) return kTypes[2];
+  if (value >= 256 && value <= 32768) return kTypes[3];
+  if (value >= 32769 && value <= 65535) return kTypes[4];
+  if (value >= 65536 && value <= 0x80000000LL) return kTypes[5];
+  if (value > 0x80000000LL) return kTypes[6];
+  if (value >= -128) return kTypes[7];
+  if (value >= -32768) return kTypes[8];
+  return kTypes[9];
 }
 
 uint32_t specifierType(uint16_t bits) {
