@@ -31,13 +31,18 @@ AsmOutput::AsmOutput(Stream& out, int tabWidth)
       operandColumn_(options().operandColumn),
       commentColumn_(options().commentColumn) {}
 
+int AsmOutput::nextTabStop(int column) const {
+  // (A power of two, the usual width, needs no division.)
+  if ((tabWidth_ & (tabWidth_ - 1)) == 0) return (column | (tabWidth_ - 1)) + 1;
+  return (column / tabWidth_ + 1) * tabWidth_;
+}
+
 void AsmOutput::padTo(int column) {
-  int stop = (column_ / tabWidth_ + 1) * tabWidth_;  // after the first TAB
+  int stop = nextTabStop(column_);
   int tabs = 1;
-  if (stop < column) {
-    int more = (column - stop + tabWidth_ - 1) / tabWidth_;
-    tabs += more;
-    stop += more * tabWidth_;
+  while (stop < column) {
+    stop = nextTabStop(stop);
+    ++tabs;
   }
   static constexpr char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
   for (int left = tabs; left > 0; left -= 16) append(std::string_view(kTabs, left < 16 ? left : 16));

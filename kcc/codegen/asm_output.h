@@ -57,6 +57,8 @@ class AsmOutput {
     std::memcpy(cursor_, text.data(), text.size());
     cursor_ += text.size();
   }
+  // The column after a TAB written at `column`.
+  int nextTabStop(int column) const;
   // Hands the buffer to the stream and, for text larger than the buffer,
   // makes the buffer large enough.
   void makeRoom(size_t n);
