@@ -130,6 +130,8 @@ bool BasicType::equals(const Type* other) const {
 }
 
 BasicType::BasicType(uint32_t code, uint16_t q, uint8_t f) : Type(q, f), code_(code) {
+  kinds_ |= BasicKind;
+  basicCode_ = code & 0xFFFF;
   const BasicRow* row = findBasicRow(code_);
   size_ = row ? row->size : -1;
 }
