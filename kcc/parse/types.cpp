@@ -356,35 +356,25 @@ EnumTag* newEnumTag(const std::string& name) {
   return raw;
 }
 
-// The common types are looked up once: types live as long as the process.
-const Type* intType() {
-  static const Type* type = basicType(basic::Int);
+namespace {
+
+// The unqualified basic type of the code, looked up once (types live as long
+// as the process).
+template <uint32_t Code>
+const Type* commonType() {
+  static const Type* type = basicType(Code);
   return type;
 }
-const Type* unsignedType() {
-  static const Type* type = basicType(basic::UInt);
-  return type;
-}
-const Type* longType() {
-  static const Type* type = basicType(basic::Long);
-  return type;
-}
-const Type* unsignedLongType() {
-  static const Type* type = basicType(basic::ULong);
-  return type;
-}
-const Type* doubleType() {
-  static const Type* type = basicType(basic::Double);
-  return type;
-}
-const Type* voidType() {
-  static const Type* type = basicType(basic::Void);
-  return type;
-}
-const Type* undefinedType() {
-  static const Type* type = basicType(basic::Undefined);
-  return type;
-}
+
+}  // namespace
+
+const Type* intType() { return commonType<basic::Int>(); }
+const Type* unsignedType() { return commonType<basic::UInt>(); }
+const Type* longType() { return commonType<basic::Long>(); }
+const Type* unsignedLongType() { return commonType<basic::ULong>(); }
+const Type* doubleType() { return commonType<basic::Double>(); }
+const Type* voidType() { return commonType<basic::Void>(); }
+const Type* undefinedType() { return commonType<basic::Undefined>(); }
 const Type* plainCharType() { return basicType(static_cast<uint32_t>(options().plainCharType)); }
 const Type* boolType(uint16_t qualifiers) { return basicType(basic::UChar, qualifiers, kBoolean); }
 const Type* promotedBoolType(uint16_t qualifiers) { return basicType(basic::Int, qualifiers, kBoolean); }
