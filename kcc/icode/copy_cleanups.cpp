@@ -1,6 +1,10 @@
 // Clean-ups of register copies over the whole function, with the liveness of
 // the registers (they run after the function-wide allocation, when values
 // live in registers across labels):
+// - a move of a register into itself (or of its low part into its low
+//   part) goes;
+// - a test of a value before its decrement ("while (n--)") tests the
+//   borrow of the decrement instead of a copy;
 // - "mov bx,SI" whose copy only addresses memory ([bx+d]) until BX dies:
 //   the memory is addressed through SI (or DI) and the copy goes;
 // - "mov A,B" whose copy is read once more, by an instruction that can take
@@ -25,6 +29,8 @@ namespace kcc::passes {
 namespace {
 
 constexpr uint32_t kCmp = 40, kPush = 43, kNothing = 44, kXchg = 45;
+// Unsigned conditional jumps on the carry: jb and jae.
+constexpr uint32_t kJumpBorrow = 13, kJumpNoBorrow = 16;
 constexpr uint8_t kWordRegisters = regs::AX | regs::BX | regs::CX | regs::DX | regs::SI | regs::DI;
 
 uint32_t idOf(const MachInstr& m) { return m.op & op::IdMask; }
@@ -89,7 +95,12 @@ class CopyCleaner {
       for (size_t i = 0; i < flow.size(); ++i) {
         if (deleted_.count(&flow.record(i))) continue;
         size_t end = i;
-        if (baseThroughIndex(i, end) || forwardIntoReader(i, end) || renameForward(i, end) || knownCopy(i) ||
+        if (regs::movesOntoItself(flow.record(i))) {
+          deleted_.insert(&flow.record(i));
+          changed = true;
+          continue;
+        }
+        if (testBeforeDecrement(i, end) || baseThroughIndex(i, end) || forwardIntoReader(i, end) || renameForward(i, end) || knownCopy(i) ||
             foldDisplacement(i, end)) {
           changed = true;
           i = end;  // the liveness of the records rewritten is stale
@@ -111,6 +122,48 @@ class CopyCleaner {
   // definitions and blocks, which do nothing.
   bool transparent(size_t i) const { return gone(i) || at(i).isDef() || at(i).isBlock(); }
   bool inRun(size_t i) const { return at(i).isMach(); }
+
+  // The next record after i that does something, or the end.
+  size_t nextFrom(size_t i) const {
+    while (i < flow_->size() && transparent(i)) ++i;
+    return i;
+  }
+
+  // "mov T,X; sub X,1; cmp T,0; jne L" (a test of a value before its
+  // decrement, as in "while (n--)") with T dead after the jump: the
+  // subtraction borrows exactly when X was 0, so "sub X,1; jae L" (jb for
+  // je) does without the copy.
+  bool testBeforeDecrement(size_t i, size_t& end) {
+    if (!at(i).isMach() || at(i).isMachJump()) return false;
+    auto& move = mach(i);
+    if (idOf(move) != op::Assign || move.size1 != move.size2 || move.size1 > 2 || move.adjust1 || move.adjust2)
+      return false;
+    uint8_t t = regs::direct(move.operand1.get(), move.size1, 0);
+    if (!isSingle(t) || !move.operand2 || move.operand2->isImmediate()) return false;
+    size_t j = nextFrom(i + 1);
+    if (j >= flow_->size() || !at(j).isMach() || at(j).isMachJump()) return false;
+    auto& sub = mach(j);
+    if (idOf(sub) != op::Sub || !sub.operand2 || !sub.operand2->isIntConst() ||
+        static_cast<const IntConst*>(sub.operand2.get())->value != 1 || sub.size1 != move.size2 ||
+        sub.adjust1 != move.adjust2 || !sub.operand1 || !sub.operand1->sameLocation(move.operand2.get(), 0))
+      return false;
+    if (regs::touched(sub) & t) return false;
+    size_t k = nextFrom(j + 1);
+    if (k >= flow_->size() || !at(k).isMachJump()) return false;
+    auto& jump = static_cast<MachJump&>(at(k));
+    uint32_t relation = jump.op & op::IdMask;
+    bool zeroTest = jump.operand1 && jump.operand2 && jump.operand2->isIntConst() &&
+                    static_cast<const IntConst*>(jump.operand2.get())->value == 0 && jump.size1 == move.size1 &&
+                    jump.adjust1 == 0 && regs::direct(jump.operand1.get(), jump.size1, 0) == t;
+    if (!zeroTest || (relation != op::Eq && relation != op::Ne) || (flow_->liveOut(k) & t)) return false;
+    jump.op = relation == op::Ne ? kJumpNoBorrow : kJumpBorrow;
+    jump.operand1.reset();
+    jump.operand2.reset();
+    jump.size1 = jump.size2 = 0;
+    deleted_.insert(&at(i));
+    end = k;
+    return true;
+  }
 
   // "mov bx,SI" (or DI) whose copy only addresses memory until BX dies.
   bool baseThroughIndex(size_t i, size_t& end) {
