@@ -221,7 +221,11 @@ void AsmWriter::instructionLine(const char* mnemonic, const std::string& a, cons
   if (a.empty() && b.empty()) {
     out_.labelAndMnemonic("", mnemonic);
   } else {
-    out_.line("", mnemonic, b.empty() ? a : a.empty() ? b : a + "," + b);
+    out_.line("", mnemonic, a.empty() ? b : a);
+    if (!a.empty() && !b.empty()) {
+      out_.write(",");
+      out_.write(b);
+    }
   }
   out_.endRecord(&r);
 }
