@@ -345,7 +345,20 @@ void AsmWriter::procedure(IcodeFunc& f) {
     out_.line("", "call", std::string(target::kStackCheck) + "\n");
   }
   esHolds_ = nullptr;
+  function_ = &f;
+  returnLabel_ = !f.items.empty() && f.items.back()->isLabel() ? f.items.back().get() : nullptr;
   body(f.items, far ? 6 : 4);
+  function_ = nullptr;
+  returnLabel_ = nullptr;
+  epilogue(f);
+  out_.labelAndMnemonic(name, "endp");
+  out_.write("\n");
+}
+
+void AsmWriter::epilogue(const IcodeFunc& f) {
+  const CompilerOptions& o = options();
+  const Symbol* s = f.function;
+  bool frame = f.frameSize + f.paramSize > 0;
   if (f.savedRegCount > 1) out_.line("", "pop", "di\n");
   if (f.savedRegCount > 0) out_.line("", "pop", "si\n");
   if (frame) {
@@ -363,8 +376,6 @@ void AsmWriter::procedure(IcodeFunc& f) {
     out_.labelAndMnemonic("", "ret");
     out_.write("\n");
   }
-  out_.labelAndMnemonic(name, "endp");
-  out_.write("\n");
 }
 
 void writeAssembly(IcodeList& program, Stream& out, int tabWidth) {
