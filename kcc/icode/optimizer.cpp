@@ -70,6 +70,10 @@ void optimizeFunction(IcodeFunc& function, OptimizerContext& context, const Lowe
   if (context.has(optbit::StrengthReduction)) reduceStrength(body);
   markAddressTaken(body);
   localLoop(body, context, reported);
+  if (context.has(optbit::StrengthReduction) && optimizeLoops(function)) {
+    localLoop(body, context, reported);
+    if (deleteIdleVariables(body)) localLoop(body, context, reported);
+  }
 
   lowering.prepareFloatOperands(function, context);
   lowering.prepareBlockMoves(function, context);
