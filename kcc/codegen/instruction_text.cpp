@@ -322,7 +322,9 @@ void AsmWriter::machine(const MachInstr& m) {
     case mop::Sub:
     case mop::And:
     case mop::Or:
-    case mop::Xor: {
+    case mop::Xor:
+    case mop::Adc:
+    case mop::Sbb: {
       bool pointerOnly = (id == mop::Add || id == mop::Sub) && a->type->isPointer();
       if (immediate || s1 == s2 || s1 < s2) {
         if (s1 <= 2) instructionLine(mn, text(a, s1, m.adjust1), text(b, s1, m.adjust2), m);
@@ -351,7 +353,8 @@ void AsmWriter::machine(const MachInstr& m) {
     }
     case mop::Shl:
     case mop::Shr:
-    case mop::Rcr: {
+    case mop::Rcr:
+    case mop::Rcl: {
       std::string count = text(b, 1, m.adjust2);
       if (s1 <= 2) {
         instructionLine(mn, text(a, s1, m.adjust1), count, m);

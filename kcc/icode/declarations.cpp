@@ -162,7 +162,7 @@ const Type* IcodeGenerator::specifiedType(const Declaration& decl, uint16_t q) {
     }
     return boolType(q);
   }
-  uint16_t bits = decl.specifiers & 0x1FF;
+  uint16_t bits = decl.specifiers & (0x1FF | specifier::LongLong);
   // No type specifier at all is int (static x; register i;).
   uint32_t code = bits ? specifierType(bits) : basic::Int;
   if (!code) {
@@ -197,11 +197,13 @@ const Type* IcodeGenerator::applyDeclarator(const ExpressionNode* node, const Ty
       } else {
         // An object must fit a 16-bit offset and size: 65535 bytes at most.
         int64_t elementSize = type->size();
-        if (elementSize > 0 && value * elementSize > 65535) {
-          report(2870, 4708, static_cast<long long>(value), static_cast<long long>(elementSize));
+        // The count as a text: a long long count may need more than the
+        // 32 bits of a %d.
+        if (elementSize > 0 && value > 65535 / elementSize) {
+          report(2870, 4708, std::to_string(value), static_cast<long long>(elementSize));
           value = 1;
         } else if (value > 65535) {
-          report(2870, 4709, static_cast<long long>(value), static_cast<long long>(elementSize));
+          report(2870, 4709, std::to_string(value), static_cast<long long>(elementSize));
           value = 1;
         }
         count = static_cast<int32_t>(value);

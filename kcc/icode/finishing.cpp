@@ -48,6 +48,7 @@ void peephole(IcodeList& body) {
   forEachRecord(body, [](Icode& r) {
     if (!r.isMach() || r.isMachJump()) return;
     auto& m = static_cast<MachInstr&>(r);
+    if (m.op & op::KeepFlags) return;
     uint32_t id = m.op & op::IdMask;
     const Operand* a = m.operand1.get();
     const Operand* b = m.operand2.get();

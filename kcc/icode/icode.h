@@ -26,6 +26,11 @@ constexpr uint16_t Eq = 11, Ne = 12, Lt = 13, Le = 14, Gt = 15, Ge = 16;
 constexpr uint16_t Member = 17, Arrow = 18;
 constexpr uint16_t AddressOf = 22, Minus = 24, Not = 25, Assign = 36, Push = 43, Return = 44, Comma = 48;
 constexpr uint16_t SignedBit = 0x1000;
+// On a machine record: a later record of its sequence reads the flags this
+// one leaves (the carry of a multi-word addition), or this one reads the
+// flags an earlier one left, so no rewrite may replace it by an instruction
+// with other effects on the flags (a move of 0 by xor, an add of 1 by inc).
+constexpr uint16_t KeepFlags = 0x2000;
 constexpr uint16_t IdMask = 0xFFF;
 inline bool isComparison(uint16_t id) { return (id & IdMask) >= Eq && (id & IdMask) <= Ge; }
 }  // namespace op

@@ -66,6 +66,7 @@ void optimizeFunction(IcodeFunc& function, OptimizerContext& context, const Lowe
   markAddressTaken(body);
   localLoop(body, context, reported);
 
+  if (lowering.lowerLongLong) lowering.lowerLongLong(function, context);
   lowering.prepareFloatOperands(function, context);
   lowering.prepareBlockMoves(function, context);
   if (options().fpEmulation) lowering.emulateFloat(function, context);

@@ -3,7 +3,8 @@
 #   OUT/<cpu>/<model>/dos.klb   the DOS interface (also as nos.klb)
 #   OUT/<cpu>/<model>/fpu.klb   coprocessor library (a marker only)
 #   OUT/<cpu>/<model>/emul.klb  the floating-point emulator stand-in
-# Run as: cmake -DKASM=... -DKLIB=... -DKCC=... -DSRC=... -DOUT=... -P build_runtime.cmake
+#   the 8-byte integer helpers of LONGLONG (runtime/longlong) go into std.klb
+# Run as: cmake -DKASM=... -DKLIB=... -DKCC=... -DSRC=... -DLONGLONG=... -DOUT=... -P build_runtime.cmake
 # (OUT relative to the working directory: the tools read an argument that
 # starts with "/" as an option).
 cmake_minimum_required(VERSION 3.20)
@@ -15,6 +16,8 @@ function(run)
     message(FATAL_ERROR "failed (${rc}): ${ARGN}\n${out}\n${err}")
   endif()
 endfunction()
+
+include(${LONGLONG}/sources.cmake)
 
 set(models small compact medium large)
 set(far_code 0 0 1 1)
@@ -34,6 +37,12 @@ foreach(cpu 8086 186)
     foreach(unit start helpers dos emul fpu)
       run(${KASM} ${SRC}/${unit}.asm /s /i${SRC}/ ${defines} /fo${work}/${unit}.obj)
     endforeach()
+    set(longlong_objects)
+    foreach(source ${KESTREL_LONGLONG_ASM})
+      get_filename_component(unit ${source} NAME_WE)
+      run(${KASM} ${LONGLONG}/${source} /s /i${SRC}/ ${defines} /fo${work}/${unit}.obj)
+      list(APPEND longlong_objects ${work}/${unit}.obj)
+    endforeach()
     set(cpu_option)
     if(cpu STREQUAL "186")
       set(cpu_option -186)
@@ -43,7 +52,7 @@ foreach(cpu 8086 186)
     foreach(library std dos nos fpu emul)
       file(REMOVE ${lib}/${library}.klb)
     endforeach()
-    run(${KLIB} ${lib}/std.klb ${work}/start.obj ${work}/helpers.obj ${work}/libc.obj /c /nologo)
+    run(${KLIB} ${lib}/std.klb ${work}/start.obj ${work}/helpers.obj ${work}/libc.obj ${longlong_objects} /c /nologo)
     run(${KLIB} ${lib}/dos.klb ${work}/dos.obj /c /nologo)
     run(${KLIB} ${lib}/nos.klb ${work}/dos.obj /c /nologo)
     run(${KLIB} ${lib}/fpu.klb ${work}/fpu.obj /c /nologo)
