@@ -109,6 +109,7 @@ void AsmWriter::nameSymbol(Symbol* symbol) {
 void AsmWriter::nameOperands(const Operand* o) {
   if (!o) return;
   if (Symbol* s = o->symbol()) nameSymbol(s);
+  if (o->isReg() && static_cast<const RegOperand*>(o)->base) nameSymbol(static_cast<const RegOperand*>(o)->base);
   if (o->isList())
     for (const OperandPtr& item : static_cast<const ListOperand*>(o)->items) nameOperands(item.get());
 }

@@ -6,6 +6,7 @@
 #include "kcc/driver/driver_texts.h"
 #include "kcc/driver/options.h"
 #include "platform/console.h"
+#include "platform/message_output.h"
 
 namespace kcc {
 
@@ -49,9 +50,11 @@ void appendPositionPrefix(std::string& out) {
   }
 }
 
+// Messages go to the message stream in the output character set
+// (platform/message_output.h).
 void writeStdout(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  platform::writeMessage(text);
+  std::fflush(platform::messageStream());
 }
 
 }  // namespace

@@ -26,8 +26,11 @@ void defineTemporaries(IcodeFunc& function) {
   };
   forEachRecord(function.items, [&](Icode& r) {
     if (r.isMach() || r.isMachFloat()) {
-      for (OperandPtr* slot : operandSlots(r))
-        if (*slot) note((*slot)->symbol());
+      for (OperandPtr* slot : operandSlots(r)) {
+        if (!*slot) continue;
+        note((*slot)->symbol());
+        if ((*slot)->isReg()) note(static_cast<RegOperand*>(slot->get())->base);
+      }
     } else if (r.isCall()) {
       note(r.symbol());
     }

@@ -63,6 +63,12 @@ bool propagateCopies(IcodeList& body) {
       if (!isTemporaryValue(d) || !isTemporaryValue(s) || sameStorage(d, s) || !d->type->equals(s->type)) continue;
       if ((d->flags | s->flags) & opflag::FloatPrepared) continue;
       OperandPtr source = s->clone();
+      // An object reached through d may be reached through s only when s
+      // is declared a pointer of the same distance (a value seen as a
+      // pointer, or a pointer member, is not).
+      const Type* declared = s->symbol()->type;
+      bool pointerToo = declared->isPointerNotArray() && declared->isFar() == d->type->isFar() &&
+                        static_cast<const VarOperand*>(s)->offset == 0;
       for (size_t j = i + 1; j < list.size(); ++j) {
         Icode& r = *list[j];
         if (r.isDef()) continue;
@@ -72,7 +78,7 @@ bool propagateCopies(IcodeList& body) {
             OperandPtr& slot = static_cast<IcodeExpr&>(r).operandSlot(k);
             bool use = slot && slot->isVar() && sameStorage(slot.get(), d) && !slot->isBitField() &&
                        static_cast<const VarOperand*>(slot.get())->offset == 0 &&
-                       ((slot->level == 0 && slot->type->equals(d->type)) || slot->level == 1);
+                       ((slot->level == 0 && slot->type->equals(d->type)) || (slot->level == 1 && pointerToo));
             if (use) {
               int8_t level = slot->level;
               const Type* type = slot->type;

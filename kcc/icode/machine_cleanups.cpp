@@ -27,6 +27,16 @@ bool isRegisterDirect(const Operand* o) { return o && o->isRegisterDirect(); }
 // lea takes the address of its second operand: a register cannot stand there.
 bool takesAddressOfOperand2(const MachInstr& m) { return (m.op & op::IdMask) == op::AddressOf; }
 
+// Whether the register can stand where a value is read or written at the
+// size: SI and DI have no byte halves; a high half (DX of DX:AX) cannot be
+// widened in place.
+bool fitsAccess(const Operand* reg, int32_t adjust, int32_t size, int32_t otherSize) {
+  uint32_t c = registerClassOf(reg);
+  if (size == 1 && (c == regclass::Si || c == regclass::Di)) return false;
+  if (adjust != 0 && otherSize != size) return false;
+  return true;
+}
+
 bool isWideIndex(const Operand* o, int32_t size) {
   return registerClassOf(o) == regclass::Index && o->level == 0 && size == 4;
 }
@@ -78,6 +88,8 @@ void putOperand2(MachInstr& j, const MachInstr& from) {
 // differ. Answers whether it applied and whether the move is then dropped.
 enum class Instead { No, MoveKept, MoveDropped };
 Instead useRegisterInstead(MachInstr& move, OperandPtr& slot, int32_t& size, int32_t& adjust) {
+  if (!fitsAccess(move.operand2.get(), 0, move.size2, move.size2) || (move.adjust2 != 0 && move.size1 != move.size2))
+    return Instead::No;
   if (move.size1 == move.size2) {
     slot = registerAsRead(move, slot.get());
     size = move.size2;
@@ -155,7 +167,8 @@ bool registerMoves(IcodeList& list, const ReferenceCounts& counts) {
       return false;
     };
     if (isMov(&j) && isRegisterDirect(j.operand1.get()) && !isWideIndex(j.operand1.get(), j.size1) &&
-        !touchedBetween(j.operand1.get()) &&
+        !touchedBetween(j.operand1.get()) && fitsAccess(j.operand1.get(), j.adjust1, j.size1, move->size2) &&
+        fitsAccess(r, move->adjust2, j.size1, j.size1) &&
         (j.size1 == move->size2 || (j.adjust1 == 0 && move->adjust2 == 0)) && j.size1 <= move->size1) {
       move->operand1 = j.operand1->clone();
       move->size1 = j.size1;
@@ -165,7 +178,8 @@ bool registerMoves(IcodeList& list, const ReferenceCounts& counts) {
       changed = true;
       return true;
     }
-    if (!touchedBetween(r) && !isWideIndex(r, move->size2) && move->size2 == j.size2 && !takesAddressOfOperand2(j)) {
+    if (!touchedBetween(r) && !isWideIndex(r, move->size2) && move->size2 == j.size2 && !takesAddressOfOperand2(j) &&
+        fitsAccess(r, move->adjust2, j.size2, j.size1)) {
       putOperand2(j, *move);
       changed = true;
       return false;
@@ -208,9 +222,11 @@ bool renameable(IcodeList& list, size_t from, size_t to, uint32_t regClass, uint
     if (!m) return false;
     const Operand* ops[2] = {m->operand1.get(), m->operand2.get()};
     int32_t sizes[2] = {m->size1, m->size2};
+    int32_t adjusts[2] = {m->adjust1, m->adjust2};
     for (int n = 0; n < 2; ++n) {
       if (!usesRegister(ops[n], regClass)) continue;
-      if (ops[n]->level != 0 || registerClassOf(ops[n]) != regClass || sizes[n] > 2) return false;
+      // The other word of the class (DX of DX:AX) is another register.
+      if (ops[n]->level != 0 || registerClassOf(ops[n]) != regClass || sizes[n] > 2 || adjusts[n] >= 2) return false;
     }
     if (into == regclass::Index && (isFarMemory(ops[0]) || isFarMemory(ops[1]))) return false;
   }
@@ -302,9 +318,16 @@ bool foldAddresses(IcodeList& list, const OptimizerContext& context) {
     const Operand* other = memory == &j->operand1 ? j->operand2.get() : j->operand1.get();
     if (usesRegister(other, regclass::Index)) return true;
     auto* mem = static_cast<RegOperand*>(memory->get());
+    bool nearStatic = x->isVar() && x->level == -1 && x->symbol()->isStatic() && !x->symbol()->type->isFunction() &&
+                      !liesInFarSegment(x->symbol());
     if (x->isIntConst()) {
       int64_t v = static_cast<const IntConst*>(x)->value;
       *adjust += static_cast<int32_t>(id == kAdd ? v : -v);
+    } else if (id == kAdd && nearStatic && !mem->base && add->size2 == 2 && !add->adjust2 &&
+               context.has(optbit::TemporaryRegisters)) {
+      // The address of a near static object goes into the displacement.
+      mem->base = x->symbol();
+      *adjust += static_cast<const VarOperand*>(x)->offset;
     } else if (id == kAdd && isRegisterDirect(x) && add->size2 == 2 && !add->adjust2 &&
                (registerClassOf(x) == regclass::Si || registerClassOf(x) == regclass::Di) &&
                !(mem->flags & (opflag::PlusSi | opflag::PlusDi))) {

@@ -73,7 +73,14 @@ OperandPtr IcodeGenerator::addressOf(OperandPtr operand) {
 OperandPtr IcodeGenerator::dereference(OperandPtr operand) {
   const Type* target = operand->type->target();
   if (!target) return nullptr;
-  if (operand->level >= 1 || !operand->isLocation()) {
+  // The object is reached through the variable itself only when the
+  // variable is that pointer: a pointer held in a member, or a value seen
+  // as a pointer of another distance (a long cast to a far pointer), is
+  // copied into a pointer variable first.
+  const Type* declared = operand->isVar() ? operand->symbol()->type : nullptr;
+  bool whole = declared && static_cast<const VarOperand*>(operand.get())->offset == 0 &&
+               declared->isPointerNotArray() && declared->isFar() == operand->type->isFar();
+  if (operand->level >= 1 || !operand->isLocation() || (operand->isVar() && operand->level == 0 && !whole)) {
     OperandPtr copy = makeTemporary(operand->type);
     emitExpr(op::Assign, copy.get(), operand.get());
     operand = std::move(copy);

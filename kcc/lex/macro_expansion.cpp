@@ -2,6 +2,7 @@
 // macros.
 #include "kcc/driver/diagnostics.h"
 #include "kcc/driver/options.h"
+#include "kcc/framework/source_charset.h"
 #include "kcc/lex/char_classes.h"
 #include "kcc/lex/input_source.h"
 #include "kcc/lex/macro.h"
@@ -39,7 +40,7 @@ std::string stringize(std::string_view text) {
   char quote = 0;  // inside a string or character literal
   for (size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (platform::isSjisLead(c) && i + 1 < text.size()) {
+    if (isSourceLead(c) && i + 1 < text.size()) {
       out += text[i];
       out += text[++i];
       continue;
@@ -75,7 +76,7 @@ std::string quoteFileName(std::string_view name) {
   std::string out = "\"";
   for (size_t i = 0; i < name.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(name[i]);
-    if (platform::isSjisLead(c) && i + 1 < name.size()) {
+    if (isSourceLead(c) && i + 1 < name.size()) {
       out += name[i];
       out += name[++i];
       continue;

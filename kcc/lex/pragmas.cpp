@@ -10,6 +10,7 @@
 #include "kcc/lex/literals.h"
 #include "kcc/lex/macro.h"
 #include "kcc/lex/preprocessor.h"
+#include "platform/message_output.h"
 #include "platform/sjis.h"
 
 namespace kcc {
@@ -150,8 +151,8 @@ void Preprocessor::pragmaDirective(Token& token) {
       first = false;
     }
     text += '\n';
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    platform::writeMessage(text);
+    std::fflush(platform::messageStream());
     token = std::move(t);
     return;
   }

@@ -1,13 +1,16 @@
 #include "kcc/lex/source_reader.h"
 
+#include <cstdio>
+#include <string_view>
+
 #include "kcc/driver/diagnostics.h"
 #include "kcc/driver/options.h"
+#include "kcc/framework/source_charset.h"
 #include "kcc/lex/char_classes.h"
 #include "kcc/lex/character_folding.h"
 #include "kcc/lex/literals.h"
 #include "kcc/lex/universal_names.h"
 #include "kcc/lex/word_tables.h"
-#include "platform/sjis.h"
 
 namespace kcc {
 
@@ -24,6 +27,7 @@ enum : int {
   kSubNestedComment,
   kSubUniversalName,
   kSubLineComment,
+  kSubSwallowedQuote,
 };
 
 // The third character of a trigraph "??x" and what it stands for.
@@ -112,13 +116,13 @@ int SourceReader::readCharSlow(int b) {
     break;
   }
   unsigned char byte = static_cast<unsigned char>(b);
-  if (platform::isSjisLead(byte)) {
+  if (isSourceLead(byte)) {
     int t = in_.peekByte();
     if (t < 0) return b;
     in_.readByte();
     return foldDoubleByte(b * 256 + t);
   }
-  if (kCharClasses[byte] & kClassKana) {
+  if ((kCharClasses[byte] & kClassKana) && !utf8Source()) {
     bool usedNext = false;
     int next = in_.peekByte();
     int wide = widenKana(b, next, usedNext);
@@ -137,7 +141,7 @@ int SourceReader::readRawChar() {
     in_.readByte();
     return '\n';
   }
-  if (platform::isSjisLead(static_cast<unsigned char>(b))) {
+  if (isSourceLead(static_cast<unsigned char>(b))) {
     int t = in_.peekByte();
     if (t < 0) return b;
     in_.readByte();
@@ -334,6 +338,16 @@ void SourceReader::readLiteral(Token& token, char quote) {
   bool isString = quote == '"';
   token.kind = isString ? kString : kCharacter;
   token.text.push_back(quote);
+  // The last lead byte whose trail byte was the quote: a literal that then
+  // runs to the line end most likely held UTF-8 or stray bytes, and the
+  // note that says so comes before the error (after it the line is done).
+  int swallowingLead = -1;
+  auto reportSwallowedQuote = [&] {
+    if (swallowingLead < 0) return;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02Xh", swallowingLead);
+    lexicalReport(8060, kSubSwallowedQuote, std::string_view(hex), std::string_view(&quote, 1));
+  };
   while (true) {
     if (pushed_ == kNone) {
       const unsigned char* p = in_.window();
@@ -350,16 +364,19 @@ void SourceReader::readLiteral(Token& token, char quote) {
       return;
     }
     if (c < 0) {
+      reportSwallowedQuote();
       lexicalReport(isString ? 2050 : 2060, isString ? kSubStringEof : kSubCharEof);
       token.text.push_back(quote);
       return;
     }
     if (c == '\n') {
+      reportSwallowedQuote();
       lexicalReport(isString ? 2030 : 2040, isString ? kSubStringLineEnd : kSubCharLineEnd);
       token.text.push_back(quote);
       unreadChar(c);
       return;
     }
+    if (c >= 256 && (c & 0xFF) == static_cast<unsigned char>(quote)) swallowingLead = c >> 8;
     appendChar(token.text, c);
     if (c == '\\') {
       // The escaped character goes with the backslash, so an escaped quote

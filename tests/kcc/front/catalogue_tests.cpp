@@ -39,7 +39,7 @@ TEST(Catalogue, EnumsMatchTheirTables) {
   EXPECT_STREQ(detailText(Detail::MacroArgumentCount), sjis("(仮引数 %d 個、実引数 %d 個)").c_str());
 
   const char* driverKeys[] = {"classError", "classWarning", "classConfirmation", "unknownMessage", "pausePrompt",
-                              "quotedText"};
+                              "quotedText", "usage"};
   static_assert(std::size(driverKeys) == static_cast<size_t>(DriverText::Count));
   for (size_t i = 0; i < std::size(driverKeys); ++i) EXPECT_STREQ(driverTextKey(static_cast<DriverText>(i)), driverKeys[i]);
 

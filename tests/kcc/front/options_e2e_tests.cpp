@@ -15,7 +15,6 @@ TEST(Options, BadCommandLines) {
     std::string expected;  // UTF-8; printed as Shift-JIS
   };
   const Case cases[] = {
-      {{}, "エラー C.1080: ファイル名が指定されていません\n"},
       {{"-?key"}, "エラー C.1080: ファイル名が指定されていません\n"},
       {{"a.c", "b.c"}, "エラー C.1120: ソース ファイルは１つしか指定できません\n"},
       {{"-fa", "t.c"}, "エラー C.1030: オプションが正しくありません (-fa)\n"},

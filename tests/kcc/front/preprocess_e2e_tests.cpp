@@ -198,6 +198,12 @@ TEST(Preprocess, Conditionals) {
        "t.c(3): エラー C.2470: t.c(1) から始まる #ifdef ブロックの中でファイルが終了しました\n"},
       {"unterminated taken group", "#if 1\nin\n", "\nin\n", {}, {}, 130,
        "t.c(2): エラー C.2470: t.c(1) から始まる #if ブロックの中でファイルが終了しました\n"},
+      {"division by zero where the value counts",
+       "#if 1/0\n#endif\n#if 5 % (2-2)\n#endif\n#if 0 && 1/0\n#endif\n#if 1 || 1%0\n#endif\n"
+       "#if 1 ? 2 : 1/0\n#endif\n#if 0 ? 1/0 : 3\n#endif\n#if 0 ? 1 : 1/0\n#endif\n",
+       "\n\n\n\n\n\n\n\n\n\n\n\n\n\n", {}, {}, 129,
+       "t.c(1): 警告 C.5270: 0 で除算しました\nt.c(3): 警告 C.5270: 0 で除算しました\n"
+       "t.c(13): 警告 C.5270: 0 で除算しました\n"},
       {"unknown directive", "#foo bar\n#\n# 12\nx\n", "\n\n\nx\n", {}, {}, 130,
        "t.c(1): エラー C.2000: 構文エラーです (foo)\nt.c(3): エラー C.2000: 構文エラーです (12)\n"},
   };
@@ -283,6 +289,24 @@ TEST(Preprocess, CrLfAndLfGiveTheSameOutput) {
   EXPECT_EQ(a, "\n\n1 \"s\"  \n\n\n\n  end\n\n");
 }
 
+// UTF-8 text: "い" is E3 81 84 and "あ" E3 81 82; their last bytes read as
+// Shift-JIS lead bytes that take the next byte (a quote, a backslash, the
+// end of a comment) with them.
+TEST(Preprocess, Utf8SourcesWithTheOptionAndAPointerWithout) {
+  TempDir dir;
+  const std::string source =
+      "char *s = \"\xE3\x81\x84\";\nchar *t = \"\xE3\x81\x82\\n\"; /* \xE3\x81\x82*/\nint x;\n";
+  dir.write("t.c", source);
+  RunResult r = kcc(dir, {"-utf8", "-fa:t.asm", "t.c"});
+  EXPECT_EQ(r.exitCode, 128) << testsupport::fromSjis(r.out);
+  EXPECT_EQ(preprocess(dir, source, {"-utf8"}), "char *s = \"\xE3\x81\x84\";\nchar *t = \"\xE3\x81\x82\\n\";  \nint x;\n");
+  r = kcc(dir, {"-fa:t.asm", "t.c"});
+  EXPECT_EQ(r.exitCode, 130);
+  EXPECT_EQ(r.out.substr(0, r.out.find("t.c(2)")),
+            message("t.c(1): 確認 C.8060: バイト 84h をシフト JIS の 1 バイト目として読んだので、その次の \" は文字を閉じて"
+                    "いません (UTF-8 のソースには -utf8)\nt.c(1): エラー C.2030: 文字列内に改行があります\n"));
+}
+
 TEST(Preprocess, PragmaEchoWritesToStandardOutput) {
   TempDir dir;
   dir.write("t.c", "#define W world\n#pragma echo  hello %d W /* c */\n#pragma echo\n");
@@ -305,9 +329,10 @@ TEST(Preprocess, LineFeedTakenByALeadByteIsWrittenAsItIs) {
 }
 
 TEST(Preprocess, OutputFileCannotBeIncluded) {
-  // Including the -fp output would read what is being written, growing
-  // without end once the output has been flushed; the text before the
-  // #include is larger than the output buffer.
+  // Including the -fp output must never read what is being written (it would
+  // grow without end once the output has been flushed; the text before the
+  // #include is larger than the output buffer): the output is written under
+  // a temporary name, so t.i does not exist yet.
   TempDir dir;
   dir.write("t.c", std::string(100000, 'x') + "\n#include \"t.i\"\n");
   testsupport::RunOptions options;
@@ -315,6 +340,6 @@ TEST(Preprocess, OutputFileCannotBeIncluded) {
   RunResult r = kcc(dir, {"-fp:t.i", "t.c"}, options);
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, message("t.c(2): エラー C.1140: インクルード ファイル t.i を開けません\n"));
-  EXPECT_FALSE(dir.exists("t.i")) << "the partial output is removed";
+  EXPECT_EQ(r.out, message("t.c(2): エラー C.1130: インクルード ファイル t.i が見つかりません\n"));
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"t.c"}) << "no partial output is left";
 }

@@ -19,6 +19,8 @@ int deref2(int **pp) { return **pp; }
 int apply(int (*f)(int), int v) { return f(v); }
 int twice(int v) { return v * 2; }
 unsigned part(char *j, char *base, unsigned size) { return (unsigned)(j - base) / size; }
+/* A long made into a far pointer and read through at once. */
+unsigned peekFar(unsigned long address) { return *(unsigned far *)address; }
 
 /* An index of one byte is added at the pointer's width (the carry out of
    the low byte counts). */
@@ -88,6 +90,8 @@ int main(void)
     printf("%d %d %d\n", apply(twice, 21), apply(fns[1], 5), (*fns[0])(fns[1](3)));
 
     printf("%u %d\n", part(text + 6, text, 2), lostStores());
+    fp = far_array + 1;
+    printf("%u\n", peekFar((unsigned long)fp));
 
     /* Addresses are as wide as the model's data pointers. */
     printf("%d\n", (int)(sizeof(&local) == sizeof(int *) && sizeof(&global) == sizeof(p)));

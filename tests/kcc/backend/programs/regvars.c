@@ -65,11 +65,22 @@ int busy(int n)
     return a + b + c + d + e;
 }
 
+char lastOf(int x)
+{
+    register int l = x;
+    return l--;
+}
+
 int main(void)
 {
     static char word[] = "registers";
     printf("%d %d %d\n", sum(10), sum(0), strlen2(word));
     printf("%ld %d %d\n", mixed(7, 5), divisions(1000, 7), busy(8));
     printf("%d\n", sink);
+    {
+        register int l = 300;
+        char c = l--;
+        printf("%d %d %d\n", c, lastOf(7), l);
+    }
     return 0;
 }

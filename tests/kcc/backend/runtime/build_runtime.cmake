@@ -5,8 +5,8 @@
 #   OUT/<cpu>/<model>/emul.klb  the floating-point emulator stand-in
 #   the 8-byte integer helpers of LONGLONG (runtime/longlong) go into std.klb
 # Run as: cmake -DKASM=... -DKLIB=... -DKCC=... -DSRC=... -DLONGLONG=... -DOUT=... -P build_runtime.cmake
-# (OUT relative to the working directory: the tools read an argument that
-# starts with "/" as an option).
+# (Options with a path value are written with "-": a "/" argument with a
+# second "/" is a path to the tools.)
 cmake_minimum_required(VERSION 3.20)
 
 function(run)
@@ -35,12 +35,12 @@ foreach(cpu 8086 186)
     file(MAKE_DIRECTORY ${lib} ${work})
     set(defines /dFARCODE=${fc} /dFARDATA=${fd})
     foreach(unit start helpers dos emul fpu)
-      run(${KASM} ${SRC}/${unit}.asm /s /i${SRC}/ ${defines} /fo${work}/${unit}.obj)
+      run(${KASM} ${SRC}/${unit}.asm /s -i${SRC}/ ${defines} -fo${work}/${unit}.obj)
     endforeach()
     set(longlong_objects)
     foreach(source ${KESTREL_LONGLONG_ASM})
       get_filename_component(unit ${source} NAME_WE)
-      run(${KASM} ${LONGLONG}/${source} /s /i${SRC}/ ${defines} /fo${work}/${unit}.obj)
+      run(${KASM} ${LONGLONG}/${source} /s -i${SRC}/ ${defines} -fo${work}/${unit}.obj)
       list(APPEND longlong_objects ${work}/${unit}.obj)
     endforeach()
     set(cpu_option)
@@ -48,7 +48,7 @@ foreach(cpu 8086 186)
       set(cpu_option -186)
     endif()
     run(${KCC} ${SRC}/libc.c ${mo} ${cpu_option} -pi:${SRC}/include/ -fa:${work}/libc.asm)
-    run(${KASM} ${work}/libc.asm /s /fo${work}/libc.obj)
+    run(${KASM} ${work}/libc.asm /s -fo${work}/libc.obj)
     foreach(library std dos nos fpu emul)
       file(REMOVE ${lib}/${library}.klb)
     endforeach()
