@@ -602,6 +602,20 @@ void Lowering::expression(IcodeExpr& e) {
   }
 }
 
+// The comparison of two 8-byte constants, signed when the id says so.
+bool compareConstants(uint32_t op, uint64_t a, uint64_t b) {
+  bool isSigned = (op & op::SignedBit) != 0;
+  auto sa = static_cast<int64_t>(a), sb = static_cast<int64_t>(b);
+  switch (op & op::IdMask) {
+    case op::Eq: return a == b;
+    case op::Ne: return a != b;
+    case op::Lt: return isSigned ? sa < sb : a < b;
+    case op::Le: return isSigned ? sa <= sb : a <= b;
+    case op::Gt: return isSigned ? sa > sb : a > b;
+    default: return isSigned ? sa >= sb : a >= b;
+  }
+}
+
 // x == 0 and x != 0 by or-ing the words; x < 0 and x >= 0 by the sign of the
 // high word.
 bool Lowering::chainIfZero(uint32_t op, IcodeLabel* target, const Operand* a) {
@@ -629,6 +643,11 @@ void Lowering::condition(IcodeIf& c) {
   }
   uint32_t id = op & op::IdMask;
   uint32_t sign = op & op::SignedBit;
+  if (a->isIntConst()) {
+    // Two constants (forwarded into the compare): decided here.
+    if (compareConstants(op, constantBits(a), constantBits(b))) emit(std::make_unique<IcodeGoto>(c.target));
+    return;
+  }
   if (b->isIntConst() && constantBits(b) == 0 && chainIfZero(op, c.target, a)) return;
   // Compares of the words from the high one down (from the low one up for
   // equality); cnt is where the chain knows the answer is no.

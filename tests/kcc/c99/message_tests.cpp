@@ -79,6 +79,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "t.c(3): 警告 C.5450: for 文の初期化部の宣言は C99 の機能です\n"},
         LaterFeature{"DeclarationAfterStatement", "int g(void);\nvoid f(void)\n{\n  int a;\n  g();\n  int b;\n}\n",
                      "t.c(6): 警告 C.5460: 文の後の宣言は C99 の機能です\n"},
+        LaterFeature{"LongLong", "long long x;\nunsigned long long int y;\n",
+                     "t.c(1): 警告 C.5480: long long 型は C99 の機能です\n"
+                     "t.c(2): 警告 C.5480: long long 型は C99 の機能です\n"},
+        LaterFeature{"LongLongConstant", "int f(void)\n{\n  return 0x100000000 > 1LL;\n}\n",
+                     "t.c(3): 警告 C.5480: long long 型は C99 の機能です\n"},
         // In C89 the status of main without return is undefined.
         LaterFeature{"MainWithoutReturn", "int main(void)\n{\n}\n",
                      "t.c(1): 警告 C.5280: 関数 main に return 文がありません\n"}),
@@ -91,6 +96,13 @@ TEST(Dialect, LineComments) {
   EXPECT_EQ(compile(source, {}).messages, "");
   EXPECT_EQ(compile(source, {"-c99:0"}).messages, "t.c(1): 警告 C.5470: // コメントは C99 の機能です\n");
   EXPECT_EQ(compile(source, {"-ansi"}).exitCode, 130);
+}
+
+// A decimal constant beyond long is a long long in C99 and an unsigned long
+// in C89; an octal or hexadecimal one is an unsigned long in both.
+TEST(Dialect, DecimalConstantsBeyondLong) {
+  EXPECT_EQ(compile("char a[sizeof(3000000000) == 8 && sizeof(0xB2D05E00) == 4 ? 1 : -1];\n", {}).messages, "");
+  EXPECT_EQ(compile("char a[sizeof(3000000000) == 4 && sizeof(0xB2D05E00) == 4 ? 1 : -1];\n", {"-ansi"}).messages, "");
 }
 
 TEST(Dialect, VersionMacroOnlyInC99) {
