@@ -77,36 +77,19 @@ finish8_store:	mov	si,word ptr [bp+RES]
 		ret
 finish8		endp
 
-enter8		macro
-		push	bp
-		mov	bp,sp
-		push	si
-		push	di
-		endm
-
-leave8		macro
-		pop	di
-		pop	si
-		pop	bp
-		ret
-		endm
-
-		routine	__sbr_dtoi8
-		public	__sbr_dtou8
-__sbr_dtou8:	enter8
+; The integer of the double on the stack in DX:CX:BX:AX, its magnitude
+; with the sign in SI (the double's top word); AX holds the largest
+; exponent (the power of two) allowed.
+fromdouble	proc	near
 		mov	si,word ptr [bp+A0+6]
 		mov	di,si			; the biased exponent
 		and	di,7FF0h
 		mov	cl,4
 		shr	di,cl
-		xor	ax,ax
-		xor	bx,bx
-		xor	cx,cx
-		xor	dx,dx
 		sub	di,1023
-		jb	dtoi8_store		; below 1 in magnitude
-		cmp	di,63
-		ja	dtoi8_huge
+		jb	fromdouble_zero		; below 1 in magnitude
+		cmp	di,ax
+		ja	fromdouble_huge
 		mov	ax,word ptr [bp+A0]
 		mov	bx,word ptr [bp+A0+2]
 		mov	cx,word ptr [bp+A0+4]
@@ -114,42 +97,63 @@ __sbr_dtou8:	enter8
 		and	dx,0Fh
 		or	dx,10h			; the leading bit
 		sub	di,52
-		call	scale8
-dtoi8_store:	call	finish8
-		leave8
-dtoi8_huge:	mov	dx,8000h
+		jmp	scale8
+fromdouble_zero:
+		xor	ax,ax
+		xor	bx,bx
+		xor	cx,cx
+		xor	dx,dx
+		ret
+fromdouble_huge:
+		xor	ax,ax
+		xor	bx,bx
+		xor	cx,cx
+		mov	dx,8000h
 		xor	si,si
-		jmp	dtoi8_store
-__sbr_dtoi8	endp
+		ret
+fromdouble	endp
 
-		routine	__sbr_ftoi8
-		public	__sbr_ftou8
-__sbr_ftou8:	enter8
+; The same for the float on the stack.
+fromfloat	proc	near
 		mov	si,word ptr [bp+A0+2]
 		mov	di,si
 		and	di,7F80h
 		mov	cl,7
 		shr	di,cl
-		xor	ax,ax
-		xor	bx,bx
-		xor	cx,cx
-		xor	dx,dx
 		sub	di,127
-		jb	ftoi8_store
-		cmp	di,63
-		ja	ftoi8_huge
+		jb	fromdouble_zero
+		cmp	di,ax
+		ja	fromdouble_huge
 		mov	ax,word ptr [bp+A0]
 		mov	bx,si
 		and	bx,7Fh
 		or	bx,80h
+		xor	cx,cx
+		xor	dx,dx
 		sub	di,23
-		call	scale8
-ftoi8_store:	call	finish8
-		leave8
-ftoi8_huge:	mov	dx,8000h
-		xor	si,si
-		jmp	ftoi8_store
-__sbr_ftoi8	endp
+		jmp	scale8
+fromfloat	endp
+
+convert8	macro	name, body, limit
+		routine	name
+		push	bp
+		mov	bp,sp
+		push	si
+		push	di
+		mov	ax,limit
+		call	body
+		call	finish8
+		pop	di
+		pop	si
+		pop	bp
+		ret
+name		endp
+		endm
+
+		convert8	__sbr_dtoi8, fromdouble, 62
+		convert8	__sbr_dtou8, fromdouble, 63
+		convert8	__sbr_ftoi8, fromfloat, 62
+		convert8	__sbr_ftou8, fromfloat, 63
 
 cseg		ends
 		end
