@@ -5,6 +5,7 @@
 #include "kcc/codegen/target.h"
 #include "kcc/icode/body_walk.h"
 #include "kcc/icode/machine_facts.h"
+#include "kcc/icode/semantics.h"
 #include "kcc/parse/context.h"
 
 namespace kcc {
@@ -12,9 +13,7 @@ namespace kcc {
 namespace lower {
 
 OperandPtr newTemporary(const Type* type, uint8_t flags) {
-  uint16_t q = type->qualifiers() & ~(qual::Const | qual::Volatile);
-  if (options().farData) q = static_cast<uint16_t>((q & ~qual::Far) | qual::Near);
-  Symbol* symbol = newSymbol(generateName(GeneratedKind::Temporary), type->withQualifiers(q), storage::Tmp);
+  Symbol* symbol = newSymbol(generateName(GeneratedKind::Temporary), temporaryType(type), storage::Tmp);
   auto var = std::make_unique<VarOperand>(symbol);
   var->flags = flags;
   return var;

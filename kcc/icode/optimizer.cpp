@@ -91,6 +91,7 @@ void optimizeFunction(IcodeFunc& function, OptimizerContext& context, const Lowe
   if (context.has(optbit::TemporaryRegisters)) {
     if (keepTemporariesInRegisters(function)) machineCleanups(body, context);
     for (int round = 0; round < kMaxRounds && registerCleanups(body, context); ++round) machineCleanups(body, context);
+    cleanUpFinalJumps(function);
   }
   defineTemporaries(function);
   peephole(body);

@@ -76,6 +76,7 @@ void reportDiagnostics(IcodeList& body, std::set<const Icode*>& reported);
 bool rotateLoops(IcodeList& body);
 bool keepTemporariesInRegisters(IcodeFunc& function);
 bool registerCleanups(IcodeList& body, const OptimizerContext& context);
+bool cleanUpFinalJumps(IcodeFunc& function);
 bool deleteGotosToNext(IcodeList& body);
 bool reuseConditions(IcodeList& body);
 bool eliminateCommonSubexpressions(IcodeList& body, const OptimizerContext& context);
