@@ -18,6 +18,11 @@
 
 #include "tests/kcc/backend/build_and_run.h"
 
+namespace backend {
+// The configuration by its name in test output (found by argument lookup).
+void PrintTo(const Config& c, std::ostream* os) { *os << c.name(); }
+}  // namespace backend
+
 namespace {
 
 using Host = std::function<uint64_t(uint64_t, uint64_t)>;
