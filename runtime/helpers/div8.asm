@@ -4,19 +4,10 @@
 ; quotient is truncated toward zero and the remainder takes the dividend's
 ; sign. Keeps SI, DI, BP, DS and ES.
 		include	model.inc
+		include	helpers/wide.inc
 		segments
 
 cseg		segment
-
-RES		equ	ARG
-A0		equ	ARG+2
-A1		equ	ARG+4
-A2		equ	ARG+6
-A3		equ	ARG+8
-B0		equ	ARG+10
-B1		equ	ARG+12
-B2		equ	ARG+14
-B3		equ	ARG+16
 
 ; Divides the dividend on the stack by the divisor on the stack, both
 ; unsigned: the quotient replaces the dividend, the remainder is left in
@@ -96,28 +87,6 @@ udiv8_next:	dec	si
 		ret
 udivide8	endp
 
-; Negates the 8 bytes at [bp+w].
-negate8		macro	w
-		not	word ptr [bp+w+6]
-		not	word ptr [bp+w+4]
-		not	word ptr [bp+w+2]
-		neg	word ptr [bp+w]
-		sbb	word ptr [bp+w+2],-1
-		sbb	word ptr [bp+w+4],-1
-		sbb	word ptr [bp+w+6],-1
-		endm
-
-; Negates DX:CX:BX:AX.
-negate8r	macro
-		not	dx
-		not	cx
-		not	bx
-		neg	ax
-		sbb	bx,-1
-		sbb	cx,-1
-		sbb	dx,-1
-		endm
-
 ; Makes both operands' magnitudes; DI gets the dividend's sign in bit 15
 ; and, in bit 14, whether the signs differ.
 magnitudes	macro
@@ -136,57 +105,34 @@ positive_b:	mov	ax,di
 		xor	di,ax
 		endm
 
-enter8		macro
-		push	bp
-		mov	bp,sp
-		push	si
-		push	di
-		endm
-
 ; Stores DX:CX:BX:AX at the result and returns.
-leave8		macro
-		push	bx
-		mov	bx,word ptr [bp+RES]
-		mov	word ptr [bx],ax
-		pop	word ptr [bx+2]
-		mov	word ptr [bx+4],cx
-		mov	word ptr [bx+6],dx
-		pop	di
-		pop	si
-		pop	bp
-		ret
-		endm
-
-; The quotient into DX:CX:BX:AX.
-quotient	macro
-		mov	ax,word ptr [bp+A0]
-		mov	bx,word ptr [bp+A1]
-		mov	cx,word ptr [bp+A2]
-		mov	dx,word ptr [bp+A3]
+finish8		macro
+		store8
+		leave8
 		endm
 
 		routine	__sbr_div8
 		enter8
 		call	udivide8
-		quotient
-		leave8
+		load8	A0
+		finish8
 __sbr_div8	endp
 
 		routine	__sbr_mod8
 		enter8
 		call	udivide8
-		leave8
+		finish8
 __sbr_mod8	endp
 
 		routine	__sbr_idiv8
 		enter8
 		magnitudes
 		call	udivide8
-		quotient
+		load8	A0
 		test	di,4000h
 		jz	idiv8_done
 		negate8r
-idiv8_done:	leave8
+idiv8_done:	finish8
 __sbr_idiv8	endp
 
 		routine	__sbr_imod8
@@ -196,7 +142,7 @@ __sbr_idiv8	endp
 		test	di,8000h
 		jz	imod8_done
 		negate8r
-imod8_done:	leave8
+imod8_done:	finish8
 __sbr_imod8	endp
 
 cseg		ends

@@ -2,17 +2,16 @@
 ; ("i8") and unsigned ("u8"), truncated toward zero. The caller pushes the
 ; floating value (8 or 4 bytes, high word first), then the DGROUP offset of
 ; the result, and pops 10 or 6 bytes afterwards. A negative value becomes
-; the two's complement of its magnitude, so one routine serves both
-; signednesses; a value of 2^64 or more, an infinity or a NaN gives
-; 8000000000000000h. Integer-only code: the same module serves the
-; coprocessor and the emulator. Keeps SI, DI, BP, DS and ES.
+; the two's complement of its magnitude; a value out of the range (2^63 or
+; more in magnitude for a signed result, 2^64 for an unsigned one), an
+; infinity or a NaN gives 8000000000000000h, as the coprocessor's store
+; does. Integer-only code: the same module serves the coprocessor and the
+; emulator. Keeps SI, DI, BP, DS and ES.
 		include	model.inc
+		include	helpers/wide.inc
 		segments
 
 cseg		segment
-
-RES		equ	ARG
-A0		equ	ARG+2
 
 ; Shifts the significand in DX:CX:BX:AX by DI bits (left when positive,
 ; right when negative, at most 63 either way).
@@ -61,18 +60,8 @@ scale8		endp
 finish8		proc	near
 		or	si,si
 		jns	finish8_store
-		not	dx
-		not	cx
-		not	bx
-		neg	ax
-		sbb	bx,-1
-		sbb	cx,-1
-		sbb	dx,-1
-finish8_store:	mov	si,word ptr [bp+RES]
-		mov	word ptr [si],ax
-		mov	word ptr [si+2],bx
-		mov	word ptr [si+4],cx
-		mov	word ptr [si+6],dx
+		negate8r
+finish8_store:	store8
 		ret
 finish8		endp
 
@@ -135,17 +124,11 @@ fromfloat	endp
 
 convert8	macro	name, body, limit
 		routine	name
-		push	bp
-		mov	bp,sp
-		push	si
-		push	di
+		enter8
 		mov	ax,limit
 		call	body
 		call	finish8
-		pop	di
-		pop	si
-		pop	bp
-		ret
+		leave8
 name		endp
 		endm
 

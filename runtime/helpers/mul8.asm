@@ -3,19 +3,10 @@
 ; the DGROUP offset of the result, and pops 18 bytes afterwards. Keeps SI,
 ; DI, BP, DS and ES.
 		include	model.inc
+		include	helpers/wide.inc
 		segments
 
 cseg		segment
-
-RES		equ	ARG
-A0		equ	ARG+2
-A1		equ	ARG+4
-A2		equ	ARG+6
-A3		equ	ARG+8
-B0		equ	ARG+10
-B1		equ	ARG+12
-B2		equ	ARG+14
-B3		equ	ARG+16
 
 ; Adds the product of two words to the result words lo:hi (and the carry
 ; into top when given).
@@ -38,10 +29,7 @@ lowproduct	macro	x, y
 
 ; The result words: BX, CX, SI, DI from the lowest.
 		routine	__sbr_mul8
-		push	bp
-		mov	bp,sp
-		push	si
-		push	di
+		enter8
 		mov	ax,word ptr [bp+A0]
 		mul	word ptr [bp+B0]
 		mov	bx,ax
@@ -64,15 +52,11 @@ lowproduct	macro	x, y
 		lowproduct	A2, B1
 		lowproduct	A3, B0
 mul8_store:	mov	ax,bx
-		mov	bx,word ptr [bp+RES]
-		mov	word ptr [bx],ax
-		mov	word ptr [bx+2],cx
-		mov	word ptr [bx+4],si
-		mov	word ptr [bx+6],di
-		pop	di
-		pop	si
-		pop	bp
-		ret
+		mov	bx,cx
+		mov	cx,si
+		mov	dx,di
+		store8
+		leave8
 __sbr_mul8	endp
 
 cseg		ends

@@ -3,46 +3,28 @@
 ; value (8 bytes, high word first), then the DGROUP offset of the result,
 ; and pops 12 bytes afterwards. Keeps SI, DI, BP, DS and ES.
 		include	model.inc
+		include	helpers/wide.inc
 		segments
 
 cseg		segment
 
-RES		equ	ARG
-A0		equ	ARG+2
-A1		equ	ARG+4
-A2		equ	ARG+6
-A3		equ	ARG+8
-COUNT		equ	ARG+10
+COUNT		equ	A0+8
 
-; Loads the value into DX:CX:BX:AX (DX the highest word) and the count
-; into SI.
-load8		macro
-		push	bp
-		mov	bp,sp
-		push	si
-		push	di
-		mov	ax,word ptr [bp+A0]
-		mov	bx,word ptr [bp+A1]
-		mov	cx,word ptr [bp+A2]
-		mov	dx,word ptr [bp+A3]
+; The value into DX:CX:BX:AX, the count into SI.
+enter_shift	macro
+		enter8
+		load8	A0
 		mov	si,word ptr [bp+COUNT]
 		and	si,63
 		endm
 
-store8		macro
-		mov	si,word ptr [bp+RES]
-		mov	word ptr [si],ax
-		mov	word ptr [si+2],bx
-		mov	word ptr [si+4],cx
-		mov	word ptr [si+6],dx
-		pop	di
-		pop	si
-		pop	bp
-		ret
+leave_shift	macro
+		store8
+		leave8
 		endm
 
 		routine	__sbr_shl8
-		load8
+		enter_shift
 shl8_words:	cmp	si,16
 		jb	shl8_bits
 		mov	dx,cx
@@ -59,7 +41,7 @@ shl8_loop:	shl	ax,1
 		rcl	dx,1
 		dec	si
 		jnz	shl8_loop
-shl8_done:	store8
+shl8_done:	leave_shift
 __sbr_shl8	endp
 
 ; The right shifts: DI is the word shifted in at the top (0, or the sign).
@@ -81,17 +63,17 @@ next:		top	dx,1
 		rcr	ax,1
 		dec	si
 		jnz	next
-done:		store8
+done:		leave_shift
 		endm
 
 		routine	__sbr_shr8
-		load8
+		enter_shift
 		xor	di,di
 		right8	shr
 __sbr_shr8	endp
 
 		routine	__sbr_sar8
-		load8
+		enter_shift
 		mov	di,dx
 		shl	di,1
 		sbb	di,di

@@ -5,12 +5,10 @@
 ; code: the same module serves the coprocessor and the emulator. Keeps SI,
 ; DI, BP, DS and ES.
 		include	model.inc
+		include	helpers/wide.inc
 		segments
 
 cseg		segment
-
-RES		equ	ARG
-A0		equ	ARG+2
 
 ; Shifts DX:CX:BX:AX (not zero) left until the top bit is set; SI counts
 ; the bits shifted.
@@ -127,30 +125,13 @@ tofloat_exp:	mov	di,189			; 127 + 63 - SI - 1, at bit 7
 tofloat_done:	ret
 tofloat		endp
 
-load8		macro
-		push	bp
-		mov	bp,sp
-		push	si
-		push	di
-		mov	ax,word ptr [bp+A0]
-		mov	bx,word ptr [bp+A0+2]
-		mov	cx,word ptr [bp+A0+4]
-		mov	dx,word ptr [bp+A0+6]
-		endm
-
 ; A negative value's magnitude, with the sign kept on the stack.
 magnitude8	macro
 		local	positive
 		push	dx
 		or	dx,dx
 		jns	positive
-		not	dx
-		not	cx
-		not	bx
-		neg	ax
-		sbb	bx,-1
-		sbb	cx,-1
-		sbb	dx,-1
+		negate8r
 positive:
 		endm
 
@@ -164,21 +145,6 @@ sign8		macro
 positive:
 		endm
 
-leave8		macro
-		pop	di
-		pop	si
-		pop	bp
-		ret
-		endm
-
-storedouble	macro
-		mov	si,word ptr [bp+RES]
-		mov	word ptr [si],ax
-		mov	word ptr [si+2],bx
-		mov	word ptr [si+4],cx
-		mov	word ptr [si+6],dx
-		endm
-
 storefloat	macro
 		mov	si,word ptr [bp+RES]
 		mov	word ptr [si],ax
@@ -186,30 +152,34 @@ storefloat	macro
 		endm
 
 		routine	__sbr_u8tod
-		load8
+		enter8
+		load8	A0
 		call	todouble
-		storedouble
+		store8
 		leave8
 __sbr_u8tod	endp
 
 		routine	__sbr_i8tod
-		load8
+		enter8
+		load8	A0
 		magnitude8
 		call	todouble
 		sign8
-		storedouble
+		store8
 		leave8
 __sbr_i8tod	endp
 
 		routine	__sbr_u8tof
-		load8
+		enter8
+		load8	A0
 		call	tofloat
 		storefloat
 		leave8
 __sbr_u8tof	endp
 
 		routine	__sbr_i8tof
-		load8
+		enter8
+		load8	A0
 		magnitude8
 		call	tofloat
 		sign8

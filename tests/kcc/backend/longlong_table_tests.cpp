@@ -70,21 +70,12 @@ static i64 scompound(i64 a, i64 b)
 }
 )";
 
-int64_t hostDtoi(int64_t x, uint64_t y) {
-  double d = static_cast<double>(x) / static_cast<double>(divisor(y));
-  return d < 9.2e18 && d > -9.2e18 ? static_cast<int64_t>(d) : 0;
-}
-uint64_t hostDtou(uint64_t x, uint64_t y) {
-  double d = static_cast<double>(x) / static_cast<double>(divisor(y));
-  return d < 1.8e19 ? static_cast<uint64_t>(d) : 0;
-}
-int64_t hostFtoi(int64_t x, uint64_t y) {
-  float f = static_cast<float>(x) / static_cast<float>(divisor(y));
-  return f < 9.2e18f && f > -9.2e18f ? static_cast<int64_t>(f) : 0;
-}
-uint64_t hostFtou(uint64_t x, uint64_t y) {
-  float f = static_cast<float>(x) / static_cast<float>(divisor(y));
-  return f < 1.8e19f ? static_cast<uint64_t>(f) : 0;
+// The conversions of the program's dtoi, dtou, ftoi and ftou: x divided in
+// the floating type, converted back when inside the bounds.
+template <typename Floating, typename Integer>
+uint64_t hostTruncated(Integer x, uint64_t y, Floating low, Floating high) {
+  Floating f = static_cast<Floating>(x) / static_cast<Floating>(divisor(y));
+  return f > low && f < high ? static_cast<uint64_t>(static_cast<Integer>(f)) : 0;
 }
 uint64_t hostCompound(uint64_t a, uint64_t b) {
   uint64_t x = a;
@@ -137,10 +128,10 @@ std::vector<Operator> pairOperators() {
       {"u2d", "dbits((double)a)", [](uint64_t a, uint64_t) { return doubleBits(static_cast<double>(a)); }},
       {"i2f", "fbits((float)sa)", [](uint64_t a, uint64_t) { return floatBits(static_cast<float>(s(a))); }},
       {"u2f", "fbits((float)a)", [](uint64_t a, uint64_t) { return floatBits(static_cast<float>(a)); }},
-      {"d2i", "dtoi(sa, b)", [](uint64_t a, uint64_t b) { return u(hostDtoi(s(a), b)); }},
-      {"d2u", "dtou(a, b)", hostDtou},
-      {"f2i", "ftoi(sa, b)", [](uint64_t a, uint64_t b) { return u(hostFtoi(s(a), b)); }},
-      {"f2u", "ftou(a, b)", hostFtou},
+      {"d2i", "dtoi(sa, b)", [](uint64_t a, uint64_t b) { return hostTruncated(s(a), b, -9.2e18, 9.2e18); }},
+      {"d2u", "dtou(a, b)", [](uint64_t a, uint64_t b) { return hostTruncated(a, b, -1.0, 1.8e19); }},
+      {"f2i", "ftoi(sa, b)", [](uint64_t a, uint64_t b) { return hostTruncated(s(a), b, -9.2e18f, 9.2e18f); }},
+      {"f2u", "ftou(a, b)", [](uint64_t a, uint64_t b) { return hostTruncated(a, b, -1.0f, 1.8e19f); }},
       {"schar", "(i64)(signed char)a", [](uint64_t a, uint64_t) { return u(static_cast<int8_t>(a)); }},
       {"uchar", "(u64)(unsigned char)a", [](uint64_t a, uint64_t) { return a & 0xFF; }},
       {"short", "(i64)(short)a", [](uint64_t a, uint64_t) { return u(static_cast<int16_t>(a)); }},
