@@ -509,21 +509,23 @@ void Lowering::pushValue(const Operand* a) {
 
 // The near address of a variable in DGROUP.
 void Lowering::pushAddress(const Operand* object) {
+  const Type* pointer = pointerTo(withDistance(object->type, false));
   OperandPtr address = object->clone();
   address->level = -1;
-  address->type = pointerTo(withDistance(object->type, false));
+  address->type = pointer;
   address->flags = 0;
   object->symbol()->flags |= symflag::AddressTaken;
+  Part into = accumulatorAs(pointer);
   if (object->symbol()->isStatic()) {
     if (options().cpu186) {
       pushPart(Part(std::move(address), 0, 2));
       return;
     }
-    mach(mop::Mov, accumulatorAs(address->type), Part(std::move(address), 0, 2));
+    mach(mop::Mov, into, Part(std::move(address), 0, 2));
   } else {
     OperandPtr target = object->clone();
     target->flags = 0;
-    mach(mop::Lea, accumulatorAs(address->type), Part(std::move(target), 0, 2));
+    mach(mop::Lea, into, Part(std::move(target), 0, 2));
   }
   pushPart(ax());
 }
@@ -704,7 +706,12 @@ bool Lowering::floatConversion(IcodeExpr& e) {
   return true;
 }
 
+// Whether a record has an 8-byte operand; the count of a shift does not
+// count (it is an int, or a constant of any type that the selector takes).
 bool involvesWide(Icode& r) {
+  uint16_t id = r.opcode(true);
+  bool shift = !r.isIf() && (id == op::Shl || id == op::Shr);
+  if (shift) return isWide(r.dest()) || isWide(r.src1());
   for (OperandPtr* slot : operandSlots(r))
     if (isWide(slot->get())) return true;
   return false;
