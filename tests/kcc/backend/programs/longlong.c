@@ -25,6 +25,8 @@ static i64 table[] = {0, 1, -1, 0x7FFFFFFFFFFFFFFFLL, -0x7FFFFFFFFFFFFFFFLL - 1,
 static u64 utable[3] = {0xFFFFFFFFFFFFFFFFULL, 0x8000000000000000ULL, 12345678901234567890ULL};
 static struct account accounts[2] = {{'a', -5000000000LL, 0xF0F0F0F0F0F0F0F0ULL, 1}, {'b', 77, 1, 2}};
 static i64 zero;
+static i64 total;
+static u64 utotal;
 
 static char *text(i64 v)
 {
@@ -215,6 +217,20 @@ int main(void)
     show(op(a, 10, &rest)); ushow(rest); show(scale(b, -2, &rest)); ushow(rest);
     show(sum(3, 1LL, -2LL, 0x100000000LL)); show(sum(2, a, b)); ushow(fib(90)); ushow(factorial(20));
     printf("\n");
+
+    /* Results of helpers stored into static objects directly; a shift of
+       an int by a long long count. */
+    total = a * 3;
+    show(total);
+    total = total / -7;
+    show(total);
+    n = 9;
+    utotal = u >> n;
+    ushow(utotal);
+    utotal = (u64)(total % 1000) << n;
+    ushow(utotal);
+    i = 3;
+    printf("%d %d\n", i << 2LL, i << (int)(a & 7));
 
     /* Switches. */
     for (i = 0; i < 7; i++)
