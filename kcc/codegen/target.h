@@ -3,6 +3,7 @@
 // machine and coprocessor operation tables, register names, the runtime
 // helper routines, and the facts of the memory model.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "kcc/icode/icode.h"
@@ -111,6 +112,11 @@ constexpr const char* kDToI8 = "__sbr_dtoi8";
 constexpr const char* kDToU8 = "__sbr_dtou8";
 constexpr const char* kFToI8 = "__sbr_ftoi8";
 constexpr const char* kFToU8 = "__sbr_ftou8";
+
+// A call of a helper routine (the emulator's too), with the registers the
+// routine reads and changes: the compiler's helpers keep every register but
+// their result, the emulator's routines keep SI and DI.
+std::unique_ptr<MachHelperCall> helperCall(const std::string& routine, int32_t argSize);
 
 // Emulator routine for loading (store=false) or storing a value of the type;
 // reports 1000 for a type without one.
