@@ -545,7 +545,7 @@ void Lowering::helperCall(const char* routine, const Operand* d, std::initialize
                 d->size() == resultType->size() && d->type->isFloating() == resultType->isFloating();
   OperandPtr result = direct ? d->clone() : newTemporary(resultType->withQualifiers(0));
   pushAddress(result.get());
-  emit(std::make_unique<MachHelperCall>(routine, bytes));
+  emit(target::helperCall(routine, bytes));
   if (direct) return;
   if (resultType->isFloating()) {
     emit(std::make_unique<IcodeExpr>(op::Assign, d, result.get()));

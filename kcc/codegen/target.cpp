@@ -186,9 +186,15 @@ struct HelperRegisters {
 };
 
 constexpr uint8_t kResult = regs::AX | regs::DX;
+// The 8-byte helpers take everything on the stack and work in the four.
+constexpr uint8_t kWide = regs::AX | regs::BX | regs::CX | regs::DX;
 constexpr HelperRegisters kHelperRegisters[] = {
     {kMul4, kResult, kResult}, {kIMul4, kResult, kResult}, {kDiv4, 0, kResult},    {kIDiv4, 0, kResult},
     {kMod4, 0, kResult},       {kIMod4, 0, kResult},       {kNearCopy, 0, regs::AX}, {kFarCopy, 0, kResult},
+    {kMul8, 0, kWide},         {kDiv8, 0, kWide},          {kIDiv8, 0, kWide},       {kMod8, 0, kWide},
+    {kIMod8, 0, kWide},        {kShl8, 0, kWide},          {kShr8, 0, kWide},        {kSar8, 0, kWide},
+    {kI8ToD, 0, kWide},        {kU8ToD, 0, kWide},         {kI8ToF, 0, kWide},       {kU8ToF, 0, kWide},
+    {kDToI8, 0, kWide},        {kDToU8, 0, kWide},         {kFToI8, 0, kWide},       {kFToU8, 0, kWide},
 };
 
 }  // namespace
