@@ -73,6 +73,7 @@ class AsmWriter {
   void call(const IcodeCall& c);
   void helperCall(const MachHelperCall& h);
   void dispatch(const IcodeSwitch& s);
+  void special(const MachSpecial& s);
   void shiftLoop(const MachSpecial& s);
   void machine(const MachInstr& m);
   void floating(const MachFloat& f);
@@ -101,6 +102,9 @@ class AsmWriter {
   int openCode_ = -1;  // kCode, kFarCode or -1
   const Symbol* esHolds_ = nullptr;
   int nextGlobalLabel_ = 1;  // "lab_G" labels
+  // The procedure's frame size and saved registers below BP: where SP stands
+  // between statements.
+  int32_t statementStack_ = 0;
   std::string moduleName_;
 };
 

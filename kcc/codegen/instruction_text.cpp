@@ -90,7 +90,7 @@ void AsmWriter::record(Icode& r, int parameterBase) {
     return;
   }
   if (r.isSpecial()) {
-    shiftLoop(static_cast<MachSpecial&>(r));
+    special(static_cast<MachSpecial&>(r));
     return;
   }
   if (r.isAsmText()) {
@@ -171,6 +171,24 @@ void AsmWriter::dispatch(const IcodeSwitch& s) {
     out_.line("", "je", dft + "\n");
   }
   out_.line("", "jmp", operandText(&entry, 2, 0) + "\n");
+}
+
+void AsmWriter::special(const MachSpecial& s) {
+  if (s.code == MachSpecial::kSetStack) {
+    out_.line("", "mov", "sp,ax");
+    out_.endRecord(&s);
+    if (options().stackCheck) {
+      out_.line("", "xor", "ax,ax\n");
+      out_.line("", "call", std::string(target::kStackCheck) + "\n");
+    }
+    return;
+  }
+  if (s.code == MachSpecial::kStatementStack) {
+    out_.line("", "lea", printfText("ax,[bp-%d]", statementStack_));
+    out_.endRecord(&s);
+    return;
+  }
+  shiftLoop(s);
 }
 
 void AsmWriter::shiftLoop(const MachSpecial& s) {

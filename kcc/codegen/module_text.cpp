@@ -28,6 +28,15 @@ const char* sizeDirective(int32_t size) {
   }
 }
 
+// Whether a record of the body sets SP (for a variable-length array).
+bool movesStack(IcodeList& body) {
+  bool moves = false;
+  forEachRecord(body, [&](Icode& r) {
+    if (r.isSpecial() && static_cast<MachSpecial&>(r).code == MachSpecial::kSetStack) moves = true;
+  });
+  return moves;
+}
+
 bool isPrintableByte(unsigned char c) {
   return c >= 0x20 && c != '"' && !(charClass(c) & kClassControl);
 }
@@ -343,7 +352,10 @@ void AsmWriter::procedure(IcodeFunc& f) {
     out_.line("", "call", std::string(target::kStackCheck) + "\n");
   }
   esHolds_ = nullptr;
+  statementStack_ = f.frameSize + 2 * f.savedRegCount;
   body(f.items, far ? 6 : 4);
+  // Variable-length arrays moved SP below the saved registers.
+  if (f.savedRegCount > 0 && movesStack(f.items)) out_.line("", "lea", printfText("sp,[bp-%d]\n", statementStack_));
   if (f.savedRegCount > 1) out_.line("", "pop", "di\n");
   if (f.savedRegCount > 0) out_.line("", "pop", "si\n");
   if (frame) {

@@ -59,7 +59,10 @@ void IcodeGenerator::declareDeclaration(const Declaration& decl, bool isParamete
 
   const Type* base = baseType(decl);
   std::vector<DeclaratorRecord> records;
+  bool outer = blockDeclarators_;
+  blockDeclarators_ = !atFile || isParameter;
   collectDeclarators(decl, base, decl.declarator.get(), false, records);
+  blockDeclarators_ = outer;
   bool inlineReported = false;
   for (DeclaratorRecord& record : records) {
     record.storageClass = storageClass;
@@ -70,6 +73,7 @@ void IcodeGenerator::declareDeclaration(const Declaration& decl, bool isParamete
       inlineReported = true;
     }
     if (storageClass & storage::Typedef) {
+      if (record.variableCount) report(3210, 4737, record.name);
       declareTypedef(record);
       continue;
     }
@@ -192,7 +196,14 @@ const Type* IcodeGenerator::applyDeclarator(const ExpressionNode* node, const Ty
     int32_t count = -1;
     if (!isAbsent(subscript->index.get())) {
       int64_t value = 0;
-      if (!evalIntegerConstant(subscript->index.get(), value) || value <= 0) {
+      // A parameter's count may name earlier parameters, not declared yet:
+      // such a count is not evaluated (the array becomes a pointer anyway).
+      bool unevaluated = parameterDepth_ > 0 && mentionsNames(subscript->index.get()) &&
+                         variableCountAllowed(subscript->operand.get(), record);
+      bool constant = !unevaluated && evalIntegerConstant(subscript->index.get(), value);
+      if (!constant && variableCountAllowed(subscript->operand.get(), record)) {
+        if (record) record->variableCount = subscript->index.get();
+      } else if (!constant || value <= 0) {
         report(2600, 4707);
       } else {
         // An object must fit a 16-bit offset and size: 65535 bytes at most.
@@ -216,6 +227,7 @@ const Type* IcodeGenerator::applyDeclarator(const ExpressionNode* node, const Ty
     q |= type->qualifiers() & qual::Placement;
     FunctionType* function = newFunctionType(withoutPlacement(type), q);
     size_t n = call->arguments.size();
+    ++parameterDepth_;
     for (size_t i = 0; i < n; ++i) {
       const ExpressionNode* argument = call->arguments[i].get();
       if (argument->is(NodeKind::Ellipsis)) {
@@ -241,6 +253,7 @@ const Type* IcodeGenerator::applyDeclarator(const ExpressionNode* node, const Ty
       else
         function->addParameter(undefinedType());
     }
+    --parameterDepth_;
     if (n > 0) function->setPrototype(true);
     return applyDeclarator(call->operand.get(), function, record);
   }
@@ -276,6 +289,10 @@ Symbol* IcodeGenerator::findExternal(const std::string& name) {
 }
 
 void IcodeGenerator::declareObject(DeclaratorRecord& record, bool isParameter) {
+  if (record.variableCount && !isParameter) {
+    declareVariableArray(record);
+    return;
+  }
   ScopedTable<Symbol>& table = state_.scopes.identifiers;
   bool atFile = state_.scopes.atFileLevel();
   uint16_t storageClass = record.storageClass;

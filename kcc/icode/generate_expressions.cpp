@@ -329,6 +329,7 @@ OperandPtr IcodeGenerator::generateSizeof(const UnaryExpression& e) {
       report(3020, 4419);
       return std::make_unique<IntConst>(unsignedType(), 2);
     }
+    if (OperandPtr variable = variableArraySize(value.get())) return variable;
     size = value->isBytes() ? valueSize(value.get()) : value->type->size();
     undefined = value->type->isUndefined();
   }

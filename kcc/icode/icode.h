@@ -383,9 +383,13 @@ class MachHelperCall final : public Icode {
 
 class MachSpecial final : public Icode {
  public:
+  // The stack of a variable-length array: SP set from AX (with the stack
+  // check when it is on), and AX set to the SP of statements (below the
+  // frame and the saved registers).
+  static constexpr int32_t kSetStack = 4, kStatementStack = 5;
   explicit MachSpecial(int32_t code) : code(code) {}
   bool isSpecial() const override { return true; }
-  int32_t code;  // 1 shl DX:AX by CL, 2 logical shr, 3 arithmetic shr
+  int32_t code;  // 1 shl DX:AX by CL, 2 logical shr, 3 arithmetic shr; kSetStack, kStatementStack
 
  protected:
   void renderBody(std::string& out) const override;
