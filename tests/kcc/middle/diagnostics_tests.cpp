@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Declarations, Messages, testing::Values(
                 "t.c(1): エラー C.2600: 配列のサイズを整数定数に評価できません\n", 130},
     MessageCase{"ArrayCountNegative", "int a[-2];\n",
                 "t.c(1): エラー C.2600: 配列のサイズを整数定数に評価できません\n", 130},
-    MessageCase{"ArraySizeNotConstant", "void f(int n) {\n  int arr[n];\n}\n",
+    // In a block such an array is a variable-length one.
+    MessageCase{"ArraySizeNotConstant", "int n;\nstruct S { int arr[n]; };\n",
                 "t.c(2): エラー C.2600: 配列のサイズを整数定数に評価できません\n", 130},
     MessageCase{"NoName", "int;\n", "t.c(1): エラー C.2800: 宣言する名前がありません\n", 130},
     // An untagged enumeration declares its constants: valid C, not 2800.
