@@ -12,6 +12,15 @@ cseg		segment
 ; Divides the dividend on the stack by the divisor on the stack, both
 ; unsigned: the quotient replaces the dividend, the remainder is left in
 ; DX:CX:BX:AX (DX the highest word). Uses SI.
+
+; One word of the quotient by a divisor of one word (SI), the remainder so
+; far in DX.
+divide_word	macro	w
+		mov	ax,word ptr [bp+w]
+		div	si
+		mov	word ptr [bp+w],ax
+		endm
+
 udivide8	proc	near
 		mov	ax,word ptr [bp+B1]
 		or	ax,word ptr [bp+B2]
@@ -20,18 +29,10 @@ udivide8	proc	near
 		; A divisor below 10000h: one DIV per word.
 		mov	si,word ptr [bp+B0]
 		xor	dx,dx
-		mov	ax,word ptr [bp+A3]
-		div	si
-		mov	word ptr [bp+A3],ax
-		mov	ax,word ptr [bp+A2]
-		div	si
-		mov	word ptr [bp+A2],ax
-		mov	ax,word ptr [bp+A1]
-		div	si
-		mov	word ptr [bp+A1],ax
-		mov	ax,word ptr [bp+A0]
-		div	si
-		mov	word ptr [bp+A0],ax
+		divide_word	A3
+		divide_word	A2
+		divide_word	A1
+		divide_word	A0
 		mov	ax,dx
 		xor	bx,bx
 		xor	cx,cx
