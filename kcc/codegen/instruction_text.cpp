@@ -239,7 +239,11 @@ void AsmWriter::instructionLine(const char* mnemonic, const std::string& a, cons
   if (a.empty() && b.empty()) {
     out_.labelAndMnemonic("", mnemonic);
   } else {
-    out_.line("", mnemonic, b.empty() ? a : a.empty() ? b : a + "," + b);
+    out_.line("", mnemonic, a.empty() ? b : a);
+    if (!a.empty() && !b.empty()) {
+      out_.write(",");
+      out_.write(b);
+    }
   }
   out_.endRecord(&r);
 }
@@ -411,6 +415,10 @@ void AsmWriter::machine(const MachInstr& m) {
         instructionLine(mn, text(a, 2, m.adjust1), "", m);
         instructionLine(mn, text(a, 2, m.adjust1 + 2), "", m);
       }
+      return;
+    case mop::MulImmediate:
+      instructionLine("imul", text(a, 2, m.adjust1),
+                      text(b, 2, m.adjust2) + "," + printfText("%d", static_cast<int>(m.immediate)), m);
       return;
     case mop::Lea:
       instructionLine(mn, text(a, 2, m.adjust1), text(b, 2, m.adjust2), m);

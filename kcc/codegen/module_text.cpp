@@ -58,6 +58,7 @@ void AsmWriter::write() {
   }
   out_.labelAndMnemonic("", "end");
   out_.write("\n");
+  out_.finish();
 }
 
 void AsmWriter::header() {
@@ -236,9 +237,10 @@ void AsmWriter::initializer(const Operand* value, const std::string& label, bool
     return;
   }
   int32_t size = value->size();
-  std::string text = operandText(value, size, 0, true);
-  if (value->isFloatConst()) text += printfText("\t;%g", static_cast<const FloatConst*>(value)->value);
-  out_.line(first ? label : std::string(), sizeDirective(size), text + "\n");
+  out_.line(first ? std::string_view(label) : std::string_view(), sizeDirective(size),
+            operandText(value, size, 0, true));
+  if (value->isFloatConst()) out_.write(printfText("\t;%g", static_cast<const FloatConst*>(value)->value));
+  out_.lineEnd();
   first = false;
 }
 

@@ -80,6 +80,7 @@ class Selector {
   void longMultiplyDivide(uint32_t op, const Operand* d, const Operand* a, const Operand* b);
   void shift(uint32_t op, const Operand* d, const Operand* a, const Operand* b);
   void longShiftByConstant(uint32_t op, int64_t n);
+  void longShiftByBytes(bool left, bool arithmetic);
   void shiftWord(uint32_t op, const Operand* word, int32_t adjust, int64_t n);
   void unary(uint32_t op, const Operand* d, const Operand* a);
   void addressOf(const Operand* d, const Operand* a);
@@ -169,6 +170,20 @@ void Selector::multiply(uint32_t op, const Operand* d, const Operand* a, const O
   const Operand* multiplicand = a->size() > b->size() ? b : a;
   const Operand* multiplier = multiplicand == a ? b : a;
   const Type* larger = plain(a->size() >= b->size() ? a->type : b->type);
+  // A word times a constant into a word on the 186: "imul reg,r/m,imm"
+  // (the low word of the product is the same signed or not).
+  if (options().cpu186 && larger->size() == 2 && d->size() <= 2) {
+    const Operand* constant = a->isIntConst() ? a : b->isIntConst() ? b : nullptr;
+    const Operand* other = constant == a ? b : a;
+    if (constant && other->size() == 2 && !other->isImmediate()) {
+      OperandPtr ar = reg(regclass::Accumulator, larger);
+      const Operand* into = isRegD(d) && d->size() == 2 ? d : ar.get();
+      mach(mop::MulImmediate, into, other).immediate =
+          static_cast<int16_t>(static_cast<const IntConst*>(constant)->value);
+      if (into != d) move(d, ar.get());
+      return;
+    }
+  }
   OperandPtr count;
   if (isImm(multiplier) || isAR(multiplier) || multiplier->size() != larger->size()) {
     count = reg(regclass::Count, larger);
@@ -351,6 +366,10 @@ void Selector::longShiftByConstant(uint32_t op, int64_t n) {
     }
     return;
   }
+  if (n == 8) {
+    longShiftByBytes(id == mop::Shl, arithmetic);
+    return;
+  }
   bool on186 = options().cpu186 != 0;
   int64_t acrossCost = on186 ? 5 : 7;
   IntConst one(intType(), 1);
@@ -373,6 +392,39 @@ void Selector::longShiftByConstant(uint32_t op, int64_t n) {
     shiftWord(mop::Shl, scratch.get(), 0, 16 - n);
     onWords(mop::Or, 0, scratch.get(), 0);
   }
+}
+
+// DX:AX shifted by 8: its bytes moved one place, the byte shifted in
+// cleared (or, arithmetic, filled with the sign).
+void Selector::longShiftByBytes(bool left, bool arithmetic) {
+  const Type* byte = basicType(basic::UChar);
+  OperandPtr al = reg(regclass::Accumulator, byte), dl = reg(regclass::Dx, byte);
+  struct Part {
+    const Operand* reg;
+    int32_t adjust;
+  };
+  const Part parts[4] = {{al.get(), 0}, {al.get(), 1}, {dl.get(), 0}, {dl.get(), 1}};  // al ah dl dh
+  auto move = [&](const Part& to, const Part& from) {
+    MachInstr& m = mach(mop::Mov, to.reg, from.reg);
+    m.adjust1 = to.adjust;
+    m.adjust2 = from.adjust;
+  };
+  auto clear = [&](const Part& p) {
+    MachInstr& m = mach(mop::Xor, p.reg, p.reg);
+    m.adjust1 = m.adjust2 = p.adjust;
+  };
+  if (left) {
+    for (int k = 3; k > 0; --k) move(parts[k], parts[k - 1]);
+    clear(parts[0]);
+    return;
+  }
+  for (int k = 0; k < 3; ++k) move(parts[k], parts[k + 1]);
+  if (!arithmetic) {
+    clear(parts[3]);
+    return;
+  }
+  OperandPtr dh = reg(regclass::Dx, basicType(basic::SChar));
+  shiftWord(mop::Shr | mop::Signed, dh.get(), 1, 7);
 }
 
 void Selector::unary(uint32_t op, const Operand* d, const Operand* a) {

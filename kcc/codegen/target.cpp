@@ -33,8 +33,9 @@ constexpr MachRow kMachRows[] = {
     {43, 1, "push", nullptr, nullptr, nullptr, 0x0002}, {44, 0, "---", nullptr, nullptr, nullptr, 0x0200},
     {45, 1, "xchg", nullptr, nullptr, nullptr, 0x400F}, {47, 1, "jmp", nullptr, nullptr, nullptr, 0x0002},
     {52, 0, "sahf", nullptr, nullptr, nullptr, 0x0200},  {60, 0, "jp", nullptr, nullptr, nullptr, 0x500A},
-    {61, 2, "adc", nullptr, nullptr, nullptr, 0x400B},  {62, 2, "sbb", nullptr, nullptr, nullptr, 0x400B},
-    {63, 2, "rcl", nullptr, nullptr, nullptr, 0x200B},
+    {61, 2, "imul", nullptr, nullptr, nullptr, 0x0009},
+    {62, 2, "adc", nullptr, nullptr, nullptr, 0x400B},  {63, 2, "sbb", nullptr, nullptr, nullptr, 0x400B},
+    {64, 2, "rcl", nullptr, nullptr, nullptr, 0x200B},
 };
 
 struct FloatRow {

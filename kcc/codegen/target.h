@@ -19,9 +19,12 @@ constexpr uint32_t Cmp = 40, Inc = 41, Dec = 42, Push = 43, Nothing = 44, Xchg =
 // Jump when the parity flag is set: after a floating compare, when the
 // operands were unordered (a NaN).
 constexpr uint32_t JumpParity = 60;
+// 186 "imul reg,r/m,imm": the first operand (a word register) gets the
+// second (a word register or memory) times the instruction's immediate.
+constexpr uint32_t MulImmediate = 61;
 // Add and subtract with the carry, and rotate left through it: the words
 // above the lowest of a multi-word operation.
-constexpr uint32_t Adc = 61, Sbb = 62, Rcl = 63;
+constexpr uint32_t Adc = 62, Sbb = 63, Rcl = 64;
 constexpr uint32_t Signed = 0x1000;
 constexpr uint32_t KeepFlags = op::KeepFlags;
 }  // namespace mop

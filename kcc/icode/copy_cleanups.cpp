@@ -1,6 +1,12 @@
 // Clean-ups of register copies over the whole function, with the liveness of
 // the registers (they run after the function-wide allocation, when values
 // live in registers across labels):
+// - a move of a register into itself (or of its low part into its low
+//   part) goes;
+// - a test of a value before its decrement ("while (n--)") tests the
+//   borrow of the decrement instead of a copy;
+// - "mov bx,offset S" whose BX only addresses memory until it dies: the
+//   addresses name S and the move goes;
 // - "mov bx,SI" whose copy only addresses memory ([bx+d]) until BX dies:
 //   the memory is addressed through SI (or DI) and the copy goes;
 // - "mov A,B" whose copy is read once more, by an instruction that can take
@@ -24,7 +30,8 @@ namespace kcc::passes {
 
 namespace {
 
-constexpr uint32_t kCmp = 40, kPush = 43, kNothing = 44, kXchg = 45;
+// Unsigned conditional jumps on the carry: jb and jae.
+constexpr uint32_t kJumpBorrow = 13, kJumpNoBorrow = 16;
 constexpr uint8_t kWordRegisters = regs::AX | regs::BX | regs::CX | regs::DX | regs::SI | regs::DI;
 
 uint32_t idOf(const MachInstr& m) { return m.op & op::IdMask; }
@@ -46,23 +53,6 @@ bool isRegisterCopy(const Icode& r, uint8_t& a, uint8_t& b) {
   a = wordRegister(m.operand1.get(), m.size1, m.adjust1);
   b = wordRegister(m.operand2.get(), m.size2, m.adjust2);
   return a && b && a != b;
-}
-
-// The registers the record may write: its first operand when that is a
-// register (not for compares and pushes), both for xchg, and everything
-// it touches without naming (multiply and divide, widening, ES loads).
-uint8_t written(const Icode& r) {
-  if (!r.isMach()) return regs::touched(r);
-  if (r.isMachJump()) return 0;
-  auto& m = static_cast<const MachInstr&>(r);
-  uint8_t first = regs::direct(m.operand1.get(), m.size1, m.adjust1);
-  uint8_t second = regs::direct(m.operand2.get(), m.size2, m.adjust2);
-  uint8_t named = regs::named(m.operand1.get(), m.size1, m.adjust1) | regs::named(m.operand2.get(), m.size2, m.adjust2);
-  uint8_t bits = regs::touched(r) & ~named;
-  uint32_t id = idOf(m);
-  if (id == kXchg) return bits | first | second;
-  if (id == kCmp || id == kPush || id == kNothing) return bits;
-  return bits | first;
 }
 
 // A memory operand addressed through BX alone (plus a displacement or a
@@ -89,7 +79,12 @@ class CopyCleaner {
       for (size_t i = 0; i < flow.size(); ++i) {
         if (deleted_.count(&flow.record(i))) continue;
         size_t end = i;
-        if (baseThroughIndex(i, end) || forwardIntoReader(i, end) || renameForward(i, end) || knownCopy(i) ||
+        if (regs::movesOntoItself(flow.record(i))) {
+          deleted_.insert(&flow.record(i));
+          changed = true;
+          continue;
+        }
+        if (testBeforeDecrement(i, end) || staticBase(i, end) || baseThroughIndex(i, end) || forwardIntoReader(i, end) || renameForward(i, end) || knownCopy(i) ||
             foldDisplacement(i, end)) {
           changed = true;
           i = end;  // the liveness of the records rewritten is stale
@@ -112,6 +107,108 @@ class CopyCleaner {
   bool transparent(size_t i) const { return gone(i) || at(i).isDef() || at(i).isBlock(); }
   bool inRun(size_t i) const { return at(i).isMach(); }
 
+  // The next record after i that does something, or the end.
+  size_t nextFrom(size_t i) const {
+    while (i < flow_->size() && transparent(i)) ++i;
+    return i;
+  }
+
+  // "mov T,X; sub X,1; cmp T,0; jne L" (a test of a value before its
+  // decrement, as in "while (n--)") with T dead after the jump: the
+  // subtraction borrows exactly when X was 0, so "sub X,1; jae L" (jb for
+  // je) does without the copy.
+  bool testBeforeDecrement(size_t i, size_t& end) {
+    if (!at(i).isMach() || at(i).isMachJump()) return false;
+    auto& move = mach(i);
+    if (idOf(move) != op::Assign || move.size1 != move.size2 || move.size1 > 2 || move.adjust1 || move.adjust2)
+      return false;
+    uint8_t t = regs::direct(move.operand1.get(), move.size1, 0);
+    if (!isSingle(t) || !move.operand2 || move.operand2->isImmediate()) return false;
+    size_t j = nextFrom(i + 1);
+    if (j >= flow_->size() || !at(j).isMach() || at(j).isMachJump()) return false;
+    auto& sub = mach(j);
+    if (idOf(sub) != op::Sub || !sub.operand2 || !sub.operand2->isIntConst() ||
+        static_cast<const IntConst*>(sub.operand2.get())->value != 1 || sub.size1 != move.size2 ||
+        sub.adjust1 != move.adjust2 || !sub.operand1 || !sub.operand1->sameLocation(move.operand2.get(), 0))
+      return false;
+    if (regs::touched(sub) & t) return false;
+    size_t k = nextFrom(j + 1);
+    if (k >= flow_->size() || !at(k).isMachJump()) return false;
+    auto& jump = static_cast<MachJump&>(at(k));
+    uint32_t relation = jump.op & op::IdMask;
+    bool zeroTest = jump.operand1 && jump.operand2 && jump.operand2->isIntConst() &&
+                    static_cast<const IntConst*>(jump.operand2.get())->value == 0 && jump.size1 == move.size1 &&
+                    jump.adjust1 == 0 && regs::direct(jump.operand1.get(), jump.size1, 0) == t;
+    if (!zeroTest || (relation != op::Eq && relation != op::Ne) || (flow_->liveOut(k) & t)) return false;
+    jump.op = relation == op::Ne ? kJumpNoBorrow : kJumpBorrow;
+    jump.operand1.reset();
+    jump.operand2.reset();
+    jump.size1 = jump.size2 = 0;
+    deleted_.insert(&at(i));
+    end = k;
+    return true;
+  }
+
+  // "mov bx,offset S" (a near static object) whose BX only addresses
+  // memory until it dies: the addresses name S ([S+si], [S+di], [S+d]) and
+  // the move goes.
+  bool staticBase(size_t i, size_t& end) {
+    if (!at(i).isMach() || at(i).isMachJump()) return false;
+    auto& move = mach(i);
+    if (idOf(move) != op::Assign || wordRegister(move.operand1.get(), move.size1, move.adjust1) != regs::BX) return false;
+    const Operand* x = move.operand2.get();
+    bool nearStatic = x && x->isVar() && x->level == -1 && x->symbol()->isStatic() &&
+                      !x->symbol()->type->isFunction() && !liesInFarSegment(x->symbol()) && move.size2 == 2 &&
+                      !move.adjust2;
+    if (!nearStatic) return false;
+    std::vector<OperandPtr*> uses;
+    for (size_t j = i + 1; j < flow_->size(); ++j) {
+      if (transparent(j)) continue;
+      if (!inRun(j)) return false;
+      auto& m = mach(j);
+      uint8_t named = 0;
+      for (OperandPtr* slot : {&m.operand1, &m.operand2}) {
+        int32_t size = slot == &m.operand1 ? m.size1 : m.size2;
+        int32_t adjust = slot == &m.operand1 ? m.adjust1 : m.adjust2;
+        uint8_t bits = regs::named(slot->get(), size, adjust);
+        named |= bits;
+        if (!(bits & regs::BX)) continue;
+        auto* r = (*slot)->isReg() ? static_cast<RegOperand*>(slot->get()) : nullptr;
+        if (!r || r->level != 1 || r->regClass != regclass::Index || r->base || (r->flags & opflag::PlusBx) ||
+            ((r->flags & opflag::PlusSi) && (r->flags & opflag::PlusDi)))
+          return false;
+        uses.push_back(slot);
+      }
+      if ((regs::touched(m) & ~named & regs::BX) || (regs::written(m) & regs::BX)) return false;
+      if (!(flow_->liveOut(j) & regs::BX)) {
+        if (uses.empty()) return false;
+        for (OperandPtr* slot : uses) nameStatic(*slot, x);
+        deleted_.insert(&at(i));
+        end = j;
+        return true;
+      }
+      if (m.isMachJump()) return false;  // BX still live where the jump goes
+    }
+    return false;
+  }
+
+  // [bx+si+d] as [S+si+d] (and the same with DI), [bx+d] as [S+d], for BX
+  // holding the address of S.
+  static void nameStatic(OperandPtr& slot, const Operand* address) {
+    auto* r = static_cast<RegOperand*>(slot.get());
+    auto* s = static_cast<const VarOperand*>(address);
+    if (r->flags & (opflag::PlusSi | opflag::PlusDi)) {
+      r->regClass = (r->flags & opflag::PlusSi) ? regclass::Si : regclass::Di;
+      r->flags &= ~(opflag::PlusSi | opflag::PlusDi);
+      r->base = s->var;
+      r->offset += s->offset;
+      return;
+    }
+    auto object = std::make_unique<VarOperand>(s->var, r->type, s->offset + r->offset);
+    object->flags = r->flags;
+    slot = std::move(object);
+  }
+
   // "mov bx,SI" (or DI) whose copy only addresses memory until BX dies.
   bool baseThroughIndex(size_t i, size_t& end) {
     uint8_t a = 0, b = 0;
@@ -132,7 +229,7 @@ class CopyCleaner {
         uses.push_back(slot);
       }
       if (regs::touched(m) & ~named & regs::BX) return false;
-      uint8_t writes = written(m);
+      uint8_t writes = regs::written(m);
       bool bxDead = !(flow_->liveOut(j) & regs::BX) || (writes & regs::BX);
       if ((writes & b) && !bxDead) return false;
       if (bxDead) {
@@ -158,13 +255,13 @@ class CopyCleaner {
       if (!inRun(j)) return false;
       auto& m = mach(j);
       if (regs::touched(m) & a) {
-        if ((written(m) & a) || (flow_->liveOut(j) & a) || !regs::renameable(m, a, b)) return false;
+        if ((regs::written(m) & a) || (flow_->liveOut(j) & a) || !regs::renameable(m, a, b)) return false;
         regs::rename(m, a, b);
         deleted_.insert(&at(i));
         end = j;
         return true;
       }
-      if (written(m) & b) return false;
+      if (regs::written(m) & b) return false;
       if (m.isMachJump() && (flow_->liveOut(j) & a)) return false;
     }
     return false;
@@ -219,7 +316,7 @@ class CopyCleaner {
         deleted_.insert(&at(i));
         return true;
       }
-      if (written(at(j)) & (a | b)) return false;
+      if (regs::written(at(j)) & (a | b)) return false;
     }
     return false;
   }
@@ -254,7 +351,7 @@ class CopyCleaner {
         adjust = &m.adjust2;
         other = regs::named(m.operand1.get(), m.size1, m.adjust1);
       }
-      if (!memory || (other & regs::BX) || (written(m) & regs::BX) || (flow_->liveOut(j) & regs::BX)) return false;
+      if (!memory || (other & regs::BX) || (regs::written(m) & regs::BX) || (flow_->liveOut(j) & regs::BX)) return false;
       auto* mem = static_cast<RegOperand*>(memory->get());
       if (constant) {
         int64_t v = static_cast<const IntConst*>(x)->value;

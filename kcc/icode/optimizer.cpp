@@ -28,6 +28,11 @@ void localLoop(IcodeList& body, OptimizerContext& context, std::set<const Icode*
     }
     recount();
     changed |= forwardResults(body, counts);
+    if (context.has(optbit::Identities)) {
+      changed |= narrowComputations(body);
+      recount();
+      changed |= narrowWidenedTemporaries(body, counts);
+    }
     recount();
     changed |= forwardSources(body, counts);
     changed |= deleteSelfMoves(body);
@@ -94,6 +99,7 @@ void optimizeFunction(IcodeFunc& function, OptimizerContext& context, const Lowe
     cleanUpFinalJumps(function);
   }
   if (context.has(optbit::FunctionRegisters)) {
+    cleanUpRegisterCopies(function);
     context.longLivedRegisters = keepVariablesInRegisters(function);
     for (int round = 0; round < kMaxRounds; ++round) {
       bool changed = registerCleanups(body, context);
