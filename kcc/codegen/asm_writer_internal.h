@@ -75,6 +75,7 @@ class AsmWriter {
   void call(const IcodeCall& c);
   void helperCall(const MachHelperCall& h);
   void dispatch(const IcodeSwitch& s);
+  void special(const MachSpecial& s);
   void shiftLoop(const MachSpecial& s);
   void machine(const MachInstr& m);
   void floating(const MachFloat& f);
@@ -106,7 +107,13 @@ class AsmWriter {
   // jump to it is written as the epilogue itself).
   const IcodeFunc* function_ = nullptr;
   const Icode* returnLabel_ = nullptr;
+  // Whether the epilogue puts SP back below the saved registers first
+  // (variable-length arrays moved it).
+  bool restoresStack_ = false;
   int nextGlobalLabel_ = 1;  // "lab_G" labels
+  // The procedure's frame size and saved registers below BP: where SP stands
+  // between statements.
+  int32_t statementStack_ = 0;
   std::string moduleName_;
 };
 

@@ -96,7 +96,7 @@ void AsmWriter::record(Icode& r, int parameterBase) {
     return;
   }
   if (r.isSpecial()) {
-    shiftLoop(static_cast<MachSpecial&>(r));
+    special(static_cast<MachSpecial&>(r));
     return;
   }
   if (r.isAsmText()) {
@@ -184,6 +184,24 @@ void AsmWriter::dispatch(const IcodeSwitch& s) {
     out_.line("", "je", dft + "\n");
   }
   out_.line("", "jmp", operandText(&entry, 2, 0) + "\n");
+}
+
+void AsmWriter::special(const MachSpecial& s) {
+  if (s.code == MachSpecial::kSetStack) {
+    out_.line("", "mov", "sp,ax");
+    out_.endRecord(&s);
+    if (options().stackCheck) {
+      out_.line("", "xor", "ax,ax\n");
+      out_.line("", "call", std::string(target::kStackCheck) + "\n");
+    }
+    return;
+  }
+  if (s.code == MachSpecial::kStatementStack) {
+    out_.line("", "lea", printfText("ax,[bp-%d]", statementStack_));
+    out_.endRecord(&s);
+    return;
+  }
+  shiftLoop(s);
 }
 
 void AsmWriter::shiftLoop(const MachSpecial& s) {
@@ -346,7 +364,9 @@ void AsmWriter::machine(const MachInstr& m) {
     case mop::Sub:
     case mop::And:
     case mop::Or:
-    case mop::Xor: {
+    case mop::Xor:
+    case mop::Adc:
+    case mop::Sbb: {
       bool pointerOnly = (id == mop::Add || id == mop::Sub) && a->type->isPointer();
       if (immediate || s1 == s2 || s1 < s2) {
         if (s1 <= 2) instructionLine(mn, text(a, s1, m.adjust1), text(b, s1, m.adjust2), m);
@@ -375,7 +395,8 @@ void AsmWriter::machine(const MachInstr& m) {
     }
     case mop::Shl:
     case mop::Shr:
-    case mop::Rcr: {
+    case mop::Rcr:
+    case mop::Rcl: {
       std::string count = text(b, 1, m.adjust2);
       if (s1 <= 2) {
         instructionLine(mn, text(a, s1, m.adjust1), count, m);

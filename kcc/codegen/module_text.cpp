@@ -28,6 +28,15 @@ const char* sizeDirective(int32_t size) {
   }
 }
 
+// Whether a record of the body sets SP (for a variable-length array).
+bool movesStack(IcodeList& body) {
+  bool moves = false;
+  forEachRecord(body, [&](Icode& r) {
+    if (r.isSpecial() && static_cast<MachSpecial&>(r).code == MachSpecial::kSetStack) moves = true;
+  });
+  return moves;
+}
+
 bool isPrintableByte(unsigned char c) {
   return c >= 0x20 && c != '"' && !(charClass(c) & kClassControl);
 }
@@ -345,6 +354,8 @@ void AsmWriter::procedure(IcodeFunc& f) {
     out_.line("", "call", std::string(target::kStackCheck) + "\n");
   }
   esHolds_ = nullptr;
+  statementStack_ = f.frameSize + 2 * f.savedRegCount;
+  restoresStack_ = f.savedRegCount > 0 && movesStack(f.items);
   function_ = &f;
   returnLabel_ = !f.items.empty() && f.items.back()->isLabel() ? f.items.back().get() : nullptr;
   body(f.items, far ? 6 : 4);
@@ -359,6 +370,8 @@ void AsmWriter::epilogue(const IcodeFunc& f) {
   const CompilerOptions& o = options();
   const Symbol* s = f.function;
   bool frame = f.frameSize + f.paramSize > 0;
+  // Variable-length arrays moved SP below the saved registers.
+  if (restoresStack_) out_.line("", "lea", printfText("sp,[bp-%d]\n", statementStack_));
   if (f.savedRegCount > 1) out_.line("", "pop", "di\n");
   if (f.savedRegCount > 0) out_.line("", "pop", "si\n");
   if (frame) {

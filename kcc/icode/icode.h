@@ -34,6 +34,11 @@ constexpr uint16_t Eq = 11, Ne = 12, Lt = 13, Le = 14, Gt = 15, Ge = 16;
 constexpr uint16_t Member = 17, Arrow = 18;
 constexpr uint16_t AddressOf = 22, Minus = 24, Not = 25, Assign = 36, Push = 43, Return = 44, Comma = 48;
 constexpr uint16_t SignedBit = 0x1000;
+// On a machine record: a later record of its sequence reads the flags this
+// one leaves (the carry of a multi-word addition), or this one reads the
+// flags an earlier one left, so no rewrite may replace it by an instruction
+// with other effects on the flags (a move of 0 by xor, an add of 1 by inc).
+constexpr uint16_t KeepFlags = 0x2000;
 constexpr uint16_t IdMask = 0xFFF;
 inline bool isComparison(uint16_t id) { return (id & IdMask) >= Eq && (id & IdMask) <= Ge; }
 }  // namespace op
@@ -387,8 +392,12 @@ class MachHelperCall final : public Icode {
 
 class MachSpecial final : public Icode {
  public:
+  // The stack of a variable-length array: SP set from AX (with the stack
+  // check when it is on), and AX set to the SP of statements (below the
+  // frame and the saved registers).
+  static constexpr int32_t kSetStack = 4, kStatementStack = 5;
   explicit MachSpecial(int32_t code) : code(code) { kinds_ |= kind::Special; }
-  int32_t code;  // 1 shl DX:AX by CL, 2 logical shr, 3 arithmetic shr
+  int32_t code;  // 1 shl DX:AX by CL, 2 logical shr, 3 arithmetic shr; kSetStack, kStatementStack
 
  protected:
   void renderBody(std::string& out) const override;

@@ -75,6 +75,7 @@ void optimizeFunction(IcodeFunc& function, OptimizerContext& context, const Lowe
     if (deleteIdleVariables(body)) localLoop(body, context, reported);
   }
 
+  if (lowering.lowerLongLong) lowering.lowerLongLong(function, context);
   lowering.prepareFloatOperands(function, context);
   lowering.prepareBlockMoves(function, context);
   if (options().fpEmulation) lowering.emulateFloat(function, context);

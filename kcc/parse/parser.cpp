@@ -910,6 +910,10 @@ void Parser::parseSpecifiers(Declaration& decl, uint32_t context) {
       Token w = take();
       uint16_t bit = typeBit(w.id);
       if (bit == specifier::Bool) reportLaterFeature(5360, 3436);
+      if (bit == specifier::Long && (decl.specifiers & specifier::Long) && !(decl.specifiers & specifier::LongLong)) {
+        reportLaterFeature(5480, 3445);
+        bit = specifier::LongLong;
+      }
       if (decl.specifiers & bit) reportToken(5150, 3428, w);
       decl.specifiers |= bit;
       if (bit & specifier::TagMask) parseTagSpecifier(decl, w.id);

@@ -128,6 +128,8 @@ constexpr uint16_t Restrict = 0x40;
 constexpr uint16_t Signed = 0x1, Unsigned = 0x2, Void = 0x4, Int = 0x8, Char = 0x10, Short = 0x20, Long = 0x40;
 constexpr uint16_t Float = 0x80, Double = 0x100, Struct = 0x200, Union = 0x400, Enum = 0x800, TypedefName = 0x1000;
 constexpr uint16_t Bool = 0x2000;
+// The second long of "long long" (the first is Long).
+constexpr uint16_t LongLong = 0x4000;
 constexpr uint16_t TagMask = Struct | Union | Enum;
 }  // namespace specifier
 

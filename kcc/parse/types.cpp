@@ -33,6 +33,9 @@ constexpr BasicRow kBasicRows[] = {
     {0x40, 4, 60, "L4", "long"},
     {0x80, 4, 70, "I4", "long"},
     {0x100, 4, 71, "U4", "unsigned long"},
+    {0x8000, 8, 75, "L8", "long long"},
+    {0x800, 8, 80, "I8", "long long"},
+    {0x1000, 8, 81, "U8", "unsigned long long"},
     {0x200, 4, 100, "F4", "float"},
     {0x400, 8, 110, "F8", "double"},
     {0x2000, 0, 0, "void", "void"},
@@ -372,6 +375,8 @@ const Type* intType() { return commonType<basic::Int>(); }
 const Type* unsignedType() { return commonType<basic::UInt>(); }
 const Type* longType() { return commonType<basic::Long>(); }
 const Type* unsignedLongType() { return commonType<basic::ULong>(); }
+const Type* longLongType() { return commonType<basic::LongLong>(); }
+const Type* unsignedLongLongType() { return commonType<basic::ULongLong>(); }
 const Type* doubleType() { return commonType<basic::Double>(); }
 const Type* voidType() { return commonType<basic::Void>(); }
 const Type* undefinedType() { return commonType<basic::Undefined>(); }
@@ -389,7 +394,7 @@ const Type* integerConstantType(int64_t value) {
       basicType(basic::NullInt),   basicType(basic::SmallChar, 0, kShownAsInt), basicType(basic::UChar, 0, kShownAsInt),
       basicType(basic::SmallInt),  basicType(basic::UInt),  basicType(basic::SmallLong),
       basicType(basic::ULong),     basicType(basic::SChar, 0, kShownAsInt),    basicType(basic::Int),
-      basicType(basic::Long),
+      basicType(basic::Long),      basicType(basic::SmallLongLong),              basicType(basic::LongLong),
   };
   if (value == 0) return kTypes[0];
   if (value >= 1 && value <= 128) return kTypes[1];
@@ -397,15 +402,18 @@ const Type* integerConstantType(int64_t value) {
   if (value >= 256 && value <= 32768) return kTypes[3];
   if (value >= 32769 && value <= 65535) return kTypes[4];
   if (value >= 65536 && value <= 0x80000000LL) return kTypes[5];
-  if (value > 0x80000000LL) return kTypes[6];
+  if (value > 0x80000000LL && value <= 0xFFFFFFFFLL) return kTypes[6];
+  if (value > 0xFFFFFFFFLL) return kTypes[10];
   if (value >= -128) return kTypes[7];
   if (value >= -32768) return kTypes[8];
-  return kTypes[9];
+  if (value >= -0x80000000LL) return kTypes[9];
+  return kTypes[11];
 }
 
 uint32_t specifierType(uint16_t bits) {
   // Specifier bits: signed 0x1, unsigned 0x2, void 0x4, int 0x8, char 0x10,
-  // short 0x20, long 0x40, float 0x80, double 0x100.
+  // short 0x20, long 0x40, float 0x80, double 0x100; the second long of
+  // long long 0x4000 (with 0x40).
   switch (bits) {
     case 0x10: return static_cast<uint32_t>(options().plainCharType);
     case 0x11: return basic::SChar;
@@ -419,6 +427,10 @@ uint32_t specifierType(uint16_t bits) {
       return basic::Long;
     case 0x42: case 0x4A:
       return basic::ULong;
+    case 0x4040: case 0x4048: case 0x4041: case 0x4049:
+      return basic::LongLong;
+    case 0x4042: case 0x404A:
+      return basic::ULongLong;
     case 0x80: return basic::Float;
     case 0x100: case 0x140: return basic::Double;
     case 0x4: return basic::Void;

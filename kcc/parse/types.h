@@ -27,15 +27,18 @@ constexpr uint32_t Long = 0x80;
 constexpr uint32_t ULong = 0x100;
 constexpr uint32_t Float = 0x200;
 constexpr uint32_t Double = 0x400;     // also long double
+constexpr uint32_t LongLong = 0x800;
+constexpr uint32_t ULongLong = 0x1000;
+constexpr uint32_t SmallLongLong = 0x8000;  // "L8": a constant that fits long long and unsigned long long
 constexpr uint32_t Void = 0x2000;
 constexpr uint32_t Undefined = 0x4000; // an identifier that was never declared
 constexpr uint32_t Null = 0x10000;     // the plain null type
 constexpr uint32_t NullInt = 0x10010;  // the constant 0: a null pointer constant that is an int
 
-constexpr uint32_t IntegerMask = 0x1FF;
-constexpr uint32_t ArithmeticMask = 0x7FF;
+constexpr uint32_t IntegerMask = 0x99FF;
+constexpr uint32_t ArithmeticMask = 0x9FFF;
 constexpr uint32_t FloatingMask = 0x600;
-constexpr uint32_t SignedMask = 0xDB;
+constexpr uint32_t SignedMask = 0x88DB;
 }  // namespace basic
 
 // Qualifier bits carried by every type.
@@ -328,6 +331,8 @@ const Type* intType();
 const Type* unsignedType();
 const Type* longType();
 const Type* unsignedLongType();
+const Type* longLongType();
+const Type* unsignedLongLongType();
 const Type* doubleType();
 const Type* voidType();
 const Type* undefinedType();
@@ -339,6 +344,8 @@ const Type* promotedBoolType(uint16_t qualifiers = 0);
 // The type of an integer constant from its value (the small "L" types for
 // values that fit both signednesses), as used to judge conversions.
 const Type* integerConstantType(int64_t value);
+// Whether the type is one of the 8-byte integer types.
+inline bool isLongLong(const Type* type) { return type->isInteger() && type->size() == 8; }
 // Specifier bits as written (see syntax.h) to a basic code; 0 when invalid.
 uint32_t specifierType(uint16_t specifierBits);
 // Char and short-sized arithmetic to int, float to double, array to pointer.
