@@ -179,6 +179,12 @@ void prepareFloatOperands(IcodeFunc& function, OptimizerContext& context) {
         OperandPtr& slot = e.operandSlot(k);
         if (!slot) continue;
         if (slot->isVar()) slot->symbol()->flags |= symflag::AddressTaken;
+        // An integer constant in a floating operation is its value as a
+        // double (the coprocessor would read an unsigned one as signed).
+        if (slot->isIntConst() && !passThrough && k > 0) {
+          auto* c = static_cast<const IntConst*>(slot.get());
+          slot = std::make_unique<FloatConst>(doubleType(), static_cast<double>(normalizeValue(c->value, c->type)));
+        }
         if (slot->isConstant()) {
           slot = constantObject(slot.get(), context);
           continue;

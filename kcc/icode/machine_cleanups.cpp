@@ -195,8 +195,10 @@ bool registerMoves(IcodeList& list, const ReferenceCounts& counts) {
 // the straight run ends first.
 bool deadAfter(IcodeList& list, size_t from, uint32_t regClass, int32_t size, const OptimizerContext& context) {
   for (size_t k = from; k < list.size(); ++k) {
-    if (!list[k]) continue;
+    if (!list[k] || list[k]->isDef()) continue;
     Icode& r = *list[k];
+    // A block's records may read it (temporaries live into blocks).
+    if (r.isBlock()) return false;
     MachInstr* m = anyMach(r);
     if ((!m || m->isMachJump()) && (regs::classBits(regClass) & context.longLivedRegisters)) return false;
     if (!m) {

@@ -31,8 +31,10 @@ uint8_t registerOf(const Operand* o, int32_t size, int32_t adjust) {
 // anything reads them, or the straight run ends first.
 bool deadFrom(IcodeList& rest, size_t from, uint8_t bits, const OptimizerContext& context) {
   for (size_t k = from; k < rest.size() && bits; ++k) {
-    if (!rest[k]) continue;
+    if (!rest[k] || rest[k]->isDef()) continue;
     Icode& r = *rest[k];
+    // A block's records may read them (temporaries live into blocks).
+    if (r.isBlock()) return false;
     // Where the straight run ends (or may leave), only registers holding
     // variables across labels are still read.
     if ((!r.isMach() || r.isMachJump()) && (bits & context.longLivedRegisters)) return false;

@@ -12,12 +12,14 @@
 // lives past a label, which the machine clean-ups rely on. Inside, a
 // register must be untouched by every record, by name or by the work a
 // record does behind its operands (the multiply and divide registers, the
-// widening of a register, the loading of ES for a far object).
+// widening of a register, the loading of ES for a far object), and hold no
+// value that is read after the range (a shift count loaded before it).
 #include <algorithm>
 #include <map>
 #include <set>
 #include <vector>
 
+#include "kcc/icode/function_flow.h"
 #include "kcc/icode/machine_facts.h"
 #include "kcc/icode/optimizer_passes.h"
 #include "kcc/icode/register_model.h"
@@ -63,6 +65,11 @@ class Allocator {
   bool run() {
     flatten(function_.items);
     collect();
+    // Registers holding values across a range count as taken there.
+    FunctionFlow flow(function_);
+    if (!flow.valid() || flow.size() != records_.size()) return false;
+    flow.solveRegisters();
+    for (size_t i = 0; i < records_.size(); ++i) touched_[i] |= flow.liveIn(i) | flow.liveOut(i);
     bool changed = false;
     // In order of first use, so that each register's ranges are laid out
     // one after the other.

@@ -162,6 +162,11 @@ int main(void)
     }
     printf("%d %ld\n", i, l);
     wide_then_narrow();
+    /* An unsigned long constant as an arm of a conditional with a double. */
+    {
+        double ca = u40000 ? 4294967294UL : 0.5, cc = u40000 ? 3000000000UL : 0.5, cd = u40000 ? 40000u : 0.5;
+        printf("%ld %ld %ld\n", (long)(ca / 65536.0), (long)(cc / 65536.0), (long)cd);
+    }
 
     /* Accumulation: a loop of additions keeps double precision. */
     d = 0;
