@@ -924,18 +924,31 @@ Value evaluate(int minPrec) {
   return left;
 }
 
-int digitValue(char c) {
-  c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-  return 99;
-}
+namespace {
+
+// The value of every byte as a digit (letters of either case count from 10
+// on), 99 for the others.
+struct DigitTable {
+  uint8_t value[256];
+  DigitTable() {
+    for (int c = 0; c < 256; ++c) value[c] = 99;
+    for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<uint8_t>(c - '0');
+    for (int c = 'a'; c <= 'z'; ++c) value[c] = value[c - 'a' + 'A'] = static_cast<uint8_t>(c - 'a' + 10);
+  }
+};
+const DigitTable kDigits;
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+}  // namespace
+
+int digitValue(char c) { return kDigits.value[static_cast<unsigned char>(c)]; }
 
 bool splitNumber(std::string_view text, int radix, std::string_view& digits, int& base) {
   digits = text;
   base = radix;
   if (text.empty()) return false;
-  char last = static_cast<char>(std::tolower(static_cast<unsigned char>(text.back())));
+  char last = lowerAscii(text.back());
   if (digitValue(last) >= radix) {
     // The last character is a radix suffix, also in radix 16 ("0FFh").
     switch (last) {

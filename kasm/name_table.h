@@ -64,22 +64,36 @@ class NameTable {
   };
 
   uint32_t hash(std::string_view name) const {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(name.data());
+    size_t n = name.size();
     uint32_t h = 2166136261u;
-    for (size_t i = 0; i < name.size(); ++i) {
-      unsigned char c = static_cast<unsigned char>(name[i]);
-      if (!exact_) {
-        if (rtl::isNameLeadByte(c) && i + 1 < name.size()) {
-          h = (h ^ c) * 16777619u;
-          c = static_cast<unsigned char>(name[++i]);
-        } else {
-          c = rtl::upperAscii(c);
-        }
+    if (exact_) {
+      for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+      return h;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      unsigned char c = p[i];
+      if (c >= 0x81 && rtl::isNameLeadByte(c) && i + 1 < n) {
+        h = (h ^ c) * 16777619u;
+        c = p[++i];
+      } else {
+        c = rtl::upperAscii(c);
       }
       h = (h ^ c) * 16777619u;
     }
     return h;
   }
-  bool same(const std::string& key, std::string_view name) const { return rtl::namesEqual(key, name, exact_); }
+  // Names are short: the bytes are compared in place, and only names that
+  // differ somewhere are compared again under the case rule.
+  bool same(const std::string& key, std::string_view name) const {
+    size_t n = key.size();
+    if (n != name.size()) return false;
+    const char* a = key.data();
+    const char* b = name.data();
+    size_t i = 0;
+    while (i < n && a[i] == b[i]) ++i;
+    return i == n || (!exact_ && rtl::namesEqual(key, name, false));
+  }
 
   void grow() { rehash(slots_.size() * 2); }
 

@@ -208,20 +208,31 @@ struct LineMarks {
   char last = 0;           // the last non-blank character
 };
 
-LineMarks markLine(const std::string& line) {
-  LineMarks m;
-  for (char ch : line) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '/': m.slash = true; break;
-      case ';': m.semicolon = true; break;
-      case '"': case '\'': m.complex = true; break;
-      default:
-        if (c >= 0x80) m.complex = true;
-        break;
-    }
-    if (charClass(c) != kBlank) m.last = ch;
+// The mark bits of every byte: 1 a '/', 2 a ';', 4 a quote or a byte of 80h
+// and above.
+struct MarkTable {
+  uint8_t bits[256] = {};
+  MarkTable() {
+    bits[static_cast<unsigned char>('/')] = 1;
+    bits[static_cast<unsigned char>(';')] = 2;
+    bits[static_cast<unsigned char>('"')] = bits[static_cast<unsigned char>('\'')] = 4;
+    for (int c = 0x80; c < 0x100; ++c) bits[c] = 4;
   }
+};
+const MarkTable kMarks;
+
+LineMarks markLine(const std::string& line) {
+  unsigned bits = 0;
+  for (char ch : line) bits |= kMarks.bits[static_cast<unsigned char>(ch)];
+  LineMarks m;
+  m.slash = bits & 1;
+  m.semicolon = bits & 2;
+  m.complex = bits & 4;
+  for (size_t i = line.size(); i-- > 0;)
+    if (charClass(static_cast<unsigned char>(line[i])) != kBlank) {
+      m.last = line[i];
+      break;
+    }
   return m;
 }
 
