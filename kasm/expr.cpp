@@ -385,18 +385,8 @@ Value operand() {
       A->lex.pushBack(t);
       report(32012);
       return constant(0);
-    case TokKind::Number: {
-      int64_t v = 0;
-      bool ovf = false, real = false;
-      if (!parseNumber(t.text, A->radix, v, ovf, real)) return constant(0);
-      if (real) {
-        report(32050, t.text);
-        return constant(0);
-      }
-      Value r = constant(v);
-      if (ovf) r.flags |= kVOverflow;
-      return r;
-    }
+    case TokKind::Number:
+      return numberValue(t.text);
     case TokKind::String: {
       bool tooLong = false;
       int64_t v = characterConstant(t.text, tooLong);
@@ -885,6 +875,19 @@ Value applyField(Value left, std::string_view fieldName) {
 
 }  // namespace
 
+Value numberValue(std::string_view text) {
+  int64_t v = 0;
+  bool ovf = false, real = false;
+  if (!parseNumber(text, A->radix, v, ovf, real)) return constant(0);
+  if (real) {
+    report(32050, text);
+    return constant(0);
+  }
+  Value r = constant(v);
+  if (ovf) r.flags |= kVOverflow;
+  return r;
+}
+
 Value evaluate(int minPrec) {
   if (++depth > 31) {
     --depth;
@@ -967,10 +970,11 @@ bool parseNumber(std::string_view text, int radix, int64_t& value, bool& overflo
   overflow = false;
   real = false;
   value = 0;
-  if (text.find('.') != std::string_view::npos) {
-    real = true;
-    return true;
-  }
+  for (char c : text)
+    if (c == '.') {
+      real = true;
+      return true;
+    }
   std::string_view digits;
   int base;
   if (!splitNumber(text, radix, digits, base)) {

@@ -258,13 +258,6 @@ bool Lexer::substitute(const Token& t, const std::string& text, size_t extra) {
   return true;
 }
 
-Token Lexer::peek(bool expand) {
-  if (hasPushed_ && !expand) return pushed_;
-  Token t = next(expand);
-  pushBack(t);
-  return t;
-}
-
 std::string Lexer::restOfLine(bool stopAtComment) {
   if (hasPushed_) {
     pos_ = pushed_.start;

@@ -69,7 +69,12 @@ class Lexer {
     }
     return nextScanned(expand);
   }
-  Token peek(bool expand = true);
+  Token peek(bool expand = true) {
+    if (hasPushed_ && !expand) return pushed_;
+    Token t = next(expand);
+    pushBack(t);
+    return t;
+  }
   // Makes t the next token again; reading goes on after it, so tokens read
   // after t are given back too.
   void pushBack(const Token& t) {

@@ -239,9 +239,17 @@ LineMarks markLine(const std::string& line) {
 // Whether the line continues on the next one, using the marks for the common
 // lines without quotes or comments.
 bool continues(std::string& line, const LineMarks& m) {
-  if (!m.slash && !m.semicolon && !m.complex) {
-    if (m.last == ',') return true;
-    if (m.last != '\\') return false;
+  if (!m.slash && !m.complex) {
+    // Without quotes, "/" or double-byte characters the text of the line
+    // ends at its first ';'.
+    char last = m.last;
+    if (m.semicolon) {
+      size_t e = line.find(';');
+      while (e > 0 && charClass(static_cast<unsigned char>(line[e - 1])) == kBlank) --e;
+      last = e > 0 ? line[e - 1] : 0;
+    }
+    if (last == ',') return true;
+    if (last != '\\') return false;
   }
   return continuesOnNextLine(line);
 }
@@ -410,7 +418,8 @@ void assembleStatement(int depth) {
     A->lex.skipToEnd();
     return;
   }
-  std::string first(t1.text);
+  // The words stay valid while the line is read (see Lexer::next).
+  std::string_view first = t1.text;
   A->leadingWord = first;
   // A macro name first on a line is looked up before the reserved words.
   if (Symbol* m = macroNamed(first)) {
@@ -427,7 +436,7 @@ void assembleStatement(int depth) {
     return;
   }
   Token t2 = A->lex.next(false);
-  std::string second(t2.text);
+  std::string_view second = t2.text;
   const StmtKeyword* k2 = nullptr;
   if (t2.kind == TokKind::Name || t2.kind == TokKind::Special) k2 = findStmtKeyword(second, A->cpuMask, A->no87);
   if (k2 && (k2->flags & NAMED) && !(typeNameForm(k2) && k1 && (k1->flags & FIRST))) {
