@@ -889,12 +889,14 @@ Value numberValue(std::string_view text) {
 }
 
 Value evaluate(int minPrec) {
+  // Every path returns left, so that it is built in the caller's value.
+  Value left = constant(0);
   if (++depth > 31) {
     --depth;
     report(1023);
-    return constant(0);
+    return left;
   }
-  Value left = operand();
+  left = operand();
   for (;;) {
     Token t = A->lex.next();
     Infix in = infixOf(t);

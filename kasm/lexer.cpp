@@ -56,6 +56,16 @@ void Lexer::setLine(std::string_view line) {
   // buffer is reused from line to line.
   if (line_.capacity() < kMinLineCapacity) line_.reserve(kMinLineCapacity);
   line_.assign(line);
+  startLine();
+}
+
+void Lexer::takeLine(std::string& line) {
+  if (line.capacity() < kMinLineCapacity) line.reserve(kMinLineCapacity);
+  line_.swap(line);
+  startLine();
+}
+
+void Lexer::startLine() {
   retired_.clear();
   static uint64_t lines = 0;
   lineSerial_ = ++lines;
@@ -140,74 +150,76 @@ bool Lexer::atEnd() {
   return t.kind == TokKind::End;
 }
 
-Token Lexer::scan() {
-  skipBlanks();
-  Token t;
-  t.start = pos_;
-  size_t n = line_.size();
-  if (pos_ >= n) {
-    t.kind = TokKind::End;
-    t.text = std::string_view();
-    return t;
-  }
-  unsigned char c = static_cast<unsigned char>(line_[pos_]);
-  CharClass cl = gCharClasses[c];
-  size_t s = pos_;
-  if (cl == kDot || cl == kAmp || cl == kNameChar || cl == kLead) {
-    pos_ = nameEnd(line_.data(), s, n);
-    t.kind = TokKind::Name;
-  } else if (cl == kDigit) {
-    pos_ = numberEnd(line_.data(), s, n);
-    t.kind = TokKind::Number;
-  } else if (c == '"' || c == '\'') {
-    ++pos_;
-    bool closed = false;
-    while (pos_ < n) {
-      unsigned char d = static_cast<unsigned char>(line_[pos_]);
-      if (d == c) {
-        if (pos_ + 1 < n && static_cast<unsigned char>(line_[pos_ + 1]) == c) {
-          pos_ += 2;
-          continue;
-        }
-        ++pos_;
-        closed = true;
-        break;
-      }
-      if (gCharClasses[d] == kLead && pos_ + 1 < n) {
-        if (static_cast<unsigned char>(line_[pos_ + 1]) == c) swallowingLead = d;
-        pos_ += 2;
+size_t Lexer::stringEnd(size_t s) {
+  const char* d = line_.data();
+  size_t n = line_.size(), p = s + 1;
+  unsigned char quote = static_cast<unsigned char>(d[s]);
+  bool closed = false;
+  while (p < n) {
+    unsigned char c = static_cast<unsigned char>(d[p]);
+    if (c == quote) {
+      if (p + 1 < n && static_cast<unsigned char>(d[p + 1]) == quote) {
+        p += 2;
         continue;
       }
-      ++pos_;
+      ++p;
+      closed = true;
+      break;
     }
-    t.kind = TokKind::String;
-    if (!closed && unterminatedString.empty()) unterminatedString = line_.substr(s, pos_ - s);
-    if (closed) swallowingLead = -1;
-  } else if (c == ';') {
-    pos_ = n;
-    t.kind = TokKind::End;
-    t.start = s;
-    t.text = std::string_view();
-    return t;
-  } else {
-    ++pos_;
-    if (pos_ < n) {
-      char d = line_[pos_];
-      bool two = (c == '=' && d == '=') || (c == '!' && d == '=') || (c == '<' && d == '=') ||
-                 (c == '>' && d == '=') || (c == '&' && d == '&') || (c == '|' && d == '|') ||
-                 (c == ':' && d == ':');
-      if (two) ++pos_;
-      if (c == '/' && d == '/') {
+    if (gCharClasses[c] == kLead && p + 1 < n) {
+      if (static_cast<unsigned char>(d[p + 1]) == quote) swallowingLead = c;
+      p += 2;
+      continue;
+    }
+    ++p;
+  }
+  if (!closed && unterminatedString.empty()) unterminatedString = line_.substr(s, p - s);
+  if (closed) swallowingLead = -1;
+  return p;
+}
+
+Token Lexer::scan() {
+  skipBlanks();
+  const char* d = line_.data();
+  size_t n = line_.size(), s = pos_, p;
+  Token t;
+  t.start = s;
+  if (s >= n) return t;  // the end of the line
+  unsigned char c = static_cast<unsigned char>(d[s]);
+  switch (gCharClasses[c]) {
+    case kDot: case kAmp: case kNameChar: case kLead:
+      p = nameEnd(d, s, n);
+      t.kind = TokKind::Name;
+      break;
+    case kDigit:
+      p = numberEnd(d, s, n);
+      t.kind = TokKind::Number;
+      break;
+    default:
+      if (c == '"' || c == '\'') {
+        p = stringEnd(s);
+        t.kind = TokKind::String;
+        break;
+      }
+      // A comment ends the line.
+      if (c == ';' || (c == '/' && s + 1 < n && d[s + 1] == '/')) {
         pos_ = n;
-        t.kind = TokKind::End;
-        t.text = std::string_view();
         return t;
       }
-    }
-    t.kind = TokKind::Special;
+      p = s + 1;
+      if (p < n) {
+        char e = d[p];
+        bool two = (c == '=' && e == '=') || (c == '!' && e == '=') || (c == '<' && e == '=') ||
+                   (c == '>' && e == '=') || (c == '&' && e == '&') || (c == '|' && e == '|') ||
+                   (c == ':' && e == ':');
+        if (two) ++p;
+      }
+      t.kind = TokKind::Special;
+      break;
   }
-  t.text = std::string_view(line_).substr(s, pos_ - s);
-  if (t.text.size() > 252 && t.kind != TokKind::String) tokenTooLong = true;
+  pos_ = p;
+  t.text = std::string_view(d + s, p - s);
+  if (p - s > 252 && t.kind != TokKind::String) tokenTooLong = true;
   return t;
 }
 
@@ -221,7 +233,7 @@ Token Lexer::nextScanned(bool expand) {
     Token t = scan();
     if (!expand || t.kind != TokKind::Name || !lookup_) return t;
     size_t extra = 0;
-    const std::string* text = lookup_(t.text, std::string_view(line_).substr(pos_), extra);
+    const std::string* text = lookup_(t.text, std::string_view(line_.data() + pos_, line_.size() - pos_), extra);
     if (!text || !substitute(t, *text, extra)) return t;
   }
 }

@@ -57,6 +57,9 @@ using TextLookup = const std::string* (*)(std::string_view name, std::string_vie
 class Lexer {
  public:
   void setLine(std::string_view line);
+  // Like setLine, but takes the text from line, which gets the buffer of
+  // the text before in exchange (its contents are then unspecified).
+  void takeLine(std::string& line);
   std::string& line() { return line_; }
   // The next token; with expand, names that are text equates are replaced by
   // their text first.
@@ -115,11 +118,16 @@ class Lexer {
   int swallowingLead = -1;
 
  private:
+  // Resets the reading state for a new line.
+  void startLine();
   Token nextScanned(bool expand);
   // Replaces the name token t (and extra bytes after it) by text; false when
   // the expansion must stop (a loop, or too many expansions).
   bool substitute(const Token& t, const std::string& text, size_t extra);
   Token scan();
+  // The end of the string token starting at s (its quote), noting an
+  // unterminated string and the lead byte that took its quote.
+  size_t stringEnd(size_t s);
   void skipBlanks();
   static constexpr size_t kMinLineCapacity = 256;
   std::string line_;

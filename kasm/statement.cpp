@@ -496,7 +496,7 @@ void assembleStatement(int depth) {
 
 void assembleLineStatements(std::string& line) {
   if (lineHasSemicolon && line.find(";-") != std::string::npos && specialComment(line)) return;
-  A->lex.setLine(line);
+  A->lex.takeLine(line);  // the line is not read again
   Token t = A->lex.peek(false);
   if (t.kind == TokKind::End) return;
   if (A->endSeen) {
