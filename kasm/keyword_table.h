@@ -16,7 +16,8 @@ class KeywordTable {
  public:
   static constexpr size_t kMaxLength = 16;
 
-  // slots: a power of two, well above the number of words.
+  // slots: a power of two, about twice the number of words (the table
+  // grows when it is three quarters full).
   explicit KeywordTable(size_t slots) : slots_(slots) {
     while ((size_t{1} << bits_) < slots) ++bits_;
   }
@@ -25,35 +26,44 @@ class KeywordTable {
     Key k;
     if (!pack(name, k)) return nullptr;
     for (size_t i = slotOf(k);; i = (i + 1) & (slots_.size() - 1)) {
-      Slot& s = slots_[i];
-      if (!s.used) return nullptr;
-      if (s.key.lo == k.lo && s.key.hi == k.hi) return &s.value;
+      const Slot& s = slots_[i];
+      if (s.value == 0) return nullptr;
+      if (s.key.lo == k.lo && s.key.hi == k.hi) return &values_[s.value - 1];
     }
   }
 
-  // The value of a word, made empty when the word is new.
+  // The value of a word, made empty when the word is new (valid until the
+  // next new word).
   T& slot(std::string_view name) {
     Key k;
     pack(name, k);
-    for (size_t i = slotOf(k);; i = (i + 1) & (slots_.size() - 1)) {
-      Slot& s = slots_[i];
-      if (!s.used) {
-        s.used = true;
-        s.key = k;
-        return s.value;
-      }
-      if (s.key.lo == k.lo && s.key.hi == k.hi) return s.value;
+    Slot& s = slotFor(k);
+    if (s.value == 0) {
+      values_.emplace_back();
+      s.key = k;
+      s.value = static_cast<uint32_t>(values_.size());
+      if (values_.size() * 4 > slots_.size() * 3) grow();
+      return values_.back();
     }
+    return values_[s.value - 1];
   }
 
  private:
+  struct LowerTable {
+    unsigned char c[256];
+    constexpr LowerTable() : c() {
+      for (int i = 0; i < 256; ++i) c[i] = static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i + 32 : i);
+    }
+  };
+  static constexpr LowerTable kLower{};
   struct Key {
     uint64_t lo = 0, hi = 0;  // bytes 0-7 and 8-15, lower case, zero after the end
   };
+  // The slots hold the keys and the places of the values, so that a
+  // probe reads little memory.
   struct Slot {
-    bool used = false;
     Key key;
-    T value{};
+    uint32_t value = 0;  // 1 + the index in values_; 0: a free slot
   };
 
   // Bytes from..to of the name in lower case, the first in the low byte;
@@ -61,10 +71,8 @@ class KeywordTable {
   static uint64_t packed(const unsigned char* p, size_t from, size_t to, unsigned& seen) {
     uint64_t w = 0;
     for (size_t i = from; i < to; ++i) {
-      unsigned c = p[i];
-      seen |= c;
-      c += static_cast<unsigned>(c - 'A' < 26u) << 5;
-      w |= static_cast<uint64_t>(c) << (8 * (i - from));
+      seen |= p[i];
+      w |= static_cast<uint64_t>(kLower.c[p[i]]) << (8 * (i - from));
     }
     return w;
   }
@@ -79,6 +87,22 @@ class KeywordTable {
     return seen < 0x80;
   }
 
+  // The slot of the key, or the free slot where it belongs.
+  Slot& slotFor(const Key& k) {
+    for (size_t i = slotOf(k);; i = (i + 1) & (slots_.size() - 1)) {
+      Slot& s = slots_[i];
+      if (s.value == 0 || (s.key.lo == k.lo && s.key.hi == k.hi)) return s;
+    }
+  }
+
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    ++bits_;
+    for (const Slot& s : old)
+      if (s.value) slotFor(s.key) = s;
+  }
+
   // The high bits of a multiplicative hash.
   size_t slotOf(const Key& k) const {
     uint64_t h = (k.lo ^ (k.hi * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
@@ -86,6 +110,7 @@ class KeywordTable {
   }
 
   std::vector<Slot> slots_;
+  std::vector<T> values_;
   unsigned bits_ = 1;
 };
 

@@ -36,7 +36,7 @@ ExprKeyword regKw(RegClass c, int n) {
 
 KeywordTable<ExprEntry>& exprTable() {
   static KeywordTable<ExprEntry> table = [] {
-    KeywordTable<ExprEntry> t(512);
+    KeywordTable<ExprEntry> t(256);
     auto add = [&](const std::string& n, ExprKeyword k, unsigned mask = 0x0001) {
       t.slot(n) = ExprEntry{k, mask};
     };
@@ -90,7 +90,7 @@ struct StmtEntry {
 
 KeywordTable<StmtEntry>& stmtTable() {
   static KeywordTable<StmtEntry> table = [] {
-    KeywordTable<StmtEntry> t(2048);
+    KeywordTable<StmtEntry> t(1024);
     auto slot = [&](const std::string& name) -> StmtEntry& { return t.slot(name); };
 #define DIR(name, code, sub, flags) \
   slot(#name).variants.push_back(StmtKeyword{Stmt::code, sub, 0, 0, static_cast<uint8_t>(flags), #name});
