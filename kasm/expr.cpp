@@ -377,7 +377,7 @@ Value readBracket() {
 
 Value unaryOp(Op op, std::string_view opName);
 
-Value operand() {
+[[gnu::noinline]] Value operand() {
   Token t = A->lex.next();
   setCurrentToken(t.text, t.kind == TokKind::End);
   switch (t.kind) {
@@ -889,14 +889,15 @@ Value numberValue(std::string_view text) {
 }
 
 Value evaluate(int minPrec) {
-  // Every path returns left, so that it is built in the caller's value.
-  Value left = constant(0);
-  if (++depth > 31) {
+  // The operand is built in left and every path returns left, so that
+  // the value is built in place in the caller's (no copies).
+  bool tooDeep = ++depth > 31;
+  Value left = tooDeep ? constant(0) : operand();
+  if (tooDeep) {
     --depth;
     report(1023);
     return left;
   }
-  left = operand();
   for (;;) {
     Token t = A->lex.next();
     Infix in = infixOf(t);

@@ -178,13 +178,14 @@ size_t Lexer::stringEnd(size_t s) {
   return p;
 }
 
-Token Lexer::scan() {
+void Lexer::scan(Token& t) {
   skipBlanks();
   const char* d = line_.data();
   size_t n = line_.size(), s = pos_, p;
-  Token t;
   t.start = s;
-  if (s >= n) return t;  // the end of the line
+  t.text = std::string_view();
+  t.kind = TokKind::End;
+  if (s >= n) return;  // the end of the line
   unsigned char c = static_cast<unsigned char>(d[s]);
   switch (gCharClasses[c]) {
     case kDot: case kAmp: case kNameChar: case kLead:
@@ -204,7 +205,7 @@ Token Lexer::scan() {
       // A comment ends the line.
       if (c == ';' || (c == '/' && s + 1 < n && d[s + 1] == '/')) {
         pos_ = n;
-        return t;
+        return;
       }
       p = s + 1;
       if (p < n) {
@@ -220,7 +221,6 @@ Token Lexer::scan() {
   pos_ = p;
   t.text = std::string_view(d + s, p - s);
   if (p - s > 252 && t.kind != TokKind::String) tokenTooLong = true;
-  return t;
 }
 
 Token Lexer::nextScanned(bool expand) {
@@ -228,9 +228,12 @@ Token Lexer::nextScanned(bool expand) {
     hasPushed_ = false;
     pos_ = pushed_.start;
   }
+  // One token object, returned from every path: the scanner fills the
+  // caller's token in place.
+  Token t;
   for (;;) {
     while (!active_.empty() && pos_ >= active_.back().end) active_.pop_back();
-    Token t = scan();
+    scan(t);
     if (!expand || t.kind != TokKind::Name || !lookup_) return t;
     size_t extra = 0;
     const std::string* text = lookup_(t.text, std::string_view(line_.data() + pos_, line_.size() - pos_), extra);

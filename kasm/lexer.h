@@ -124,7 +124,8 @@ class Lexer {
   // Replaces the name token t (and extra bytes after it) by text; false when
   // the expansion must stop (a loop, or too many expansions).
   bool substitute(const Token& t, const std::string& text, size_t extra);
-  Token scan();
+  // Reads the next token of the line into t.
+  void scan(Token& t);
   // The end of the string token starting at s (its quote), noting an
   // unterminated string and the lead byte that took its quote.
   size_t stringEnd(size_t s);
