@@ -79,24 +79,29 @@ void Lexer::startLine() {
   swallowingLead = -1;
 }
 
-void Lexer::skipBlanks() {
-  const char* d = line_.data();
-  size_t n = line_.size(), p = pos_;
+namespace {
+
+// The position of the first byte at or after p that is no blank (the
+// double-byte space counts as a blank).
+size_t blanksEnd(const char* d, size_t p, size_t n) {
   while (p < n) {
     unsigned char c = static_cast<unsigned char>(d[p]);
     if (gCharClasses[c] == kBlank) {
       ++p;
       continue;
     }
-    // The double-byte space counts as a blank.
     if (c == 0x81 && p + 1 < n && static_cast<unsigned char>(d[p + 1]) == 0x40) {
       p += 2;
       continue;
     }
     break;
   }
-  pos_ = p;
+  return p;
 }
+
+}  // namespace
+
+void Lexer::skipBlanks() { pos_ = blanksEnd(line_.data(), pos_, line_.size()); }
 
 namespace {
 
@@ -178,10 +183,10 @@ size_t Lexer::stringEnd(size_t s) {
   return p;
 }
 
-void Lexer::scan(Token& t) {
-  skipBlanks();
+inline void Lexer::scan(Token& t) {
   const char* d = line_.data();
-  size_t n = line_.size(), s = pos_, p;
+  size_t n = line_.size(), s = blanksEnd(d, pos_, n), p;
+  pos_ = s;
   t.start = s;
   t.text = std::string_view();
   t.kind = TokKind::End;
