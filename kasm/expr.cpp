@@ -950,7 +950,10 @@ char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32
 
 int digitValue(char c) { return kDigits.value[static_cast<unsigned char>(c)]; }
 
-bool splitNumber(std::string_view text, int radix, std::string_view& digits, int& base) {
+namespace {
+
+// splitNumber, kept inside this file so that parseNumber reads it inline.
+inline bool splitDigits(std::string_view text, int radix, std::string_view& digits, int& base) {
   digits = text;
   base = radix;
   if (text.empty()) return false;
@@ -969,6 +972,12 @@ bool splitNumber(std::string_view text, int radix, std::string_view& digits, int
   return !digits.empty();
 }
 
+}  // namespace
+
+bool splitNumber(std::string_view text, int radix, std::string_view& digits, int& base) {
+  return splitDigits(text, radix, digits, base);
+}
+
 bool parseNumber(std::string_view text, int radix, int64_t& value, bool& overflow, bool& real) {
   overflow = false;
   real = false;
@@ -980,7 +989,7 @@ bool parseNumber(std::string_view text, int radix, int64_t& value, bool& overflo
     }
   std::string_view digits;
   int base;
-  if (!splitNumber(text, radix, digits, base)) {
+  if (!splitDigits(text, radix, digits, base)) {
     report(32049, text);
     return false;
   }
