@@ -65,6 +65,8 @@ class AsmWriter {
   void bytesDirective(const BytesOperand& bytes, const std::string& label, bool& first);
   void procedures();
   void procedure(IcodeFunc& function);
+  // The pops, frame release and return that end the function.
+  void epilogue(const IcodeFunc& function);
 
   // --- procedure bodies (instruction_text.cpp) ---
   void body(IcodeList& list, int parameterBase);
@@ -100,6 +102,10 @@ class AsmWriter {
   bool wroteFarExternal_ = false;
   int openCode_ = -1;  // kCode, kFarCode or -1
   const Symbol* esHolds_ = nullptr;
+  // The function being written, and the label its epilogue follows (a
+  // jump to it is written as the epilogue itself).
+  const IcodeFunc* function_ = nullptr;
+  const Icode* returnLabel_ = nullptr;
   int nextGlobalLabel_ = 1;  // "lab_G" labels
   std::string moduleName_;
 };

@@ -49,6 +49,7 @@ void AsmWriter::write() {
   }
   out_.labelAndMnemonic("", "end");
   out_.write("\n");
+  out_.finish();
 }
 
 void AsmWriter::header() {
@@ -227,9 +228,10 @@ void AsmWriter::initializer(const Operand* value, const std::string& label, bool
     return;
   }
   int32_t size = value->size();
-  std::string text = operandText(value, size, 0, true);
-  if (value->isFloatConst()) text += printfText("\t;%g", static_cast<const FloatConst*>(value)->value);
-  out_.line(first ? label : std::string(), sizeDirective(size), text + "\n");
+  out_.line(first ? std::string_view(label) : std::string_view(), sizeDirective(size),
+            operandText(value, size, 0, true));
+  if (value->isFloatConst()) out_.write(printfText("\t;%g", static_cast<const FloatConst*>(value)->value));
+  out_.lineEnd();
   first = false;
 }
 
@@ -343,7 +345,20 @@ void AsmWriter::procedure(IcodeFunc& f) {
     out_.line("", "call", std::string(target::kStackCheck) + "\n");
   }
   esHolds_ = nullptr;
+  function_ = &f;
+  returnLabel_ = !f.items.empty() && f.items.back()->isLabel() ? f.items.back().get() : nullptr;
   body(f.items, far ? 6 : 4);
+  function_ = nullptr;
+  returnLabel_ = nullptr;
+  epilogue(f);
+  out_.labelAndMnemonic(name, "endp");
+  out_.write("\n");
+}
+
+void AsmWriter::epilogue(const IcodeFunc& f) {
+  const CompilerOptions& o = options();
+  const Symbol* s = f.function;
+  bool frame = f.frameSize + f.paramSize > 0;
   if (f.savedRegCount > 1) out_.line("", "pop", "di\n");
   if (f.savedRegCount > 0) out_.line("", "pop", "si\n");
   if (frame) {
@@ -361,8 +376,6 @@ void AsmWriter::procedure(IcodeFunc& f) {
     out_.labelAndMnemonic("", "ret");
     out_.write("\n");
   }
-  out_.labelAndMnemonic(name, "endp");
-  out_.write("\n");
 }
 
 void writeAssembly(IcodeList& program, Stream& out, int tabWidth) {

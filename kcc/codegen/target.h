@@ -3,6 +3,7 @@
 // machine and coprocessor operation tables, register names, the runtime
 // helper routines, and the facts of the memory model.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "kcc/icode/icode.h"
@@ -18,6 +19,9 @@ constexpr uint32_t Cmp = 40, Inc = 41, Dec = 42, Push = 43, Nothing = 44, Xchg =
 // Jump when the parity flag is set: after a floating compare, when the
 // operands were unordered (a NaN).
 constexpr uint32_t JumpParity = 60;
+// 186 "imul reg,r/m,imm": the first operand (a word register) gets the
+// second (a word register or memory) times the instruction's immediate.
+constexpr uint32_t MulImmediate = 61;
 constexpr uint32_t Signed = 0x1000;
 }  // namespace mop
 
@@ -87,6 +91,11 @@ constexpr const char* kIMod4 = "__sbr_imod4";
 constexpr const char* kNearCopy = "__nmemcpy";
 constexpr const char* kFarCopy = "__fmemcpy";
 constexpr const char* kStackCheck = "__stack_chk";
+
+// A call of a helper routine (the emulator's too), with the registers the
+// routine reads and changes: the compiler's helpers keep every register but
+// their result, the emulator's routines keep SI and DI.
+std::unique_ptr<MachHelperCall> helperCall(const std::string& routine, int32_t argSize);
 
 // Emulator routine for loading (store=false) or storing a value of the type;
 // reports 1000 for a type without one.

@@ -342,7 +342,7 @@ void IcodeGenerator::declareObject(DeclaratorRecord& record, bool isParameter) {
   }
 
   if (record.initializer) {
-    if (symbol->storageClass & storage::Static) initStatic(record.initializer, symbol->type, symbol);
+    if (symbol->storageClass & storage::Static) initStatic(record.initializer, symbol);
     else initAutomatic(record, symbol);
   }
   if (!isParameter && symbol->type->size() < 0 && !(symbol->storageClass & storage::Extern) &&

@@ -111,7 +111,10 @@ IcodeGenerator::IcodeGenerator(const IcodeGenerator& parent)
 
 void IcodeGenerator::moveToPosition(const SyntaxNode* node) {
   if (!node || node->line <= 0) return;
-  sourcePosition().file = node->file;
+  if (node->file != state_.positionFile) {
+    sourcePosition().file = *node->file;
+    state_.positionFile = node->file;
+  }
   sourcePosition().line = node->line;
 }
 

@@ -26,6 +26,9 @@ struct SemanticState {
   ScopeSet scopes;
   int staticInitDepth = 0;   // raised while a static initial value is generated
   int32_t icodeCounter = 0;  // 3 per statement, 1 per infix expression and materialised condition
+  // The file name that moving to a node's position put into the source
+  // position last (during generation nothing else sets the file).
+  const std::string* positionFile = nullptr;
   // Module-wide switches for the optimizer.
   bool usesStatementLabels = false;
   bool usesRegisterKeyword = false;
@@ -224,7 +227,12 @@ class IcodeGenerator {
   Symbol* findExternal(const std::string& name);
 
   // --- initializers (initializers.cpp) ---
-  OperandPtr initStatic(const ExpressionNode* init, const Type* type, Symbol* symbol);
+  // The constant data of a static object's initializer (or of a compound
+  // literal's at file level); none when the value is not constant or needs
+  // code run at run time (reported unless an error came up on the way).
+  OperandPtr staticValue(const ExpressionNode* init, const Type* type);
+  // Gives a static object the value of its initializer.
+  void initStatic(const ExpressionNode* init, Symbol* symbol);
   void initAutomatic(const DeclaratorRecord& record, Symbol* symbol);
   void initializeObject(Symbol* symbol, const ExpressionNode* init);
   void initializeAggregate(Symbol* symbol, const InitializerList& list);

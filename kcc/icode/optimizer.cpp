@@ -15,9 +15,9 @@ constexpr int kMaxRounds = 200;
 
 void localLoop(IcodeList& body, OptimizerContext& context, std::set<const Icode*>& reported) {
   const ProgramFeatures& f = context.features;
+  ReferenceCounts counts;
   for (int round = 0; round < kMaxRounds; ++round) {
     bool changed = false;
-    ReferenceCounts counts;
     auto recount = [&] { counts.count(body, context); };
     recount();
     changed |= deleteDeadTemporaries(body, counts);
@@ -28,6 +28,11 @@ void localLoop(IcodeList& body, OptimizerContext& context, std::set<const Icode*
     }
     recount();
     changed |= forwardResults(body, counts);
+    if (context.has(optbit::Identities)) {
+      changed |= narrowComputations(body);
+      recount();
+      changed |= narrowWidenedTemporaries(body, counts);
+    }
     recount();
     changed |= forwardSources(body, counts);
     changed |= deleteSelfMoves(body);
@@ -91,6 +96,15 @@ void optimizeFunction(IcodeFunc& function, OptimizerContext& context, const Lowe
     if (keepTemporariesInRegisters(function)) machineCleanups(body, context);
     for (int round = 0; round < kMaxRounds && registerCleanups(body, context); ++round) machineCleanups(body, context);
     cleanUpFinalJumps(function);
+  }
+  if (context.has(optbit::FunctionRegisters)) {
+    cleanUpRegisterCopies(function);
+    context.longLivedRegisters = keepVariablesInRegisters(function);
+    for (int round = 0; round < kMaxRounds; ++round) {
+      bool changed = registerCleanups(body, context);
+      if (!cleanUpRegisterCopies(function) && !changed) break;
+    }
+    context.longLivedRegisters = 0;
   }
   defineTemporaries(function);
   peephole(body);

@@ -21,11 +21,14 @@ bool isCounted(const Symbol* symbol, const OptimizerContext& context);
 class ReferenceCounts {
  public:
   void count(IcodeList& body, const OptimizerContext& context);
-  int of(const Symbol* symbol) const;
+  int of(const Symbol* symbol) const { return symbol->id < counts_.size() ? counts_[symbol->id] : 0; }
   int of(const Operand* o) const { return o && o->symbol() ? of(o->symbol()) : 0; }
 
  private:
-  std::unordered_map<uint32_t, int> counts_;
+  // Indexed by symbol id (ids are dense); a recount clears only the ids the
+  // last count touched.
+  std::vector<int> counts_;
+  std::vector<uint32_t> touched_;
 };
 
 // Clears and recounts the references of every label of the body.
@@ -66,6 +69,13 @@ bool deleteDeadTemporaries(IcodeList& body, const ReferenceCounts& counts);
 bool propagateCopies(IcodeList& body);
 bool forwardResults(IcodeList& body, const ReferenceCounts& counts);
 bool forwardSources(IcodeList& body, const ReferenceCounts& counts);
+// An addition, subtraction or bitwise operation whose result is stored
+// narrower than its operands computes at the result's width (the low bits
+// of the result are those of the operands' low bits).
+bool narrowComputations(IcodeList& body);
+// A temporary that holds an integer widened, read once no wider than the
+// integer was, holds the integer as it was.
+bool narrowWidenedTemporaries(IcodeList& body, const ReferenceCounts& counts);
 bool deleteSelfMoves(IcodeList& body);
 bool foldConstantChains(IcodeList& body, const ReferenceCounts& counts);
 bool expandBitFields(IcodeList& body);
@@ -75,6 +85,10 @@ bool deleteUnusedLabels(IcodeList& body);
 void reportDiagnostics(IcodeList& body, std::set<const Icode*>& reported);
 bool rotateLoops(IcodeList& body);
 bool keepTemporariesInRegisters(IcodeFunc& function);
+// The registers given to variables over their live ranges (0: none).
+uint8_t keepVariablesInRegisters(IcodeFunc& function);
+// Register copies removed or folded over the whole function, by liveness.
+bool cleanUpRegisterCopies(IcodeFunc& function);
 bool registerCleanups(IcodeList& body, const OptimizerContext& context);
 bool cleanUpFinalJumps(IcodeFunc& function);
 bool deleteGotosToNext(IcodeList& body);

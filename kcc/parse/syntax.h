@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "kcc/framework/object_pool.h"
+
 namespace kcc {
 
 // Node kinds, as asked through SyntaxNode::is(). A class answers yes to its
@@ -73,7 +75,7 @@ class BlockNode;
 using NodePtr = std::unique_ptr<SyntaxNode>;
 using ExprPtr = std::unique_ptr<ExpressionNode>;
 
-class SyntaxNode {
+class SyntaxNode : public PooledObject {
  public:
   SyntaxNode();
   virtual ~SyntaxNode() = default;
@@ -90,7 +92,8 @@ class SyntaxNode {
   // The text used in messages.
   virtual std::string displayName() const = 0;
 
-  std::string file;
+  // Where the node began: one shared copy of each file name (never freed).
+  const std::string* file;
   int32_t line;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 
 #include "kcc/parse/context.h"
 
@@ -43,13 +45,20 @@ const BasicRow* findBasicRow(uint32_t code) {
   return nullptr;
 }
 
+struct PointerKeyHash {
+  size_t operator()(const std::pair<const Type*, uint16_t>& key) const {
+    return std::hash<const void*>()(key.first) ^ (static_cast<size_t>(key.second) << 7);
+  }
+};
+
 // Every type and tag record of the run, and the interning indexes.
 struct TypeTable {
   std::vector<std::unique_ptr<Type>> all;
   std::vector<std::unique_ptr<StructTag>> structTags;
   std::vector<std::unique_ptr<EnumTag>> enumTags;
-  std::map<std::tuple<uint32_t, uint16_t, uint8_t>, const BasicType*> basics;
-  std::map<std::pair<const Type*, uint16_t>, const PointerType*> pointers;
+  // Keyed by code, qualifiers and flags packed in one number.
+  std::unordered_map<uint64_t, const BasicType*> basics;
+  std::unordered_map<std::pair<const Type*, uint16_t>, const PointerType*, PointerKeyHash> pointers;
   // Structure, union and enumeration types by tag record and qualifiers.
   std::map<std::pair<const void*, uint16_t>, const Type*> tagged;
   const InitListType* initList = nullptr;
@@ -120,9 +129,11 @@ bool BasicType::equals(const Type* other) const {
   return static_cast<const BasicType*>(other)->code_ == code_;
 }
 
-int32_t BasicType::size() const {
+BasicType::BasicType(uint32_t code, uint16_t q, uint8_t f) : Type(q, f), code_(code) {
+  kinds_ |= BasicKind;
+  basicCode_ = code & 0xFFFF;
   const BasicRow* row = findBasicRow(code_);
-  return row ? row->size : -1;
+  size_ = row ? row->size : -1;
 }
 
 std::string BasicType::coreText() const {
@@ -271,7 +282,7 @@ bool StructTag::lookupMember(const std::string& memberName, Member& found) const
 // --- Construction -------------------------------------------------------------------
 
 const BasicType* basicType(uint32_t code, uint16_t qualifiers, uint8_t flags) {
-  auto key = std::make_tuple(code, qualifiers, flags);
+  uint64_t key = static_cast<uint64_t>(code) << 24 | static_cast<uint64_t>(qualifiers) << 8 | flags;
   auto& basics = table().basics;
   auto it = basics.find(key);
   if (it != basics.end()) return it->second;
@@ -345,13 +356,25 @@ EnumTag* newEnumTag(const std::string& name) {
   return raw;
 }
 
-const Type* intType() { return basicType(basic::Int); }
-const Type* unsignedType() { return basicType(basic::UInt); }
-const Type* longType() { return basicType(basic::Long); }
-const Type* unsignedLongType() { return basicType(basic::ULong); }
-const Type* doubleType() { return basicType(basic::Double); }
-const Type* voidType() { return basicType(basic::Void); }
-const Type* undefinedType() { return basicType(basic::Undefined); }
+namespace {
+
+// The unqualified basic type of the code, looked up once (types live as long
+// as the process).
+template <uint32_t Code>
+const Type* commonType() {
+  static const Type* type = basicType(Code);
+  return type;
+}
+
+}  // namespace
+
+const Type* intType() { return commonType<basic::Int>(); }
+const Type* unsignedType() { return commonType<basic::UInt>(); }
+const Type* longType() { return commonType<basic::Long>(); }
+const Type* unsignedLongType() { return commonType<basic::ULong>(); }
+const Type* doubleType() { return commonType<basic::Double>(); }
+const Type* voidType() { return commonType<basic::Void>(); }
+const Type* undefinedType() { return commonType<basic::Undefined>(); }
 const Type* plainCharType() { return basicType(static_cast<uint32_t>(options().plainCharType)); }
 const Type* boolType(uint16_t qualifiers) { return basicType(basic::UChar, qualifiers, kBoolean); }
 const Type* promotedBoolType(uint16_t qualifiers) { return basicType(basic::Int, qualifiers, kBoolean); }
@@ -362,16 +385,22 @@ bool hasFlexibleMember(const Type* type) {
 }
 
 const Type* integerConstantType(int64_t value) {
-  if (value == 0) return basicType(basic::NullInt);
-  if (value >= 1 && value <= 128) return basicType(basic::SmallChar, 0, kShownAsInt);
-  if (value >= 129 && value <= 255) return basicType(basic::UChar, 0, kShownAsInt);
-  if (value >= 256 && value <= 32768) return basicType(basic::SmallInt);
-  if (value >= 32769 && value <= 65535) return basicType(basic::UInt);
-  if (value >= 65536 && value <= 0x80000000LL) return basicType(basic::SmallLong);
-  if (value > 0x80000000LL) return basicType(basic::ULong);
-  if (value >= -128) return basicType(basic::SChar, 0, kShownAsInt);
-  if (value >= -32768) return basicType(basic::Int);
-  return basicType(basic::Long);
+  static const Type* const kTypes[] = {
+      basicType(basic::NullInt),   basicType(basic::SmallChar, 0, kShownAsInt), basicType(basic::UChar, 0, kShownAsInt),
+      basicType(basic::SmallInt),  basicType(basic::UInt),  basicType(basic::SmallLong),
+      basicType(basic::ULong),     basicType(basic::SChar, 0, kShownAsInt),    basicType(basic::Int),
+      basicType(basic::Long),
+  };
+  if (value == 0) return kTypes[0];
+  if (value >= 1 && value <= 128) return kTypes[1];
+  if (value >= 129 && value <= 255) return kTypes[2];
+  if (value >= 256 && value <= 32768) return kTypes[3];
+  if (value >= 32769 && value <= 65535) return kTypes[4];
+  if (value >= 65536 && value <= 0x80000000LL) return kTypes[5];
+  if (value > 0x80000000LL) return kTypes[6];
+  if (value >= -128) return kTypes[7];
+  if (value >= -32768) return kTypes[8];
+  return kTypes[9];
 }
 
 uint32_t specifierType(uint16_t bits) {
@@ -542,17 +571,6 @@ void layoutStruct(StructTag* tag, const std::vector<MemberDeclaration>& declarat
     total = 0xFFFF;
   }
   tag->size = static_cast<int32_t>(total);
-}
-
-void resetTypes() {
-  TypeTable& t = table();
-  t.basics.clear();
-  t.pointers.clear();
-  t.tagged.clear();
-  t.initList = nullptr;
-  t.all.clear();
-  t.structTags.clear();
-  t.enumTags.clear();
 }
 
 }  // namespace kcc

@@ -5,8 +5,8 @@
 //
 // Basic and pointer types are interned: equal ones are one object, so they can
 // be compared by address as well as with equals(). Every type object lives in
-// the process-wide type table until resetTypes(); types are never freed one
-// by one, and structure and enumeration tag records live as long as the types.
+// the process-wide type table until the process ends; types are never freed,
+// and structure and enumeration tag records live as long as the types.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,14 +71,16 @@ class Type {
   // The same type with other qualifiers (interned where the class is).
   virtual const Type* withQualifiers(uint16_t q) const = 0;
 
-  virtual bool isBasic() const { return false; }
-  virtual bool isPointer() const { return false; }  // pointers and arrays
+  // What the type is (plain tests of bits the constructors set: they are
+  // asked of types all the time).
+  bool isBasic() const { return is(BasicKind); }
+  bool isPointer() const { return is(PointerKind); }  // pointers and arrays
   bool isPointerNotArray() const { return isPointer() && !isArray(); }
-  virtual bool isArray() const { return false; }
-  virtual bool isStruct() const { return false; }  // structures and unions
-  virtual bool isEnum() const { return false; }
-  virtual bool isInitList() const { return false; }
-  virtual bool isFunction() const { return false; }
+  bool isArray() const { return is(ArrayKind); }
+  bool isStruct() const { return is(StructKind); }  // structures and unions
+  bool isEnum() const { return is(EnumKind); }
+  bool isInitList() const { return is(InitListKind); }
+  bool isFunction() const { return is(FunctionKind); }
 
   virtual bool equals(const Type* other) const = 0;
   // The text form used in messages and in the intermediate-code dump.
@@ -90,7 +92,7 @@ class Type {
   virtual const Type* target() const { return nullptr; }
   virtual int32_t elementCount() const { return -1; }
   // The basic code masked with 0xFFFF; enumerations answer int; others 0.
-  virtual uint32_t basicCode() const { return 0; }
+  uint32_t basicCode() const { return basicCode_; }
   // Pointers: a pointer whose target is the same type made explicitly far.
   virtual const Type* farPointer() const { return this; }
   // Pointers: whether the pointed-to object lies far.
@@ -121,20 +123,31 @@ class Type {
  protected:
   friend std::string typeTextOf(const Type*);
   virtual std::string coreText() const = 0;
+  // The kind bits of the type's classes.
+  enum : uint8_t {
+    BasicKind = 0x1,
+    PointerKind = 0x2,
+    ArrayKind = 0x4,
+    StructKind = 0x8,
+    EnumKind = 0x10,
+    InitListKind = 0x20,
+    FunctionKind = 0x40,
+  };
+  bool is(uint8_t k) const { return (kinds_ & k) != 0; }
   uint16_t qualifiers_;
   uint8_t flags_;
+  uint8_t kinds_ = 0;
+  uint32_t basicCode_ = 0;
 };
 
 class BasicType final : public Type {
  public:
-  BasicType(uint32_t code, uint16_t q, uint8_t f) : Type(q, f), code_(code) {}
+  BasicType(uint32_t code, uint16_t q, uint8_t f);
   const Type* withQualifiers(uint16_t q) const override;
-  bool isBasic() const override { return true; }
   bool equals(const Type* other) const override;
   bool isNullConstant() const override { return (code_ & basic::Null) != 0; }
   bool isSignedInteger() const override { return (code_ & basic::SignedMask) != 0; }
-  int32_t size() const override;
-  uint32_t basicCode() const override { return code_ & 0xFFFF; }
+  int32_t size() const override { return size_; }
   uint32_t code() const { return code_; }
 
  protected:
@@ -142,13 +155,13 @@ class BasicType final : public Type {
 
  private:
   uint32_t code_;
+  int32_t size_;  // from the table of basic types (-1: a code without a row)
 };
 
 class PointerType : public Type {
  public:
-  PointerType(const Type* target, uint16_t q) : Type(q, 0), target_(target) {}
+  PointerType(const Type* target, uint16_t q) : Type(q, 0), target_(target) { kinds_ |= PointerKind; }
   const Type* withQualifiers(uint16_t q) const override;
-  bool isPointer() const override { return true; }
   bool equals(const Type* other) const override;
   int32_t size() const override;
   const Type* target() const override { return target_; }
@@ -162,9 +175,10 @@ class PointerType : public Type {
 
 class ArrayType final : public PointerType {
  public:
-  ArrayType(const Type* element, int32_t count, uint16_t q) : PointerType(element, q), count_(count) {}
+  ArrayType(const Type* element, int32_t count, uint16_t q) : PointerType(element, q), count_(count) {
+    kinds_ |= ArrayKind;
+  }
   const Type* withQualifiers(uint16_t q) const override;
-  bool isArray() const override { return true; }
   bool equals(const Type* other) const override;
   int32_t size() const override;
   int32_t elementCount() const override { return count_; }
@@ -180,9 +194,8 @@ class ArrayType final : public PointerType {
 
 class StructType final : public Type {
  public:
-  StructType(StructTag* tag, uint16_t q) : Type(q, 0), tag_(tag) {}
+  StructType(StructTag* tag, uint16_t q) : Type(q, 0), tag_(tag) { kinds_ |= StructKind; }
   const Type* withQualifiers(uint16_t q) const override;
-  bool isStruct() const override { return true; }
   bool equals(const Type* other) const override;
   int32_t size() const override;
   StructTag* tag() const { return tag_; }
@@ -196,13 +209,14 @@ class StructType final : public Type {
 
 class EnumType final : public Type {
  public:
-  EnumType(EnumTag* tag, uint16_t q) : Type(q, 0), tag_(tag) {}
+  EnumType(EnumTag* tag, uint16_t q) : Type(q, 0), tag_(tag) {
+    kinds_ |= EnumKind;
+    basicCode_ = basic::Int;
+  }
   const Type* withQualifiers(uint16_t q) const override;
-  bool isEnum() const override { return true; }
   bool equals(const Type* other) const override;
   bool isSignedInteger() const override { return true; }
   int32_t size() const override { return 2; }
-  uint32_t basicCode() const override { return basic::Int; }
   EnumTag* tag() const { return tag_; }
 
  protected:
@@ -214,9 +228,8 @@ class EnumType final : public Type {
 
 class InitListType final : public Type {
  public:
-  InitListType() : Type(qual::Const, 0) {}
+  InitListType() : Type(qual::Const, 0) { kinds_ |= InitListKind; }
   const Type* withQualifiers(uint16_t) const override { return this; }
-  bool isInitList() const override { return true; }
   bool equals(const Type*) const override { return false; }
   int32_t size() const override { return -1; }
 
@@ -226,9 +239,8 @@ class InitListType final : public Type {
 
 class FunctionType final : public Type {
  public:
-  FunctionType(const Type* returnType, uint16_t q) : Type(q, 0), returnType_(returnType) {}
+  FunctionType(const Type* returnType, uint16_t q) : Type(q, 0), returnType_(returnType) { kinds_ |= FunctionKind; }
   const Type* withQualifiers(uint16_t q) const override;
-  bool isFunction() const override { return true; }
   bool equals(const Type*) const override { return false; }
   // -1 without a parameter list; 0 with one (a prototype).
   int32_t size() const override { return prototype_ ? 0 : -1; }
@@ -360,10 +372,5 @@ void layoutStruct(StructTag* tag, const std::vector<MemberDeclaration>& members)
 inline std::string typeText(const Type* type) { return type ? type->text() : std::string("NULL"); }
 // Switches type texts to the short basic names ("I2", "U1", ...).
 void setShortTypeNames(bool on);
-
-// --- Lifetime -------------------------------------------------------------------
-
-// Frees every type and tag record of the run (used between compilations in tests).
-void resetTypes();
 
 }  // namespace kcc
