@@ -1,5 +1,7 @@
 #include "kasm/codestream.h"
 
+#include <cstring>
+
 #include "kasm/diagnostics.h"
 #include "kasm/listing.h"
 
@@ -32,9 +34,42 @@ bool fixupsWanted() { return A->pass >= 1 && A->lineSeverity < 2; }
 
 void closeChunk() { A->chunkOpen = false; }
 
+namespace {
+
+// The bytes of the code stream not yet given to the file: the many small
+// writes of the instructions become a few large ones.
+constexpr size_t kPendingSize = 4096;
+uint8_t pending[kPendingSize];
+size_t pendingBytes = 0;
+
+void flushPending() {
+  if (pendingBytes == 0) return;
+  A->itr->write(pending, pendingBytes);
+  pendingBytes = 0;
+}
+
+void streamWrite(const uint8_t* data, size_t n) {
+  if (n > kPendingSize - pendingBytes) {
+    flushPending();
+    if (n >= kPendingSize) {
+      A->itr->write(data, n);
+      return;
+    }
+  }
+  std::memcpy(pending + pendingBytes, data, n);
+  pendingBytes += n;
+}
+
+uint64_t streamPosition() { return A->itr->tell() + pendingBytes; }
+
+}  // namespace
+
+void flushCodeStream() { flushPending(); }
+
 void resetCodeStream() {
   A->chunks.clear();
   A->chunkOpen = false;
+  pendingBytes = 0;  // the bytes of the pass before are written again
   A->itr->rewind();
 }
 
@@ -48,7 +83,7 @@ Chunk& chunkFor(uint32_t loc) {
   Chunk c;
   c.seg = A->curSeg;
   c.start = loc;
-  c.itrPos = A->itr->tell();
+  c.itrPos = streamPosition();
   A->chunks.push_back(std::move(c));
   A->chunkOpen = true;
   return A->chunks.back();
@@ -71,7 +106,7 @@ void emitBytes(const uint8_t* data, size_t n, const std::vector<Fixup>& fixups) 
   uint32_t loc = currentLoc();
   Chunk& c = chunkFor(loc);
   uint32_t base = c.length;
-  A->itr->write(data, n);
+  streamWrite(data, n);
   c.length += static_cast<uint32_t>(n);
   if (fixupsWanted())
     for (const Fixup& f : fixups) {

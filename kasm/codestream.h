@@ -29,5 +29,7 @@ bool fixupsWanted();
 
 // Resets the stream for a new pass.
 void resetCodeStream();
+// Writes out the bytes still held back, before the stream is read.
+void flushCodeStream();
 
 }  // namespace kasm

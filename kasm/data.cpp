@@ -189,7 +189,8 @@ void encodeValue(DataContext& ctx, Value v, Item& item) {
   putLE(out, static_cast<uint64_t>(n), size, n < 0);
 }
 
-std::vector<Item> parseList(DataContext& ctx, int dupDepth, bool insideDup);
+// Appends the initialisers of a list to items.
+void parseList(DataContext& ctx, int dupDepth, bool insideDup, std::vector<Item>& items);
 
 // The largest definition kept in memory while it is placed.
 constexpr uint64_t kMaxDefinitionBytes = 64u << 20;
@@ -266,9 +267,10 @@ bool parseItem(DataContext& ctx, Item& item, int dupDepth, bool insideDup) {
       num = A->lex.next();
     }
   }
+  bool alone = false;
   if (num.kind == TokKind::Number) {
     Token after = A->lex.peek();
-    bool alone = after.kind == TokKind::End || after.is(',') || after.is(')') || after.is('>');
+    alone = after.kind == TokKind::End || after.is(',') || after.is(')') || after.is('>');
     bool isReal = num.text.find('.') != std::string_view::npos;
     if (isReal && alone) {
       encodeReal(num.text, negative, ctx.size, item.bytes);
@@ -301,12 +303,17 @@ bool parseItem(DataContext& ctx, Item& item, int dupDepth, bool insideDup) {
       return true;
     }
   }
-  A->lex.pushBack(num);
-  if (negative) {
-    // Re-read "-expr" as an expression.
-    A->lex.setPosition(t.start);
+  Value v;
+  if (alone && !negative) {
+    // A number alone is its value, as the evaluator would read it.
+    setCurrentToken(num.text, false);
+    v = numberValue(num.text);
+  } else {
+    A->lex.pushBack(num);
+    // "-expr" is read again as an expression.
+    if (negative) A->lex.setPosition(t.start);
+    v = evaluate(0);
   }
-  Value v = evaluate(0);
   Token d = A->lex.peek();
   if (isWord(d, "DUP")) {
     A->lex.next();
@@ -315,7 +322,7 @@ bool parseItem(DataContext& ctx, Item& item, int dupDepth, bool insideDup) {
     item.kind = Item::Dup;
     item.count = v.isConst() && v.num > 0 ? static_cast<uint32_t>(v.num) : 0;
     if (!expect('(')) return false;
-    item.list = parseList(ctx, dupDepth + 1, insideDup || item.count != 1);
+    parseList(ctx, dupDepth + 1, insideDup || item.count != 1, item.list);
     expect(')');
     return true;
   }
@@ -328,19 +335,19 @@ bool parseItem(DataContext& ctx, Item& item, int dupDepth, bool insideDup) {
   return true;
 }
 
-std::vector<Item> parseList(DataContext& ctx, int dupDepth, bool insideDup) {
-  std::vector<Item> items;
+void parseList(DataContext& ctx, int dupDepth, bool insideDup, std::vector<Item>& items) {
   for (;;) {
-    Item it;
-    if (!parseItem(ctx, it, dupDepth, insideDup)) break;
-    items.push_back(std::move(it));
+    items.emplace_back();
+    if (!parseItem(ctx, items.back(), dupDepth, insideDup)) {
+      items.pop_back();
+      break;
+    }
     Token c = A->lex.next();
     if (!c.is(',')) {
       A->lex.pushBack(c);
       break;
     }
   }
-  return items;
 }
 
 uint64_t listSize(const std::vector<Item>& items, unsigned size) {
@@ -456,12 +463,18 @@ void defineDataName(std::string_view name, int sub, uint32_t length, uint32_t si
   s->structType = structType;
 }
 
-void place(const std::vector<Item>& items, unsigned size) {
-  uint64_t total = listSize(items, size);
+// Places the items, of total bytes, at the location counter.
+void place(const std::vector<Item>& items, unsigned size, uint64_t total) {
   if (!roomFor(total)) return;
   if (allUndefined(items)) {
     if (A->curStruct) putStructDefaults(std::string(static_cast<size_t>(total), '\0'));
     else reserveBytes(static_cast<uint32_t>(total));
+    return;
+  }
+  if (items.size() == 1 && items[0].kind == Item::Bytes && !A->curStruct) {
+    // One value (the usual line): its bytes as they are.
+    const Item& one = items[0];
+    emitBytes(reinterpret_cast<const uint8_t*>(one.bytes.data()), one.bytes.size(), one.fixups);
     return;
   }
   std::string bytes;
@@ -488,7 +501,11 @@ void doData(std::string_view name, int sub) {
   // The label is defined before the initialisers are read, so that "$" and
   // the name itself refer to the start of the data.
   defineDataName(name, sub, 1, 0, nullptr);
-  std::vector<Item> items = parseList(ctx, 0, false);
+  // The statement's items: the vector keeps its memory from one data
+  // statement to the next (data statements do not nest).
+  static std::vector<Item> items;
+  items.clear();
+  parseList(ctx, 0, false, items);
   uint64_t total = listSize(items, ctx.size);
   uint32_t length = !items.empty() && items[0].kind == Item::Dup ? items[0].count : 1;
   if (!name.empty()) {
@@ -500,7 +517,7 @@ void doData(std::string_view name, int sub) {
     }
   }
   (void)locBefore;
-  place(items, ctx.size);
+  place(items, ctx.size, total);
 }
 
 void doStruc(std::string_view name) {

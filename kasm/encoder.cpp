@@ -11,10 +11,9 @@ namespace kasm {
 
 namespace {
 
-std::vector<Operand> readOperands() {
-  std::vector<Operand> ops;
-  ops.reserve(3);
-  if (A->lex.atLineEnd()) return ops;
+// Reads the operands of the statement into ops.
+void readOperands(std::vector<Operand>& ops) {
+  if (A->lex.atLineEnd()) return;
   for (;;) {
     Value v = evaluate(0);
     listOperand(v);
@@ -25,7 +24,6 @@ std::vector<Operand> readOperands() {
       break;
     }
   }
-  return ops;
 }
 
 bool isAcc(const Operand& o) { return o.kind == OpKind::Reg && o.reg == 0; }
@@ -1007,7 +1005,11 @@ void doInstruction(int family, int sub, std::string_view mnemonic) {
     }
     return;
   }
-  std::vector<Operand> ops = readOperands();
+  // The operands: the vector keeps its memory from one instruction to the
+  // next (an instruction after a prefix is read above, before this).
+  static std::vector<Operand> ops;
+  ops.clear();
+  readOperands(ops);
   switch (family) {
     case 1: family1(sub); break;
     case 2: family2(sub, ops); break;

@@ -377,7 +377,7 @@ Value readBracket() {
 
 Value unaryOp(Op op, std::string_view opName);
 
-Value operand() {
+[[gnu::noinline]] Value operand() {
   Token t = A->lex.next();
   setCurrentToken(t.text, t.kind == TokKind::End);
   switch (t.kind) {
@@ -385,18 +385,8 @@ Value operand() {
       A->lex.pushBack(t);
       report(32012);
       return constant(0);
-    case TokKind::Number: {
-      int64_t v = 0;
-      bool ovf = false, real = false;
-      if (!parseNumber(t.text, A->radix, v, ovf, real)) return constant(0);
-      if (real) {
-        report(32050, t.text);
-        return constant(0);
-      }
-      Value r = constant(v);
-      if (ovf) r.flags |= kVOverflow;
-      return r;
-    }
+    case TokKind::Number:
+      return numberValue(t.text);
     case TokKind::String: {
       bool tooLong = false;
       int64_t v = characterConstant(t.text, tooLong);
@@ -885,13 +875,29 @@ Value applyField(Value left, std::string_view fieldName) {
 
 }  // namespace
 
-Value evaluate(int minPrec) {
-  if (++depth > 31) {
-    --depth;
-    report(1023);
+Value numberValue(std::string_view text) {
+  int64_t v = 0;
+  bool ovf = false, real = false;
+  if (!parseNumber(text, A->radix, v, ovf, real)) return constant(0);
+  if (real) {
+    report(32050, text);
     return constant(0);
   }
-  Value left = operand();
+  Value r = constant(v);
+  if (ovf) r.flags |= kVOverflow;
+  return r;
+}
+
+Value evaluate(int minPrec) {
+  // The operand is built in left and every path returns left, so that
+  // the value is built in place in the caller's (no copies).
+  bool tooDeep = ++depth > 31;
+  Value left = tooDeep ? constant(0) : operand();
+  if (tooDeep) {
+    --depth;
+    report(1023);
+    return left;
+  }
   for (;;) {
     Token t = A->lex.next();
     Infix in = infixOf(t);
@@ -924,18 +930,34 @@ Value evaluate(int minPrec) {
   return left;
 }
 
-int digitValue(char c) {
-  c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
-  return 99;
-}
+namespace {
 
-bool splitNumber(std::string_view text, int radix, std::string_view& digits, int& base) {
+// The value of every byte as a digit (letters of either case count from 10
+// on), 99 for the others.
+struct DigitTable {
+  uint8_t value[256];
+  DigitTable() {
+    for (int c = 0; c < 256; ++c) value[c] = 99;
+    for (int c = '0'; c <= '9'; ++c) value[c] = static_cast<uint8_t>(c - '0');
+    for (int c = 'a'; c <= 'z'; ++c) value[c] = value[c - 'a' + 'A'] = static_cast<uint8_t>(c - 'a' + 10);
+  }
+};
+const DigitTable kDigits;
+
+char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+}  // namespace
+
+int digitValue(char c) { return kDigits.value[static_cast<unsigned char>(c)]; }
+
+namespace {
+
+// splitNumber, kept inside this file so that parseNumber reads it inline.
+inline bool splitDigits(std::string_view text, int radix, std::string_view& digits, int& base) {
   digits = text;
   base = radix;
   if (text.empty()) return false;
-  char last = static_cast<char>(std::tolower(static_cast<unsigned char>(text.back())));
+  char last = lowerAscii(text.back());
   if (digitValue(last) >= radix) {
     // The last character is a radix suffix, also in radix 16 ("0FFh").
     switch (last) {
@@ -950,17 +972,24 @@ bool splitNumber(std::string_view text, int radix, std::string_view& digits, int
   return !digits.empty();
 }
 
+}  // namespace
+
+bool splitNumber(std::string_view text, int radix, std::string_view& digits, int& base) {
+  return splitDigits(text, radix, digits, base);
+}
+
 bool parseNumber(std::string_view text, int radix, int64_t& value, bool& overflow, bool& real) {
   overflow = false;
   real = false;
   value = 0;
-  if (text.find('.') != std::string_view::npos) {
-    real = true;
-    return true;
-  }
+  for (char c : text)
+    if (c == '.') {
+      real = true;
+      return true;
+    }
   std::string_view digits;
   int base;
-  if (!splitNumber(text, radix, digits, base)) {
+  if (!splitDigits(text, radix, digits, base)) {
     report(32049, text);
     return false;
   }

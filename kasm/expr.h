@@ -13,6 +13,9 @@ struct Symbol;
 // operand value. minPrec 0 evaluates a whole expression.
 Value evaluate(int minPrec = 0);
 
+// The value of a number token as an operand (errors 32049 and 32050).
+Value numberValue(std::string_view text);
+
 // Parses a number token in the current radix. Returns false (after error
 // 32049) when it is not a valid number. real is set for a decimal real
 // ("1.5", "1.0E-5"), whose value is then not set.

@@ -3,17 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "kasm/name_table.h"
+#include "kasm/keyword_table.h"
 
 namespace kasm {
 
 namespace {
-
-std::string lower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
-  return s;
-}
 
 struct ExprEntry {
   ExprKeyword kw;
@@ -40,13 +34,11 @@ ExprKeyword regKw(RegClass c, int n) {
   return k;
 }
 
-NameTable<ExprEntry>& exprTable() {
-  static NameTable<ExprEntry> table = [] {
-    NameTable<ExprEntry> t;
-    // Keys in lower case, as sources mostly write them: the comparison
-    // then usually succeeds on the first byte-for-byte test.
+KeywordTable<ExprEntry>& exprTable() {
+  static KeywordTable<ExprEntry> table = [] {
+    KeywordTable<ExprEntry> t(256);
     auto add = [&](const std::string& n, ExprKeyword k, unsigned mask = 0x0001) {
-      t.put(lower(n), ExprEntry{k, mask});
+      t.slot(n) = ExprEntry{k, mask};
     };
     const std::pair<const char*, Op> ops[] = {
         {"SHORT", Op::Short}, {".TYPE", Op::DotType}, {"ADDR16", Op::Addr16}, {"ADDR32", Op::Addr32},
@@ -96,14 +88,10 @@ struct StmtEntry {
   std::vector<StmtKeyword> variants;
 };
 
-NameTable<StmtEntry>& stmtTable() {
-  static NameTable<StmtEntry> table = [] {
-    NameTable<StmtEntry> t;
-    auto slot = [&](const std::string& name) -> StmtEntry& {
-      std::string n = lower(name);
-      StmtEntry* e = t.find(n);
-      return e ? *e : t.put(n, StmtEntry{});
-    };
+KeywordTable<StmtEntry>& stmtTable() {
+  static KeywordTable<StmtEntry> table = [] {
+    KeywordTable<StmtEntry> t(1024);
+    auto slot = [&](const std::string& name) -> StmtEntry& { return t.slot(name); };
 #define DIR(name, code, sub, flags) \
   slot(#name).variants.push_back(StmtKeyword{Stmt::code, sub, 0, 0, static_cast<uint8_t>(flags), #name});
 #include "kasm/directives.def"

@@ -10,22 +10,38 @@ namespace kasm {
 enum class TokKind : uint8_t { End, Name, Number, Special, String };
 
 struct Token {
-  TokKind kind = TokKind::End;
   std::string_view text;  // into the line buffer (valid until the line changes)
   size_t start = 0;       // position in the line buffer
+  TokKind kind = TokKind::End;
+  Token() = default;
+  // Copied member by member: a token is mostly copied right after the
+  // scanner stored it member by member, and one wide load over several
+  // fresh stores would wait for all of them.
+  Token(const Token& o) : text(o.text.data(), o.text.size()), start(o.start), kind(o.kind) {}
+  Token& operator=(const Token& o) {
+    text = std::string_view(o.text.data(), o.text.size());
+    start = o.start;
+    kind = o.kind;
+    return *this;
+  }
   bool is(char c) const { return kind == TokKind::Special && text.size() == 1 && text[0] == c; }
   bool is(std::string_view s) const { return kind == TokKind::Special && text == s; }
 };
 
 enum CharClass : uint8_t { kBlank, kSpecial, kDot, kDigit, kAmp, kNameChar, kLead };
-CharClass charClass(unsigned char c);
+// The class of every byte (the table behind charClass; /utf8 changes it).
+extern CharClass gCharClasses[256];
+inline CharClass charClass(unsigned char c) { return gCharClasses[c]; }
 // Reads the source as UTF-8 (/utf8): no byte is a Shift-JIS lead byte, so a
 // quote or a delimiter after bytes of 80h and above keeps its meaning.
 void setUtf8Source();
 
 // Whether c may stand in a name after its first character (letters and the
 // other name characters, digits, "&", double-byte lead bytes).
-bool isNameChar(unsigned char c);
+inline bool isNameChar(unsigned char c) {
+  CharClass k = gCharClasses[c];
+  return k == kNameChar || k == kDigit || k == kLead || k == kAmp;
+}
 
 // Moves p past the blanks of s that stand there.
 void skipBlanks(std::string_view s, size_t& p);
@@ -41,11 +57,27 @@ using TextLookup = const std::string* (*)(std::string_view name, std::string_vie
 class Lexer {
  public:
   void setLine(std::string_view line);
+  // Like setLine, but takes the text from line, which gets the buffer of
+  // the text before in exchange (its contents are then unspecified).
+  void takeLine(std::string& line);
   std::string& line() { return line_; }
   // The next token; with expand, names that are text equates are replaced by
   // their text first.
-  Token next(bool expand = true);
-  Token peek(bool expand = true);
+  Token next(bool expand = true) {
+    // A token given back is taken again as it is unless it is a name that
+    // may need its text substituted.
+    if (hasPushed_ && !(expand && pushed_.kind == TokKind::Name && lookup_)) {
+      hasPushed_ = false;
+      return pushed_;
+    }
+    return nextScanned(expand);
+  }
+  Token peek(bool expand = true) {
+    if (hasPushed_ && !expand) return pushed_;
+    Token t = next(expand);
+    pushBack(t);
+    return t;
+  }
   // Makes t the next token again; reading goes on after it, so tokens read
   // after t are given back too.
   void pushBack(const Token& t) {
@@ -86,7 +118,17 @@ class Lexer {
   int swallowingLead = -1;
 
  private:
-  Token scan();
+  // Resets the reading state for a new line.
+  void startLine();
+  Token nextScanned(bool expand);
+  // Replaces the name token t (and extra bytes after it) by text; false when
+  // the expansion must stop (a loop, or too many expansions).
+  bool substitute(const Token& t, const std::string& text, size_t extra);
+  // Reads the next token of the line into t.
+  void scan(Token& t);
+  // The end of the string token starting at s (its quote), noting an
+  // unterminated string and the lead byte that took its quote.
+  size_t stringEnd(size_t s);
   void skipBlanks();
   static constexpr size_t kMinLineCapacity = 256;
   std::string line_;

@@ -1,7 +1,10 @@
 #pragma once
-// A hash table from names to values, compared without regard to the case of
-// ASCII letters (the trail byte of a double-byte character is compared
-// exactly) or, when exact, byte for byte. Lookups allocate nothing.
+// A hash table of values by their names, compared without regard to the
+// case of ASCII letters (the trail byte of a double-byte character is
+// compared exactly) or, when exact, byte for byte. The name of a value is
+// KeyOf()(value) and never changes while the value is in the table; a slot
+// holds only the hash and the value, so the table stays small. Lookups
+// allocate nothing.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,7 +14,7 @@
 
 namespace kasm {
 
-template <class T>
+template <class T, class KeyOf>
 class NameTable {
  public:
   explicit NameTable(bool exact = false) : exact_(exact) { slots_.resize(1024); }
@@ -29,11 +32,11 @@ class NameTable {
     for (size_t i = h & mask;; i = (i + 1) & mask) {
       Slot& s = slots_[i];
       if (!s.used) return nullptr;
-      if (s.hash == h && same(s.key, name)) return &s.value;
+      if (s.hash == h && same(KeyOf()(s.value), name)) return &s.value;
     }
   }
 
-  // Inserts or replaces.
+  // Inserts or replaces; name is the value's name.
   T& put(std::string_view name, T value) {
     if ((count_ + 1) * 2 > slots_.size()) grow();
     uint32_t h = hash(name);
@@ -43,12 +46,11 @@ class NameTable {
       if (!s.used) {
         s.used = true;
         s.hash = h;
-        s.key = std::string(name);
         s.value = std::move(value);
         ++count_;
         return s.value;
       }
-      if (s.hash == h && same(s.key, name)) {
+      if (s.hash == h && same(KeyOf()(s.value), name)) {
         s.value = std::move(value);
         return s.value;
       }
@@ -59,27 +61,40 @@ class NameTable {
   struct Slot {
     bool used = false;
     uint32_t hash = 0;
-    std::string key;
     T value{};
   };
 
   uint32_t hash(std::string_view name) const {
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(name.data());
+    size_t n = name.size();
     uint32_t h = 2166136261u;
-    for (size_t i = 0; i < name.size(); ++i) {
-      unsigned char c = static_cast<unsigned char>(name[i]);
-      if (!exact_) {
-        if (rtl::isNameLeadByte(c) && i + 1 < name.size()) {
-          h = (h ^ c) * 16777619u;
-          c = static_cast<unsigned char>(name[++i]);
-        } else {
-          c = rtl::upperAscii(c);
-        }
+    if (exact_) {
+      for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 16777619u;
+      return h;
+    }
+    for (size_t i = 0; i < n; ++i) {
+      unsigned char c = p[i];
+      if (c >= 0x81 && rtl::isNameLeadByte(c) && i + 1 < n) {
+        h = (h ^ c) * 16777619u;
+        c = p[++i];
+      } else {
+        c = rtl::upperAscii(c);
       }
       h = (h ^ c) * 16777619u;
     }
     return h;
   }
-  bool same(const std::string& key, std::string_view name) const { return rtl::namesEqual(key, name, exact_); }
+  // Names are short: the bytes are compared in place, and only names that
+  // differ somewhere are compared again under the case rule.
+  bool same(std::string_view key, std::string_view name) const {
+    size_t n = key.size();
+    if (n != name.size()) return false;
+    const char* a = key.data();
+    const char* b = name.data();
+    size_t i = 0;
+    while (i < n && a[i] == b[i]) ++i;
+    return i == n || (!exact_ && rtl::namesEqual(key, name, false));
+  }
 
   void grow() { rehash(slots_.size() * 2); }
 
@@ -90,7 +105,7 @@ class NameTable {
     slots_.resize(n);
     count_ = 0;
     for (Slot& s : old)
-      if (s.used) put(s.key, std::move(s.value));
+      if (s.used) put(KeyOf()(s.value), std::move(s.value));
   }
 
   bool exact_;

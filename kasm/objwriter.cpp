@@ -4,6 +4,7 @@
 #include <map>
 
 #include "kasm/assembler.h"
+#include "kasm/codestream.h"
 #include "kasm/diagnostics.h"
 #include "kasm/encoding.h"
 #include "kasm/expr.h"
@@ -226,6 +227,7 @@ bool checkPublicsForObject() {
 }
 
 void writeObjectModule() {
+  flushCodeStream();
   numberExternals();
   Record th(0x80);
   th.name(A->sourceName);

@@ -208,29 +208,48 @@ struct LineMarks {
   char last = 0;           // the last non-blank character
 };
 
-LineMarks markLine(const std::string& line) {
-  LineMarks m;
-  for (char ch : line) {
-    unsigned char c = static_cast<unsigned char>(ch);
-    switch (c) {
-      case '/': m.slash = true; break;
-      case ';': m.semicolon = true; break;
-      case '"': case '\'': m.complex = true; break;
-      default:
-        if (c >= 0x80) m.complex = true;
-        break;
-    }
-    if (charClass(c) != kBlank) m.last = ch;
+// The mark bits of every byte: 1 a '/', 2 a ';', 4 a quote or a byte of 80h
+// and above.
+struct MarkTable {
+  uint8_t bits[256] = {};
+  MarkTable() {
+    bits[static_cast<unsigned char>('/')] = 1;
+    bits[static_cast<unsigned char>(';')] = 2;
+    bits[static_cast<unsigned char>('"')] = bits[static_cast<unsigned char>('\'')] = 4;
+    for (int c = 0x80; c < 0x100; ++c) bits[c] = 4;
   }
+};
+const MarkTable kMarks;
+
+LineMarks markLine(const std::string& line) {
+  unsigned bits = 0;
+  for (char ch : line) bits |= kMarks.bits[static_cast<unsigned char>(ch)];
+  LineMarks m;
+  m.slash = bits & 1;
+  m.semicolon = bits & 2;
+  m.complex = bits & 4;
+  for (size_t i = line.size(); i-- > 0;)
+    if (charClass(static_cast<unsigned char>(line[i])) != kBlank) {
+      m.last = line[i];
+      break;
+    }
   return m;
 }
 
 // Whether the line continues on the next one, using the marks for the common
 // lines without quotes or comments.
 bool continues(std::string& line, const LineMarks& m) {
-  if (!m.slash && !m.semicolon && !m.complex) {
-    if (m.last == ',') return true;
-    if (m.last != '\\') return false;
+  if (!m.slash && !m.complex) {
+    // Without quotes, "/" or double-byte characters the text of the line
+    // ends at its first ';'.
+    char last = m.last;
+    if (m.semicolon) {
+      size_t e = line.find(';');
+      while (e > 0 && charClass(static_cast<unsigned char>(line[e - 1])) == kBlank) --e;
+      last = e > 0 ? line[e - 1] : 0;
+    }
+    if (last == ',') return true;
+    if (last != '\\') return false;
   }
   return continuesOnNextLine(line);
 }
@@ -399,7 +418,8 @@ void assembleStatement(int depth) {
     A->lex.skipToEnd();
     return;
   }
-  std::string first(t1.text);
+  // The words stay valid while the line is read (see Lexer::next).
+  std::string_view first = t1.text;
   A->leadingWord = first;
   // A macro name first on a line is looked up before the reserved words.
   if (Symbol* m = macroNamed(first)) {
@@ -416,7 +436,7 @@ void assembleStatement(int depth) {
     return;
   }
   Token t2 = A->lex.next(false);
-  std::string second(t2.text);
+  std::string_view second = t2.text;
   const StmtKeyword* k2 = nullptr;
   if (t2.kind == TokKind::Name || t2.kind == TokKind::Special) k2 = findStmtKeyword(second, A->cpuMask, A->no87);
   if (k2 && (k2->flags & NAMED) && !(typeNameForm(k2) && k1 && (k1->flags & FIRST))) {
@@ -476,7 +496,7 @@ void assembleStatement(int depth) {
 
 void assembleLineStatements(std::string& line) {
   if (lineHasSemicolon && line.find(";-") != std::string::npos && specialComment(line)) return;
-  A->lex.setLine(line);
+  A->lex.takeLine(line);  // the line is not read again
   Token t = A->lex.peek(false);
   if (t.kind == TokKind::End) return;
   if (A->endSeen) {

@@ -150,6 +150,11 @@ struct Symbol {
   std::unique_ptr<ProtoInfo> proto;
 };
 
+// The name a symbol is found by.
+struct SymbolName {
+  std::string_view operator()(const Symbol* s) const { return s->name; }
+};
+
 // The symbol table: names compared without regard to case unless the table is
 // case-sensitive (/u). Symbols live until the end of the run.
 class SymbolTable {
@@ -164,7 +169,7 @@ class SymbolTable {
   std::deque<Symbol>& all() { return symbols_; }
 
  private:
-  NameTable<Symbol*> map_;
+  NameTable<Symbol*, SymbolName> map_;
   std::deque<Symbol> symbols_;
   std::deque<Symbol> throwaways_;
 };
