@@ -344,11 +344,13 @@ class LoopOptimizer {
     auto init = std::make_unique<IcodeExpr>(r.opcode(), &value, r.src1(), r.src2());
     auto copy = std::make_unique<IcodeExpr>(op::Assign, d, &value);
     copy->line = r.line;
+    // The loop's later reads of v read v2 (v is written only here), so that
+    // what is computed from v derives from v2 in turn. Replacing the record
+    // frees r and d.
+    const Symbol* old = d->symbol();
+    inside_.erase(&r);
     (*list_)[i] = std::move(copy);
     inside_.insert((*list_)[i].get());
-    // The loop's later reads of v read v2 (v is written only here), so that
-    // what is computed from v derives from v2 in turn.
-    const Symbol* old = d->symbol();
     size_t e = indexOf(back_);
     for (size_t k = i + 1; k <= e; ++k) {
       auto rename = [&](Icode& record) {
