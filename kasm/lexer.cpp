@@ -315,6 +315,7 @@ bool continuesOnNextLine(std::string& line) {
   // are decided by the caller's scan (nextLine) before they come here.
   char quote = 0;
   size_t lastSignificant = std::string::npos;
+  size_t end = line.size();
   for (size_t i = 0; i < line.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(line[i]);
     if (quote) {
@@ -331,11 +332,18 @@ bool continuesOnNextLine(std::string& line) {
       lastSignificant = i;
       continue;
     }
-    if (c == ';' || (c == '/' && i + 1 < line.size() && (line[i + 1] == '/' || line[i + 1] == '*'))) break;
+    if (c == ';' || (c == '/' && i + 1 < line.size() && (line[i + 1] == '/' || line[i + 1] == '*'))) {
+      end = i;
+      break;
+    }
     if (gCharClasses[c] != kBlank) lastSignificant = i;
   }
   if (quote || lastSignificant == std::string::npos) return false;
-  if (line[lastSignificant] == ',') return true;
+  // The next line joins the text, not the comment.
+  if (line[lastSignificant] == ',') {
+    line.erase(end);
+    return true;
+  }
   if (line[lastSignificant] == '\\') {
     line.erase(lastSignificant);
     return true;

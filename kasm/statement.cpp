@@ -243,12 +243,17 @@ bool continues(std::string& line, const LineMarks& m) {
     // Without quotes, "/" or double-byte characters the text of the line
     // ends at its first ';'.
     char last = m.last;
+    size_t e = line.size();
     if (m.semicolon) {
-      size_t e = line.find(';');
+      e = line.find(';');
       while (e > 0 && charClass(static_cast<unsigned char>(line[e - 1])) == kBlank) --e;
       last = e > 0 ? line[e - 1] : 0;
     }
-    if (last == ',') return true;
+    if (last == ',') {
+      // The next line joins the text, not the comment.
+      line.erase(e);
+      return true;
+    }
     if (last != '\\') return false;
   }
   return continuesOnNextLine(line);

@@ -317,6 +317,9 @@ TEST(Directives, AlignOrgIncludebinAndComments) {
   }
   EXPECT_EQ(code("comment ~\n nop\n~ int 3\n /* int 3\n /* nested */ int 3 */ nop\n mov ax, \\\n 1\n db 1,\n 2\n"),
             "90 B8 01 00 01 02");
+  // A comment after the comma of a continued line ends with its own line,
+  // with and without quotes on the line.
+  EXPECT_EQ(code(" db 1, ; one\n 2, ; two\n 3\n db 4\n db 'a', ; \"q\"\n 5\n"), "01 02 03 04 61 05");
   Built unclosed = build("c segment\n/* open\nc ends\nend\n");
   EXPECT_TRUE(has(unclosed.out, "A.1025"));
 }

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,13 @@ std::vector<Producer> producers() {
 // The earlier contents of an output the producer replaces.
 std::string earlier(const TempDir& dir, const Producer& p) { return p.devices ? "old" : dir.read("lib.klb"); }
 
+// A listing's header carries the date and time of its run: two runs agree
+// with them left out.
+std::string withoutClock(const std::string& text) {
+  static const std::regex clock("[0-9][0-9]/[0-9][0-9]/[0-9][0-9]  [0-9][0-9]:[0-9][0-9]:[0-9][0-9]");
+  return std::regex_replace(text, clock, "yy/mm/dd  hh:mm:ss");
+}
+
 bool isCharacterDevice(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISCHR(st.st_mode);
@@ -114,7 +122,7 @@ TEST(OutputSafety, DevicesPipesAndLinksAreWrittenNotReplaced) {
     struct stat st {};
     ASSERT_EQ(::stat(dir.file("pipe").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
-    EXPECT_EQ(got, dir.read("real.out"));
+    EXPECT_EQ(withoutClock(got), withoutClock(dir.read("real.out")));
   }
 }
 
