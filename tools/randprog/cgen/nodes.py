@@ -1,0 +1,358 @@
+"""The syntax tree of a generated program.
+
+Every expression knows its C type and its effects: the objects it may read
+and write (an object is a whole variable: a scalar, an array or a
+structure). The generator keeps operands that C leaves unsequenced free of
+conflicts with these sets, so any evaluation order gives the same result.
+
+A node that would make the program undefined when run is repaired: its
+`subst` (another node that stands in its place) is set, or a field that the
+emitter and the interpreter read is changed."""
+from . import ctypes16 as T
+
+NONE = frozenset()
+
+
+class Var:
+    """A variable. `oid` names its object in effect sets; `kind` is
+    "global", "static" (a static local), "local" or "param". A pointer
+    variable's `targets` are the objects it may point into."""
+
+    def __init__(self, name, type, oid, kind, init=None):
+        self.name, self.type, self.oid, self.kind, self.init = name, type, oid, kind, init
+        self.targets = NONE
+        self.register = False
+        self.volatile = False
+        self.spelling = None  # how the declaration writes the type
+        self.is_static = kind == "static"  # also set for static globals
+        self.addressable = True  # & may be taken (not a register or a loop counter)
+        self.indexable = False  # a pointer into an array: p[-1] and p[1] may be valid
+        self.funcs = ()  # a function pointer: the functions it may hold
+
+
+class Expr:
+    subst = None
+    reads = writes = NONE
+    targets = NONE  # for pointer values: the objects pointed into
+
+    def final(self):
+        node = self
+        while node.subst is not None:
+            node = node.subst
+        return node
+
+
+class Const(Expr):
+    def __init__(self, type, value, form="dec"):
+        self.type, self.value, self.form = type, value, form
+
+
+class StringLit(Expr):
+    def __init__(self, text, oid):
+        self.text = text
+        self.type = T.PointerType(T.CHAR)
+        self.targets = frozenset([oid])
+
+
+class Lvalue(Expr):
+    """An expression that designates an object: `obj` is the object (a set
+    of candidates when reached through a pointer), `areads` and `awrites`
+    the effects of computing its address."""
+
+    areads = awrites = NONE
+
+    def set_effects(self):
+        self.reads = self.obj | self.areads
+        self.writes = self.awrites
+
+    @property
+    def bitfield(self):
+        return None
+
+
+class VarRef(Lvalue):
+    def __init__(self, var):
+        self.var, self.type = var, var.type
+        self.obj = frozenset([var.oid])
+        self.targets = var.targets
+        self.set_effects()
+
+
+class Index(Lvalue):
+    """base[index]: base is an array lvalue or a pointer value."""
+
+    def __init__(self, base, index, reversed_form=False):
+        self.base, self.index = base, index
+        self.reversed_form = reversed_form  # written index[base]
+        if base.type.is_array:
+            self.type = base.type.elem
+            self.obj = base.obj
+            self.areads = base.areads | index.reads
+            self.awrites = base.awrites | index.writes
+        else:
+            self.type = base.type.target
+            self.obj = base.targets
+            self.areads = base.reads | index.reads
+            self.awrites = base.writes | index.writes
+        self.set_effects()
+
+
+class Member(Lvalue):
+    """base.name, or ptr->name when `arrow` is set."""
+
+    def __init__(self, base, name, arrow=False):
+        self.base, self.name, self.arrow = base, name, arrow
+        struct = base.type.target if arrow else base.type
+        self.field = struct.field(name)
+        self.type = self.field.type
+        if arrow:
+            self.obj, self.areads, self.awrites = base.targets, base.reads, base.writes
+        else:
+            self.obj, self.areads, self.awrites = base.obj, base.areads, base.awrites
+        self.set_effects()
+
+    @property
+    def bitfield(self):
+        return self.field if self.field.bits is not None else None
+
+
+class Deref(Lvalue):
+    def __init__(self, pointer):
+        self.pointer = pointer
+        self.type = pointer.type.target
+        self.obj, self.areads, self.awrites = pointer.targets, pointer.reads, pointer.writes
+        self.set_effects()
+
+
+class AddrOf(Expr):
+    def __init__(self, lv):
+        self.lv = lv
+        self.type = T.PointerType(lv.type)
+        self.targets = lv.obj
+        self.reads, self.writes = lv.areads, lv.awrites
+
+
+class FuncRef(Expr):
+    """A function's name used as a pointer to it (written &f when `amp`)."""
+
+    def __init__(self, func, amp=False):
+        self.func, self.amp = func, amp
+        self.type = T.FuncPtrType(func.ret, [p.type for p in func.params])
+        self.reads, self.writes = NONE, NONE
+
+
+class Decay(Expr):
+    """An array lvalue used as a pointer to its first element."""
+
+    def __init__(self, lv):
+        self.lv = lv
+        self.type = T.PointerType(lv.type.elem)
+        self.targets = lv.obj
+        self.reads, self.writes = lv.areads, lv.awrites
+
+
+class Unary(Expr):
+    def __init__(self, op, operand):
+        self.op, self.operand = op, operand
+        self.wrap = False  # '-' computed in the unsigned type
+        if op == "!":
+            self.type = T.INT
+        elif operand.type.is_float:
+            self.type = operand.type
+        else:
+            self.type = T.promote(operand.type)
+        self.reads, self.writes = operand.reads, operand.writes
+
+
+COMPARISONS = ("<", ">", "<=", ">=", "==", "!=")
+SHIFTS = ("<<", ">>")
+
+
+class Binary(Expr):
+    def __init__(self, op, left, right):
+        self.op, self.left, self.right = op, left, right
+        self.wrap = False  # + - * << computed in the unsigned type
+        lt, rt = left.type, right.type
+        if op in COMPARISONS:
+            self.type = T.INT
+        elif lt.is_pointer and op in "+-" and rt.is_int:
+            self.type = lt
+            self.targets = left.targets
+        elif lt.is_pointer and rt.is_pointer:  # difference
+            self.type = T.INT
+        elif rt.is_pointer:  # int + pointer
+            self.type = rt
+            self.targets = right.targets
+        elif op in SHIFTS:
+            self.type = T.promote(lt)
+        else:
+            self.type = T.usual(lt, rt)
+        self.reads = left.reads | right.reads
+        self.writes = left.writes | right.writes
+
+    @property
+    def operand_type(self):
+        """The type the operation is done in."""
+        if self.op in SHIFTS:
+            return self.type
+        if self.left.type.is_pointer or self.right.type.is_pointer:
+            return None
+        return T.usual(self.left.type, self.right.type)
+
+
+class Logical(Expr):
+    wrap = False
+
+    def __init__(self, op, left, right):
+        self.op, self.left, self.right = op, left, right
+        self.type = T.INT
+        self.reads = left.reads | right.reads
+        self.writes = left.writes | right.writes
+
+
+class Cond(Expr):
+    def __init__(self, cond, yes, no):
+        self.cond, self.yes, self.no = cond, yes, no
+        if yes.type.is_pointer:
+            self.type = yes.type
+            self.targets = yes.targets | no.targets
+        elif yes.type.is_struct:
+            self.type = yes.type
+        else:
+            self.type = T.usual(yes.type, no.type)
+        self.reads = cond.reads | yes.reads | no.reads
+        self.writes = cond.writes | yes.writes | no.writes
+
+
+class Comma(Expr):
+    def __init__(self, left, right):
+        self.left, self.right = left, right
+        self.type = right.type
+        self.targets = right.targets
+        self.reads = left.reads | right.reads
+        self.writes = left.writes | right.writes
+
+
+class Cast(Expr):
+    def __init__(self, type, operand):
+        self.type, self.operand = type, operand
+        self.reads, self.writes = operand.reads, operand.writes
+        self.targets = operand.targets
+
+
+class Assign(Expr):
+    """lv op rhs, op one of = += -= *= /= %= <<= >>= &= |= ^=."""
+
+    def __init__(self, op, lv, rhs):
+        self.op, self.lv, self.rhs = op, lv, rhs
+        self.type = lv.type
+        self.targets = lv.targets
+        self.reads = lv.areads | rhs.reads | (lv.obj if op != "=" else NONE)
+        self.writes = lv.obj | lv.awrites | rhs.writes
+
+
+class IncDec(Expr):
+    def __init__(self, op, prefix, lv):
+        self.op, self.prefix, self.lv = op, prefix, lv
+        self.type = lv.type
+        self.targets = lv.targets
+        self.reads = lv.reads
+        self.writes = lv.obj | lv.awrites
+
+
+class Call(Expr):
+    """A call of `func` (a Function), directly or through the pointer
+    expression `via` when given."""
+
+    def __init__(self, func, args, reads, writes, via=None):
+        self.func, self.args, self.via = func, args, via
+        self.type = func.ret
+        self.reads, self.writes = reads, writes
+
+
+class SizeOf(Expr):
+    """sizeof(type), or sizeof expr when `operand` is given (never
+    evaluated)."""
+
+    def __init__(self, of_type, operand=None):
+        self.of_type, self.operand = of_type, operand
+        self.type = T.UINT
+
+
+# Statements.
+
+class Stmt:
+    pass
+
+
+class ExprStmt(Stmt):
+    def __init__(self, expr):
+        self.expr = expr
+
+
+class Check(Stmt):
+    """Hashes a value into the program's checksum; `id` is its number."""
+
+    def __init__(self, id, expr):
+        self.id, self.expr = id, expr
+
+
+class Block(Stmt):
+    def __init__(self, decls, stmts):
+        self.decls, self.stmts = decls, stmts
+
+
+class If(Stmt):
+    def __init__(self, cond, then, otherwise=None):
+        self.cond, self.then, self.otherwise = cond, then, otherwise
+
+
+class Loop(Stmt):
+    """A counted loop over the int variable `counter`, not touched by the
+    body: `form` picks the C statement (for, while, do)."""
+
+    def __init__(self, form, counter, count, body):
+        self.form, self.counter, self.count, self.body = form, counter, count, body
+
+
+class Switch(Stmt):
+    """`sections` is a list of (labels, stmts); a label is an int or None
+    for default."""
+
+    def __init__(self, expr, sections):
+        self.expr, self.sections = expr, sections
+
+
+class Break(Stmt):
+    pass
+
+
+class Continue(Stmt):
+    pass
+
+
+class Report(Stmt):
+    """The end of main: prints the checksum and compares it with the one
+    the host computed."""
+
+    def __init__(self):
+        self.hash = self.count = None
+
+
+class Return(Stmt):
+    def __init__(self, expr=None):
+        self.expr = expr
+
+
+class Function:
+    def __init__(self, name, ret, params):
+        self.name, self.ret, self.params = name, ret, params
+        self.locals = []
+        self.body = []
+        self.reads = self.writes = NONE
+        self.static = False
+        self.callers = 0
+
+    @property
+    def signature(self):
+        return (self.ret, tuple(p.type for p in self.params))
