@@ -101,8 +101,11 @@ class Check:
 
 
 def first_message(messages):
-    lines = [line for line in messages.split("\n") if line.strip() and "Version" not in line]
-    return lines[0].strip()[:200] if lines else ""
+    """The first error line of a failing step (its first line when none
+    says error)."""
+    lines = [line.strip() for line in messages.split("\n") if line.strip() and "Version" not in line]
+    errors = [line for line in lines if "エラー" in line]
+    return (errors or lines or [""])[0][:200]
 
 
 def main():

@@ -136,11 +136,11 @@ def build_and_run(tools, workdir, source, config, judge, extra=()):
     return Outcome(failure, output, exit_code=rc)
 
 
-def avr_run(workdir, source, defines=(), includes=(), timeout=120):
+def avr_run(workdir, source, defines=(), includes=(), timeout=120, level="-O1"):
     """Builds source with gcc for the AVR and runs it under simavr; returns
     its output lines, or None when it cannot be built or does not end."""
     elf = os.path.join(workdir, "avr.elf")
-    args = ["avr-gcc", "-mmcu=atmega2560", "-O1", "-fwrapv", "-fno-strict-aliasing", "-w", "-o", elf, source]
+    args = ["avr-gcc", "-mmcu=atmega2560", level, "-fwrapv", "-fno-strict-aliasing", "-w", "-o", elf, source]
     args += ["-D" + d for d in defines] + ["-I" + i for i in includes]
     rc, _ = run(args, workdir, 300)
     if rc != 0:

@@ -520,5 +520,9 @@ def run_program(program, limit):
     m = Machine(program, limit)
     for var in program.globals + program.statics:
         m.cells[var] = [m.init_value(var, var.init, {})]
+    for f in program.functions:  # constant initializers count even where never run
+        for var in f.locals:
+            if var.type.is_array or var.type.is_struct:
+                m.init_value(var, var.init, {})
     m.call(program.main, [])
     return m
