@@ -54,6 +54,7 @@ struct SegmentRecord {
   uint32_t combinedEnd = 0;    // for a head: end of the combined segment
   uint32_t ordinal = 0;        // position in the global list (placement)
   bool communalArea = false;   // a FAR_BSS segment made for FAR communals
+  bool groupCommunals = false; // c_common made for NEAR communals of DGROUP
   bool isStack() const { return combine == Combine::Stack; }
 };
 

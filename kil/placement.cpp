@@ -55,6 +55,7 @@ void allocateCommunals() {
   if (st.nearCommunals) {
     SegmentRecord* seg = newSegment("c_common", "BSS");
     GroupRecord* dgroup = findGroupNoCase("DGROUP");
+    seg->groupCommunals = dgroup != nullptr;
     uint64_t total = 0;
     for (SymbolEntry* e = st.publics; e; e = e->nextPublic) {
       if (e->communalKind != kCommunalNear) continue;
@@ -139,6 +140,12 @@ class Placer {
     if (!dgroup) return;
     for (SegmentRecord* s = st_.segments; s; s = s->nextOverall) {
       if (s->state != SegmentState::Unplaced || s->className == "CODE") continue;
+      // NEAR communals are addressed through DGROUP: they are placed with
+      // its uninitialised data, never below the group's first segment.
+      if (s->groupCommunals) {
+        s->state = SegmentState::SetAside;
+        continue;
+      }
       for (SegmentNode* n = dgroup->members; n; n = n->next) {
         if (n->segment->name == s->name) {
           s->state = SegmentState::SetAside;

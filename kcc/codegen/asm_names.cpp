@@ -1,5 +1,7 @@
 // Assembly names of symbols, the segment table, and the layout of frames and
 // static data.
+#include <cctype>
+
 #include "kcc/codegen/asm_writer_internal.h"
 #include "kcc/icode/body_walk.h"
 #include "kcc/icode/machine_facts.h"
@@ -12,6 +14,14 @@ AsmWriter::AsmWriter(IcodeList& program, Stream& out, int tabWidth) : program_(p
   std::string_view file = platform::fileNamePart(options().sourceFile);
   size_t dot = platform::extensionPosition(file);
   moduleName_ = std::string(dot == std::string_view::npos ? file : file.substr(0, dot));
+  // The module name becomes part of segment names: characters that cannot
+  // stand in an assembler name ("my-file.c") become '_'.
+  for (char& c : moduleName_) {
+    auto u = static_cast<unsigned char>(c);
+    bool nameChar = std::isalnum(u) || u == '_' || u == '$' || u == '?' || u == '@' || u >= 0x80;
+    if (!nameChar) c = '_';
+  }
+  if (!moduleName_.empty() && std::isdigit(static_cast<unsigned char>(moduleName_[0]))) moduleName_.insert(0, "_");
 }
 
 void AsmWriter::buildSegments() {

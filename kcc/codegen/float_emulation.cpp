@@ -36,10 +36,7 @@ class Emulation {
   void load(const Operand* o) { transfer(o, false); }
   void store(const Operand* o) { transfer(o, true); }
 
-  void jump(IcodeIf& c) {
-    auto j = std::make_unique<MachJump>(c.opcode(true), c.target);
-    out_.push_back(at(std::move(j), line_));
-  }
+  void jump(const target::FloatTest& t, IcodeIf& c) { floatJump(out_, t, c.target, line_); }
 
  private:
   int32_t line_;
@@ -68,12 +65,13 @@ void emulateFloat(IcodeFunc& function, OptimizerContext&) {
       Emulation e(r.line);
       if (r.isIf()) {
         auto& c = static_cast<IcodeIf&>(r);
+        target::FloatTest t = target::floatTest(c.opcode(true), c.unordered);
         if (!c.omitCmp) {
-          e.load(c.src1());
-          e.load(c.src2());
+          e.load(t.swap ? c.src2() : c.src1());
+          e.load(t.swap ? c.src1() : c.src2());
           e.call("__eml_cmp", 0);
         }
-        e.jump(c);
+        e.jump(t, c);
       } else if (id == op::Assign) {
         e.load(r.src1());
         e.store(r.dest());

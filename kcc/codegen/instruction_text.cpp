@@ -452,6 +452,10 @@ void AsmWriter::floating(const MachFloat& f) {
   if (f.fop == fop::StatusToFlags) {
     std::string t = operandText(o, f.size, f.adjust);
     instructionLine("fstsw", t, "", f);
+    // The 8087 writes the word after the processor has gone on: wait for it
+    // before reading the word.
+    out_.labelAndMnemonic("", "fwait");
+    out_.write("\n");
     out_.line("", "mov", "ax," + t + "\n");
     out_.labelAndMnemonic("", "sahf");
     out_.write("\n");
@@ -464,6 +468,11 @@ void AsmWriter::floating(const MachFloat& f) {
     else report(1000, 8606);
   }
   instructionLine(target::floatMnemonic(f.fop, form), operandText(o, f.size, f.adjust), "", f);
+  if (f.fop == fop::StoreControl) {
+    // The control word is read by the next instruction: as after fstsw.
+    out_.labelAndMnemonic("", "fwait");
+    out_.write("\n");
+  }
 }
 
 }  // namespace kcc

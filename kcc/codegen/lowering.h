@@ -3,6 +3,7 @@
 // preparation rewrites that bring records into shapes the selector handles,
 // the floating-point emulation, and instruction selection with its returns
 // and indirect operands. The optimizer calls these steps in its schedule.
+#include "kcc/codegen/target.h"
 #include "kcc/icode/optimizer.h"
 
 namespace kcc {
@@ -43,6 +44,8 @@ bool isBitCopy(const Icode& r);
 // Replaces the record list[i] by the sequence; i is left on the last record
 // of the sequence, so that the walk goes on after it.
 void replaceRecord(IcodeList& list, size_t& i, IcodeList sequence);
+// The jumps after a floating compare (see target::floatTest), appended.
+void floatJump(IcodeList& out, const target::FloatTest& test, IcodeLabel* to, int32_t line);
 
 }  // namespace lower
 }  // namespace kcc

@@ -106,6 +106,75 @@ void insertAround(IcodeList& list, size_t& i, IcodeList& before, IcodeList& afte
 
 bool isPlainExpr(const Icode& r) { return r.isExpr() && !r.isIf(); }
 
+// The coprocessor and the emulator load and store signed integers only.
+// These build the conversions of an unsigned long around a floating
+// record, through a double temporary F (which lives in memory).
+struct UnsignedLongConversion {
+  OptimizerContext& context;
+  int32_t line;
+
+  OperandPtr constant(double value) {
+    FloatConst c(doubleType(), value);
+    return constantObject(&c, context);
+  }
+  OperandPtr asLong(const Operand* x) {
+    OperandPtr view = x->clone();
+    view->type = longType()->withQualifiers(x->type->qualifiers());
+    return view;
+  }
+  OperandPtr newDouble() {
+    OperandPtr f = newTemporary(doubleType(), opflag::FloatPrepared);
+    f->symbol()->flags |= symflag::AddressTaken;
+    return f;
+  }
+  void emit(IcodeList& out, std::unique_ptr<Icode> r) {
+    r->line = line;
+    out.push_back(std::move(r));
+  }
+  IcodeLabel* label(IcodeList& out) {
+    auto l = std::make_unique<IcodeLabel>("cvt", 0);
+    IcodeLabel* raw = l.get();
+    emit(out, std::move(l));
+    return raw;
+  }
+
+  // F = X as a signed long; when X was 2^31 or more, F += 2^32.
+  OperandPtr load(const Operand* x, IcodeList& before) {
+    OperandPtr f = newDouble();
+    OperandPtr view = asLong(x);
+    IntConst zero(longType(), 0);
+    emit(before, std::make_unique<IcodeExpr>(op::Assign, f.get(), view.get()));
+    auto test = std::make_unique<IcodeIf>(op::Ge | op::SignedBit, view.get(), &zero, nullptr, false);
+    IcodeIf* jump = test.get();
+    emit(before, std::move(test));
+    OperandPtr c32 = constant(4294967296.0);
+    emit(before, std::make_unique<IcodeExpr>(op::Add, f.get(), f.get(), c32.get()));
+    jump->target = label(before);
+    return f;
+  }
+
+  // X = F: below 2^31 F converts as a signed long; from 2^31 on, F - 2^31
+  // (exact) converts and the top bit is set again.
+  void store(const Operand* x, const Operand* f, IcodeList& after) {
+    OperandPtr view = asLong(x);
+    OperandPtr c31 = constant(2147483648.0);
+    auto test = std::make_unique<IcodeIf>(op::Lt, f, c31.get(), nullptr, false);
+    IcodeIf* small = test.get();
+    emit(after, std::move(test));
+    emit(after, std::make_unique<IcodeExpr>(op::Sub, f, f, c31.get()));
+    emit(after, std::make_unique<IcodeExpr>(op::Assign, view.get(), f));
+    IntConst top(unsignedLongType(), 0x80000000LL);
+    OperandPtr bits = x->clone();
+    emit(after, std::make_unique<IcodeExpr>(op::Xor, bits.get(), bits.get(), &top));
+    auto skip = std::make_unique<IcodeGoto>(nullptr);
+    IcodeGoto* done = skip.get();
+    emit(after, std::move(skip));
+    small->target = label(after);
+    emit(after, std::make_unique<IcodeExpr>(op::Assign, view.get(), f));
+    done->target = label(after);
+  }
+};
+
 }  // namespace
 
 void prepareFloatOperands(IcodeFunc& function, OptimizerContext& context) {
@@ -126,6 +195,17 @@ void prepareFloatOperands(IcodeFunc& function, OptimizerContext& context) {
           continue;
         }
         if (passThrough || slot->type->isFloating() || !slot->isLocation()) continue;
+        if (slot->type->basicCode() == basic::ULong) {
+          UnsignedLongConversion convert{context, record.line};
+          if (k == 0) {
+            OperandPtr f = convert.newDouble();
+            convert.store(slot.get(), f.get(), after);
+            slot = std::move(f);
+          } else {
+            slot = convert.load(slot.get(), before);
+          }
+          continue;
+        }
         const Type* wider = nullptr;
         if (slot->size() == 1) wider = intType();
         else if (slot->type->basicCode() == basic::UInt) wider = longType();

@@ -193,8 +193,19 @@ void Selector::divide(uint32_t op, const Operand* d, const Operand* a, const Ope
   }
   mach(mop::Mov, ar.get(), dividend.get());
   mach(op, ar.get(), divisor);
-  MachInstr& result = mach(mop::Mov, d, reg(regclass::Accumulator, d->type).get());
-  if ((op & 0xFFF) == mop::Mod) result.adjust2 = 2;
+  if ((op & 0xFFF) != mop::Mod) {
+    mach(mop::Mov, d, reg(regclass::Accumulator, d->type).get());
+    return;
+  }
+  // The remainder is the word in DX. A destination of another size takes
+  // it through AX, which has the byte half and the widening.
+  OperandPtr remainder = reg(regclass::Accumulator, isSigned ? intType() : unsignedType());
+  if (d->size() == 2) {
+    mach(mop::Mov, d, remainder.get()).adjust2 = 2;
+    return;
+  }
+  mach(mop::Mov, remainder.get(), remainder.get()).adjust2 = 2;
+  move(d, remainder.get());
 }
 
 void Selector::pushLong(const Operand* a) {
@@ -441,6 +452,23 @@ void Selector::floatingExpression(IcodeExpr& e) {
   }
 }
 
+}  // namespace
+
+void lower::floatJump(IcodeList& out, const target::FloatTest& t, IcodeLabel* to, int32_t line) {
+  auto jumpTo = [&](uint32_t id, IcodeLabel* label) { out.push_back(at(std::make_unique<MachJump>(id, label), line)); };
+  if (t.parity == target::FloatTest::kParityTaken) jumpTo(mop::JumpParity, to);
+  if (t.parity != target::FloatTest::kParitySkips) {
+    jumpTo(t.jump, to);
+    return;
+  }
+  auto skip = std::make_unique<IcodeLabel>("nan", 0);
+  jumpTo(mop::JumpParity, skip.get());
+  jumpTo(t.jump, to);
+  out.push_back(at(std::move(skip), line));
+}
+
+namespace {
+
 void Selector::condition(IcodeIf& c) {
   uint32_t op = c.opcode();
   if (!op::isComparison(static_cast<uint16_t>(op))) {
@@ -448,15 +476,15 @@ void Selector::condition(IcodeIf& c) {
     return;
   }
   if (c.isFloat()) {
-    uint32_t jumpOp = op & 0xFFF;
+    target::FloatTest t = target::floatTest(op, c.unordered);
     if (!c.omitCmp) {
-      floatOp(fop::Load, c.src1());
-      floatOp(fop::ComparePop, c.src2());
+      floatOp(fop::Load, t.swap ? c.src2() : c.src1());
+      floatOp(fop::ComparePop, t.swap ? c.src1() : c.src2());
       OperandPtr status = newTemporary(unsignedType());
       define(status.get());
       floatOp(fop::StatusToFlags, status.get());
     }
-    jump(jumpOp, c.target);
+    floatJump(out_, t, c.target, line_);
     return;
   }
   if (c.omitCmp) {

@@ -31,7 +31,7 @@ constexpr MachRow kMachRows[] = {
     {41, 1, "inc", nullptr, nullptr, nullptr, 0x0003},  {42, 1, "dec", nullptr, nullptr, nullptr, 0x0003},
     {43, 1, "push", nullptr, nullptr, nullptr, 0x0002}, {44, 0, "---", nullptr, nullptr, nullptr, 0x0200},
     {45, 1, "xchg", nullptr, nullptr, nullptr, 0x400F}, {47, 1, "jmp", nullptr, nullptr, nullptr, 0x0002},
-    {52, 0, "sahf", nullptr, nullptr, nullptr, 0x0200},
+    {52, 0, "sahf", nullptr, nullptr, nullptr, 0x0200},  {60, 0, "jp", nullptr, nullptr, nullptr, 0x500A},
 };
 
 struct FloatRow {
@@ -47,6 +47,25 @@ constexpr FloatRow kFloatRows[] = {
     {40, "fcomp", "ficomp", "fcompp"},    {51, "fstsw", "fstsw", nullptr},   {54, "fldz", "fldz", "fldz"},
     {56, "fstcw", "fstcw", nullptr},      {57, "fldcw", "fldcw", nullptr},
 };
+
+}  // namespace
+
+FloatTest floatTest(uint32_t comparison, bool unordered) {
+  FloatTest t;
+  switch (comparison & 0xFFF) {
+    // a < b is b > a; "a < b or unordered" is not a >= b, CF set.
+    case 13: t.swap = !unordered, t.jump = unordered ? 13 : 15; break;
+    case 14: t.swap = !unordered, t.jump = unordered ? 14 : 16; break;
+    case 15: t.swap = unordered, t.jump = unordered ? 13 : 15; break;
+    case 16: t.swap = unordered, t.jump = unordered ? 14 : 16; break;
+    // ZF is set for equal and for unordered.
+    case 11: t.jump = 11, t.parity = unordered ? FloatTest::kNone : FloatTest::kParitySkips; break;
+    default: t.jump = 12, t.parity = unordered ? FloatTest::kParityTaken : FloatTest::kParitySkips; break;
+  }
+  return t;
+}
+
+namespace {
 
 const MachRow* findMach(uint32_t id) {
   id &= 0xFFF;

@@ -15,6 +15,9 @@ namespace mop {
 constexpr uint32_t Mov = 36, Lea = 22, Add = 1, Sub = 2, And = 6, Or = 7, Xor = 8;
 constexpr uint32_t Mul = 3, Div = 4, Mod = 5, Shl = 9, Shr = 10, Rcr = 46, Neg = 24, Not = 25;
 constexpr uint32_t Cmp = 40, Inc = 41, Dec = 42, Push = 43, Nothing = 44, Xchg = 45, Jmp = 47, Sahf = 52;
+// Jump when the parity flag is set: after a floating compare, when the
+// operands were unordered (a NaN).
+constexpr uint32_t JumpParity = 60;
 constexpr uint32_t Signed = 0x1000;
 }  // namespace mop
 
@@ -35,6 +38,20 @@ constexpr uint32_t StoreControl = 56, LoadControl = 57;
 }  // namespace fop
 
 namespace target {
+
+// How a floating comparison jumps. The compare leaves the flags as sahf
+// does after "fcomp": CF for below, ZF for equal, and CF, ZF and PF all set
+// when the operands are unordered. Relations are arranged as "above" tests
+// (swapping the operands for < and <=) so that an unordered result never
+// passes a test that must fail for it, and fails one that must pass.
+struct FloatTest {
+  bool swap = false;          // compare the second operand with the first
+  uint32_t jump = 0;          // the unsigned conditional jump id (11 to 16)
+  enum { kNone, kParityTaken, kParitySkips } parity = kNone;  // jp first: to the target, or over the jump
+};
+// For the comparison id (11 to 16) of an if whose jump is also taken when
+// the operands are unordered (`unordered`) or not.
+FloatTest floatTest(uint32_t comparison, bool unordered);
 
 // Machine operation table. Lookups of an id without a row report 1000.
 const char* mnemonic(uint32_t id);

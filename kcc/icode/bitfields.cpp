@@ -1,5 +1,7 @@
 // Bit-field expansion: a bit-field operand becomes an access of its whole
 // storage unit, with masks and shifts around the record that uses it.
+#include <bit>
+
 #include "kcc/icode/optimizer_passes.h"
 
 namespace kcc::passes {
@@ -42,9 +44,19 @@ bool expandBitFields(IcodeList& body) {
         OperandPtr unit = field->clone();
         static_cast<BitFieldOperand*>(unit.get())->shift = -1;
         OperandPtr t = newTemporary(type);
-        IntConst mask(type, field->mask), shift(intType(), field->shift);
-        before.push_back(expr(op::And, t.get(), unit.get(), &mask, line));
-        before.push_back(expr(op::Shr, t.get(), t.get(), &shift, line));
+        if (field->signedField) {
+          // The field's top bit moved to the unit's top bit, then an
+          // arithmetic shift brings it back, extending the sign.
+          int32_t bits = 8 * type->size();
+          int32_t width = std::popcount(field->mask);
+          IntConst up(intType(), bits - field->shift - width), down(intType(), bits - width);
+          before.push_back(expr(op::Shl, t.get(), unit.get(), &up, line));
+          before.push_back(expr(op::Shr | op::SignedBit, t.get(), t.get(), &down, line));
+        } else {
+          IntConst mask(type, field->mask), shift(intType(), field->shift);
+          before.push_back(expr(op::And, t.get(), unit.get(), &mask, line));
+          before.push_back(expr(op::Shr, t.get(), t.get(), &shift, line));
+        }
         e.putOperand(k, std::move(t));
       }
       Operand* d = e.dest();

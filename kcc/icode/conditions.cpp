@@ -110,7 +110,12 @@ ConditionResult IcodeGenerator::emitComparison(int cOp, OperandPtr left, Operand
     return {true, c->value};
   }
   uint16_t id = whenFalse ? optable::negated(opcode) : opcode;
-  emit(std::make_unique<IcodeIf>(id, c->left.get(), c->right.get(), label, false));
+  auto test = std::make_unique<IcodeIf>(id, c->left.get(), c->right.get(), label, false);
+  test->rangeType = c->rangeType;
+  // Every relation with a NaN is false but !=: the jump is taken for
+  // unordered operands when that is what the tested relation gives.
+  if (c->left->type->isFloating()) test->unordered = (opcode == op::Ne) != whenFalse;
+  emit(std::move(test));
   return {};
 }
 
@@ -123,7 +128,10 @@ OperandPtr IcodeGenerator::materializeCondition(const ExpressionNode* node) {
   IcodeLabel* end = newLabel("end");
   ConditionResult r = jumpIf(node, end, true, false, false);
   if (r.constant) {
-    body_->resize(mark);
+    // The value is known; what the condition did on the way (calls,
+    // assignments in comma operands) stays.
+    dropGotosTo(mark, end);
+    body_->erase(body_->begin() + static_cast<std::ptrdiff_t>(mark));
     discardLabel(end);
     return std::make_unique<IntConst>(intType(), r.value ? 1 : 0);
   }

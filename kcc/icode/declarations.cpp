@@ -154,11 +154,12 @@ const Type* IcodeGenerator::applyDeclarator(const ExpressionNode* node, const Ty
       if (!evalIntegerConstant(subscript->index.get(), value) || value <= 0) {
         report(2600, 4707);
       } else {
+        // An object must fit a 16-bit offset and size: 65535 bytes at most.
         int64_t elementSize = type->size();
-        if (elementSize > 0 && value * elementSize > 65536) {
+        if (elementSize > 0 && value * elementSize > 65535) {
           report(2870, 4708, static_cast<long long>(value), static_cast<long long>(elementSize));
           value = 1;
-        } else if (value > 65536) {
+        } else if (value > 65535) {
           report(2870, 4709, static_cast<long long>(value), static_cast<long long>(elementSize));
           value = 1;
         }
@@ -263,10 +264,18 @@ void IcodeGenerator::declareObject(DeclaratorRecord& record, bool isParameter) {
     }
   }
   if (!symbol) {
-    if (options().farData && !(storageClass & (storage::Static | storage::Extern)) &&
-        !(type->qualifiers() & qual::Distance))
-      type = type->withQualifiers(type->qualifiers() | qual::Near);
+    bool isStatic = storageClass & (storage::Static | storage::Extern);
+    bool nearOnStack = options().farData && !isStatic && !(type->qualifiers() & qual::Distance);
+    if (nearOnStack) type = type->withQualifiers(type->qualifiers() | qual::Near);
+    // An object defined in a segment of its own (#pragma segment) lies
+    // outside the data group, where DS does not reach: it is far.
+    bool ownSegment = currentSegment() && isStatic && !(storageClass & storage::Extern) && !type->isFunction();
+    if (ownSegment && !(type->qualifiers() & qual::Distance)) type = type->withQualifiers(type->qualifiers() | qual::Far);
     symbol = newSymbol(record.name, type, storageClass);
+    if (nearOnStack) symbol->flags |= symflag::NearOnStack;
+    // Declarations of objects defined elsewhere, and automatic objects, keep
+    // to the standard segments.
+    if (!ownSegment) symbol->segment = nullptr;
     table.declare(record.name, symbol);
     emit(std::make_unique<IcodeDef>(symbol));
   } else {
@@ -406,6 +415,7 @@ void IcodeGenerator::layoutMembers(StructTag* tag, const BlockNode& body) {
       m.name = record.name;
       m.type = record.type;
       m.hasWidth = record.hasWidth;
+      m.explicitlySigned = (decl->specifiers & specifier::Signed) != 0;
       if (record.hasWidth) m.widthValid = evalIntegerConstant(record.width, m.width);
       members.push_back(std::move(m));
     }

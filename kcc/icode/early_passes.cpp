@@ -52,6 +52,8 @@ void foldConditions(IcodeList& body) {
           cond.setOpcode(op::Ne);
           cond.putOperand(2, zeroOf(cond.src1()->type));
         }
+        // A NaN is unequal to everything, itself included.
+        cond.unordered = cond.opcode(true) == op::Ne;
       }
       if (cond.negate) {
         negateComparison(cond);

@@ -446,7 +446,10 @@ OperandPtr IcodeGenerator::generateCall(const CallExpression& e) {
       return std::make_unique<DummyOperand>();
     }
     type = static_cast<const FunctionType*>(t->target());
-    if (pointer->isVar() && pointer->level == 0 && static_cast<VarOperand*>(pointer.get())->offset == 0) {
+    // A pointer variable is called through directly; an element or member
+    // that holds the pointer is copied into a variable of its own first.
+    if (pointer->isVar() && pointer->level == 0 && static_cast<VarOperand*>(pointer.get())->offset == 0 &&
+        pointer->symbol()->type->isPointerNotArray()) {
       target = pointer->symbol();
     } else {
       OperandPtr holder = makeTemporary(t);
@@ -537,23 +540,25 @@ OperandPtr IcodeGenerator::generateConditional(const ConditionalExpression& e, c
   IcodeLabel* els = newLabel("els");
   IcodeLabel* end = newLabel("end", 1);
   ConditionResult decided = jumpIf(e.condition.get(), els, true, false, false);
+  // The parts are converted to their common type; a target type is applied
+  // by the caller after that, as the conversion of the whole expression.
+  (void)target;
   if (decided.constant) {
     // A constant condition chooses its part at compile time; the other part
-    // only gives its type.
-    body_->resize(mark);
+    // only gives its type. The condition's side effects stay.
+    dropGotosTo(mark, els);
     discardLabel(els);
     discardLabel(end);
     const ExpressionNode* chosen = decided.value ? e.thenPart.get() : e.elsePart.get();
     const ExpressionNode* other = decided.value ? e.elsePart.get() : e.thenPart.get();
-    OperandPtr value = generateExpression(chosen, target);
-    if (target) return value;
+    OperandPtr value = generateExpression(chosen);
     IcodeGenerator scratch(*this);
     OperandPtr shape = scratch.generateExpression(other);
     const Type* common = decided.value ? conditionalType(value.get(), shape.get()) : conditionalType(shape.get(), value.get());
     if (common->isVoid()) return std::make_unique<DummyOperand>(voidType());
     return convert(std::move(value), common);
   }
-  OperandPtr thenValue = generateExpression(e.thenPart.get(), target);
+  OperandPtr thenValue = generateExpression(e.thenPart.get());
   if (thenValue->type->isVoid()) {
     // Two void parts: no value, so no temporary.
     emitGoto(end);
@@ -562,21 +567,19 @@ OperandPtr IcodeGenerator::generateConditional(const ConditionalExpression& e, c
     placeLabel(end);
     return std::make_unique<DummyOperand>(voidType());
   }
-  const Type* resultType = target ? target : promote(thenValue->type->withQualifiers(0));
+  const Type* resultType = promote(thenValue->type->withQualifiers(0));
   OperandPtr result = makeTemporary(resultType);
   bool byteWide = isByteWide(thenValue.get());
   size_t firstStore = body_->size();
   emitExpr(op::Assign, result.get(), thenValue.get());
   emitGoto(end);
   placeLabel(els);
-  OperandPtr elseValue = generateExpression(e.elsePart.get(), target);
-  if (!target) {
-    const Type* common = conditionalType(thenValue.get(), elseValue.get());
-    if (!common->equals(resultType) && !common->isVoid()) {
-      OperandPtr wider = makeTemporary(common);
-      (*body_)[firstStore]->setDest(wider.get());
-      result = std::move(wider);
-    }
+  OperandPtr elseValue = generateExpression(e.elsePart.get());
+  const Type* common = conditionalType(thenValue.get(), elseValue.get());
+  if (!common->equals(resultType) && !common->isVoid()) {
+    OperandPtr wider = makeTemporary(common);
+    (*body_)[firstStore]->setDest(wider.get());
+    result = std::move(wider);
   }
   byteWide = byteWide && isByteWide(elseValue.get());
   elseValue = convert(std::move(elseValue), result->type);

@@ -103,6 +103,32 @@ void IcodeGenerator::discardLabel(IcodeLabel* label) {
   }
 }
 
+void IcodeGenerator::dropGotosTo(size_t mark, const IcodeLabel* label) {
+  IcodeList& body = *body_;
+  auto isGoto = [](const Icode& r) { return r.isGoto() && !r.isGotoStmt(); };
+  auto referenced = [&](const Icode* l) {
+    for (size_t k = mark; k < body.size(); ++k)
+      if (body[k]->jumpTarget() == l) return true;
+    return false;
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    size_t out = mark;
+    for (size_t i = mark; i < body.size(); ++i) {
+      Icode& r = *body[i];
+      bool drop = isGoto(r) && (r.jumpTarget() == label ||
+                                (i + 1 < body.size() && body[i + 1].get() == r.jumpTarget()));
+      if (r.isLabel() && !referenced(&r)) drop = true;
+      if (drop) {
+        changed = true;
+        continue;
+      }
+      body[out++] = std::move(body[i]);
+    }
+    body.resize(out);
+  }
+}
+
 void IcodeGenerator::flushDeferred() {
   for (IcodePtr& record : deferred_) body_->push_back(std::move(record));
   deferred_.clear();

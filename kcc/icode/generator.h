@@ -65,6 +65,10 @@ struct Comparison {
   bool folded = false;
   bool value = false;
   OperandPtr left, right;
+  // When one side is an integer constant: the other side's type before the
+  // usual conversions (the range that message 8040 checks the constant
+  // against).
+  const Type* rangeType = nullptr;
 };
 
 // One declarator of a declaration.
@@ -224,6 +228,11 @@ class IcodeGenerator {
   IcodeLabel* newLabel(const char* stem, int request = 0);
   void placeLabel(IcodeLabel* label);
   void discardLabel(IcodeLabel* label);
+  // Tidies the records emitted since `mark` by a condition that folded to a
+  // constant: its gotos to the label (which will not be placed) go, and so
+  // do the labels it placed itself once nothing jumps to them; what else it
+  // emitted (calls, assignments in comma operands) stays.
+  void dropGotosTo(size_t mark, const IcodeLabel* label);
   void emitGoto(IcodeLabel* label) { emit(std::make_unique<IcodeGoto>(label)); }
   void moveToPosition(const SyntaxNode* node);
 

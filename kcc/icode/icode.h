@@ -237,6 +237,12 @@ class IcodeIf final : public IcodeExpr {
   IcodeLabel* target;  // not owned
   uint8_t negate;
   uint8_t omitCmp = 0;
+  // The type whose range a constant operand is checked against (the
+  // other operand's type before widening), or none: then the operand's own.
+  const Type* rangeType = nullptr;
+  // Floating operands: the jump is also taken when they are unordered (a
+  // NaN), as for != and for the negation of any other relation.
+  uint8_t unordered = 0;
 
  protected:
   void renderBody(std::string& out) const override;

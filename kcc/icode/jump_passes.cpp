@@ -106,9 +106,11 @@ void reportDiagnostics(IcodeList& body, std::set<const Icode*>& reported) {
       const Operand* a = r.src1();
       const Operand* b = r.src2();
       int64_t low = 0, high = 0;
-      if (a && b && b->isIntConst() && rangeOf(a->type, low, high)) {
+      const Type* ranged = a ? static_cast<const IcodeIf&>(r).rangeType : nullptr;
+      if (a && !ranged) ranged = a->type;
+      if (a && b && b->isIntConst() && rangeOf(ranged, low, high)) {
         int64_t v = static_cast<const IntConst*>(b)->value;
-        if (v < low || v > high) once(r, 8040, 7011, a->type->text(), v);
+        if (v < low || v > high) once(r, 8040, 7011, ranged->text(), v);
       }
       const Icode* next = i + 1 < list.size() ? list[i + 1].get() : nullptr;
       if (next && next == r.jumpTarget()) once(*next, 8050, 7012);

@@ -24,6 +24,9 @@ int32_t offsetOf(const Operand* o) { return o && (o->isVar() || o->isReg()) ? st
 
 bool isRegisterDirect(const Operand* o) { return o && o->isRegisterDirect(); }
 
+// lea takes the address of its second operand: a register cannot stand there.
+bool takesAddressOfOperand2(const MachInstr& m) { return (m.op & op::IdMask) == op::AddressOf; }
+
 bool isWideIndex(const Operand* o, int32_t size) {
   return registerClassOf(o) == regclass::Index && o->level == 0 && size == 4;
 }
@@ -56,8 +59,16 @@ bool touches(Icode& r, const Operand* reg) {
   return false;
 }
 
+// The register R of "mov T,R" in place of T in a reader of T, typed as the
+// reader saw T: a widening reader extends by T's signedness, not by R's.
+OperandPtr registerAsRead(const MachInstr& move, const Operand* read) {
+  OperandPtr r = move.operand2->clone();
+  if (read && read->size() == r->size()) r->type = read->type;
+  return r;
+}
+
 void putOperand2(MachInstr& j, const MachInstr& from) {
-  j.operand2 = from.operand2->clone();
+  j.operand2 = registerAsRead(from, j.operand2.get());
   j.size2 = from.size2;
   j.adjust2 = from.adjust2;
 }
@@ -68,7 +79,7 @@ void putOperand2(MachInstr& j, const MachInstr& from) {
 bool useRegisterInstead(IcodeList& list, size_t i, MachInstr& move, OperandPtr& slot, int32_t& size,
                         int32_t& adjust) {
   if (move.size1 == move.size2) {
-    slot = move.operand2->clone();
+    slot = registerAsRead(move, slot.get());
     size = move.size2;
     adjust = move.adjust2;
     eraseAt(list, i);
@@ -91,8 +102,10 @@ bool temporaryMoves(IcodeList& list, const ReferenceCounts& counts) {
     MachInstr* j = anyMach(*list[i + 1]);
     if (!move || !j || !isMoveToTemporary(move, counts)) continue;
     if (readsAs(j->operand2.get(), j->size2, j->adjust2, *move)) {
+      // "mov T,R" then "mov R,T" is no change of R only when T holds all
+      // of R: a narrower T truncates, and the reload widens it again.
       if (isMov(j) && j->operand1 && j->operand1->sameLocation(move->operand2.get(), 1) && j->size1 == move->size2 &&
-          j->adjust1 == move->adjust2) {
+          j->adjust1 == move->adjust2 && move->size1 >= move->size2) {
         bool both = isTemporaryValue(move->operand1.get());
         eraseAt(list, i + 1);
         if (both) eraseAt(list, i);
@@ -100,7 +113,7 @@ bool temporaryMoves(IcodeList& list, const ReferenceCounts& counts) {
         --i;
         continue;
       }
-      if (!j->operand1 && !j->isMachJump() && useRegisterInstead(list, i, *move, j->operand2, j->size2, j->adjust2)) {
+      if (!j->operand1 && !j->isMachJump() && !takesAddressOfOperand2(*j) && useRegisterInstead(list, i, *move, j->operand2, j->size2, j->adjust2)) {
         changed = true;
         continue;
       }
@@ -142,11 +155,12 @@ bool registerMoves(IcodeList& list, const ReferenceCounts& counts) {
       move->operand1 = j.operand1->clone();
       move->size1 = j.size1;
       move->adjust1 = j.adjust1;
+      if (move->size2 == j.size2) move->operand2 = registerAsRead(*move, j.operand2.get());
       eraseAt(list, jIndex);
       changed = true;
       continue;
     }
-    if (!touchedBetween(r) && !isWideIndex(r, move->size2) && move->size2 == j.size2) {
+    if (!touchedBetween(r) && !isWideIndex(r, move->size2) && move->size2 == j.size2 && !takesAddressOfOperand2(j)) {
       putOperand2(j, *move);
       eraseAt(list, i);
       --i;

@@ -134,14 +134,16 @@ class VarOperand : public LocOperand {
 
 class BitFieldOperand final : public VarOperand {
  public:
-  BitFieldOperand(Symbol* symbol, const Type* type, int32_t offset, int32_t shift, uint32_t mask)
-      : VarOperand(symbol, type, offset), shift(shift), mask(mask) {}
+  BitFieldOperand(Symbol* symbol, const Type* type, int32_t offset, int32_t shift, uint32_t mask,
+                  bool signedField = false)
+      : VarOperand(symbol, type, offset), shift(shift), mask(mask), signedField(signedField) {}
   OperandPtr clone() const override {
-    return copyBase(std::make_unique<BitFieldOperand>(var, type, offset, shift, mask));
+    return copyBase(std::make_unique<BitFieldOperand>(var, type, offset, shift, mask, signedField));
   }
   bool isBitField() const override { return shift >= 0; }
   int32_t shift;  // negative: no longer a bit-field access
   uint32_t mask;
+  bool signedField;  // read with sign extension
 
  protected:
   std::string renderTail() const override;

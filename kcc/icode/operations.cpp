@@ -61,7 +61,10 @@ OperandPtr IcodeGenerator::makeStaticObject(const Type* type, OperandPtr value) 
 
 OperandPtr IcodeGenerator::addressOf(OperandPtr operand) {
   if (!operand->isVar() || operand->isBitField() || operand->level < 0) return nullptr;
-  operand->type = pointerTo(operand->type);
+  const Type* target = operand->type;
+  if (operand->level == 0 && (operand->symbol()->flags & symflag::NearOnStack))
+    target = target->withQualifiers(target->qualifiers() & ~qual::Near);
+  operand->type = pointerTo(target);
   --operand->level;
   operand->flags &= ~opflag::ByteResult;
   return operand;
@@ -119,7 +122,8 @@ OperandPtr IcodeGenerator::memberOf(OperandPtr address, const Member& member, ui
   if (member.bitWidth > 0 && object->isVar()) {
     auto* var = static_cast<VarOperand*>(object.get());
     uint32_t mask = ((member.bitWidth >= 32 ? 0xFFFFFFFFu : ((1u << member.bitWidth) - 1))) << member.bitPosition;
-    auto field = std::make_unique<BitFieldOperand>(var->var, type, var->offset, member.bitPosition, mask);
+    auto field =
+        std::make_unique<BitFieldOperand>(var->var, type, var->offset, member.bitPosition, mask, member.signedField);
     field->level = var->level;
     state_.usesBitFields = true;
     return field;
@@ -186,8 +190,8 @@ OperandPtr IcodeGenerator::convert(OperandPtr operand, const Type* to, bool expl
   if (explicitCast && from->isScalar() && to->isScalar() && !(from->isFloating() && to->isPointer()) &&
       !(from->isPointer() && to->isFloating()))
     bits &= ~conv::NotConvertible;
-  bool byteFlag = operand->flags & opflag::ByteResult;
-  if (bits == 0 && !explicitCast && !byteFlag && !operand->isIntConst() && !operand->isFloatConst()) return operand;
+  // Even a conversion that needs no check changes the type the value is
+  // seen with (int to unsigned int widens without sign extension after it).
   size_t before = body_->size();
   operand = convertValue(std::move(operand), to);
   if (state_.staticInitDepth > 0 && body_->size() != before) {
@@ -244,7 +248,8 @@ OperandPtr IcodeGenerator::arithmetic(uint16_t op, OperandPtr left, OperandPtr r
   const Type* type;
   if (isShift(op)) {
     type = arithmeticResultType(left->type, left->type);
-    right = convertValue(std::move(right), arithmeticResultType(right->type, right->type));
+    const Type* promoted = arithmeticResultType(right->type, right->type);
+    right = convertValue(std::move(right), promoted);
     if (!right->isIntConst() && right->type->size() > 2) right = convertValue(std::move(right), intType());
   } else {
     type = arithmeticResultType(left->type, right->type);
@@ -381,14 +386,21 @@ std::optional<Comparison> IcodeGenerator::prepareComparison(uint16_t op, Operand
       int64_t v = intValue(constant);
       return byteType->isSignedInteger() ? v >= -128 && v <= 127 : v >= 0 && v <= 255;
     };
+    // A signed byte against an unsigned constant compares as unsigned int
+    // (-1 < 1u is false), which no byte comparison gives.
+    auto byteWith = [&](const Type* byteType, const Operand* constant) {
+      return fitsByte(constant, byteType) && !(byteType->isSignedInteger() && !type->isSignedInteger());
+    };
     bool lByte = lt->isInteger() && lt->size() == 1, rByte = rt->isInteger() && rt->size() == 1;
     if (lByte && rByte && !left->isConstant() && !right->isConstant() && lt->isSignedInteger() == rt->isSignedInteger()) {
       type = lt;
-    } else if (lByte && right->isIntConst() && !left->isConstant() && fitsByte(right.get(), lt)) {
+    } else if (lByte && right->isIntConst() && !left->isConstant() && byteWith(lt, right.get())) {
       type = lt;
-    } else if (rByte && left->isIntConst() && !right->isConstant() && fitsByte(left.get(), rt)) {
+    } else if (rByte && left->isIntConst() && !right->isConstant() && byteWith(rt, left.get())) {
       type = rt;
     }
+    if (right->isIntConst() && !left->isConstant()) c.rangeType = lt;
+    if (left->isIntConst() && !right->isConstant()) c.rangeType = rt;
     left = convertValue(std::move(left), type->withQualifiers(0));
     right = convertValue(std::move(right), type->withQualifiers(0));
     if (left->isConstant() && right->isConstant()) {

@@ -47,6 +47,7 @@ bool isIntValue(const Operand* o, int64_t value);
 inline void negateComparison(IcodeIf& cond) {
   uint16_t code = cond.opcode();
   cond.setOpcode(static_cast<uint16_t>((code & ~op::IdMask) | optable::negated(code)));
+  cond.unordered = !cond.unordered;
 }
 
 // --- early passes (early_passes.cpp) -------------------------------------------

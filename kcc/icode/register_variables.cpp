@@ -16,23 +16,33 @@ struct Given {
   uint32_t regClass;
 };
 
-// Variables called through (a call names the pointer by its symbol, which a
-// register cannot stand in for).
-std::vector<const Symbol*> calledThrough(IcodeList& body) {
+// Variables that must stay in memory: those called through (a call names
+// the pointer by its symbol, which a register cannot stand in for), those
+// a floating record reads or writes (the coprocessor loads and stores memory
+// only; the passes after the floating preparation may have put new
+// variables there) and those whose address a record computes (the
+// emulator's loads and stores take operands by address).
+std::vector<const Symbol*> keptInMemory(IcodeList& body) {
   std::vector<const Symbol*> out;
   forEachRecord(body, [&](Icode& r) {
     if (r.isCall() && !r.symbol()->type->isFunction()) out.push_back(r.symbol());
+    if (r.isExpr() && r.isFloat()) {
+      for (OperandPtr* slot : operandSlots(r))
+        if (*slot && (*slot)->isVar()) out.push_back((*slot)->symbol());
+    } else if (r.isExpr() && r.opcode(true) == op::AddressOf && r.src1() && r.src1()->isVar()) {
+      out.push_back(r.src1()->symbol());
+    }
   });
   return out;
 }
 
-bool isEligible(const Symbol* s, const std::vector<const Symbol*>& called) {
+bool isEligible(const Symbol* s, const std::vector<const Symbol*>& keep) {
   if (s->isStatic() || (s->flags & symflag::AddressTaken)) return false;
   const Type* t = s->type;
   if (t->isVolatile() || t->size() != 2) return false;
   bool integer = (t->basicCode() & basic::IntegerMask) != 0;
   if (!integer && !t->isPointerNotArray()) return false;
-  for (const Symbol* c : called)
+  for (const Symbol* c : keep)
     if (c == s) return false;
   return true;
 }
@@ -107,7 +117,7 @@ std::vector<UseCount> countUses(IcodeList& body) {
 
 void chooseRegisterVariables(IcodeFunc& function, OptimizerContext& context) {
   std::vector<Given> given;
-  std::vector<const Symbol*> called = calledThrough(function.items);
+  std::vector<const Symbol*> keep = keptInMemory(function.items);
   if (context.features.usesRegisterKeyword) {
     forEachRecord(function.items, [&](Icode& r) {
       if (!r.isDef()) return;
@@ -115,7 +125,7 @@ void chooseRegisterVariables(IcodeFunc& function, OptimizerContext& context) {
       if (!(s->storageClass & storage::Register) || s->isStatic() || s->type->isFunction()) return;
       if (given.size() >= 2) {
         reportAt(r, 8010, 7020, s->name);
-      } else if (isEligible(s, called)) {
+      } else if (isEligible(s, keep)) {
         given.push_back({s, kRegisters[given.size()]});
       } else {
         reportAt(r, 8000, 7021, s->name);
@@ -129,7 +139,7 @@ void chooseRegisterVariables(IcodeFunc& function, OptimizerContext& context) {
       for (const UseCount& u : uses) {
         bool taken = false;
         for (const Given& g : given) taken = taken || g.symbol == u.symbol;
-        if (taken || u.count < 2 || !isEligible(u.symbol, called)) continue;
+        if (taken || u.count < 2 || !isEligible(u.symbol, keep)) continue;
         if (!best || u.count >= best->count) best = &u;
       }
       if (!best) break;

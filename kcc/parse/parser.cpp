@@ -300,7 +300,7 @@ NodePtr Parser::parseExternal() {
 void Parser::parseOldStyleDeclarations(FunctionDefinition& def) {
   while (startsDeclaration(peek())) {
     newReportLine();
-    std::unique_ptr<Declaration> decl = parseDeclaration(0, kDeclarations | kParameter);
+    std::unique_ptr<Declaration> decl = parseDeclaration(0, kDeclarations | kOldStyleParameters);
     expectId(kIdSemicolon, 2);
     def.parameterDeclarations.push_back(std::move(decl));
   }
@@ -788,7 +788,7 @@ void Parser::parseSpecifiers(Declaration& decl, uint32_t context) {
     if (t.kind == kKeyword && isStorageKeyword(t.id)) {
       Token s = take();
       uint16_t bit = storageBit(s.id);
-      if (!storageAllowed || ((context & kParameter) && bit != specifier::Register)) {
+      if (!storageAllowed || ((context & (kParameter | kOldStyleParameters)) && bit != specifier::Register)) {
         report(2210, 3425);
         continue;
       }

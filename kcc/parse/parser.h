@@ -42,6 +42,8 @@ class Parser {
     kNoControl = 0x400,     // structure body: no control statements
     kMember = 0x800,        // structure member: bit-field widths
     kParameter = 0x1000,    // a parameter declaration
+    kOldStyleParameters = 0x2000,  // old-style parameter declarations: storage
+                                   // as for parameters, several declarators
   };
 
   // Tokens.

@@ -25,7 +25,13 @@ SymbolState& state() {
 }  // namespace
 
 Symbol::Symbol(const std::string& n, const Type* t, uint16_t s)
-    : id(state().nextId++), name(n), segment(state().current), type(t ? t : undefinedType()), storageClass(s) {}
+    : id(state().nextId++),
+      name(n),
+      // Objects the compiler makes (temporaries, string literals, tables)
+      // stay in the standard segments.
+      segment(isGeneratedName(n) ? nullptr : state().current),
+      type(t ? t : undefinedType()),
+      storageClass(s) {}
 
 Symbol::~Symbol() { delete value; }
 

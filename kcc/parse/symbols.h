@@ -33,6 +33,10 @@ constexpr uint16_t KnownConstant = 0x1;       // `value` is a known constant
 constexpr uint16_t MachineReferenced = 0x2;   // named by a machine operand
 constexpr uint16_t AsmNameAssigned = 0x4;     // the assembly name is assigned
 constexpr uint16_t AddressTaken = 0x8;
+// An automatic object of a far-data model made near only because it lies
+// on the stack (DS and SS both address the data group): its address is
+// still a far pointer, as every data address of these models is.
+constexpr uint16_t NearOnStack = 0x10;
 }  // namespace symflag
 
 // A segment chosen by "#pragma segment NAME,CLASS".

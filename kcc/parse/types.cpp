@@ -105,6 +105,8 @@ std::string Type::text() const { return typeTextOf(this); }
 bool Type::liesFar() const {
   if (qualifiers_ & qual::Far) return true;
   if (qualifiers_ & qual::Near) return false;
+  // "char far a[10]": the distance written with the element is the array's.
+  if (isArray() && target()) return target()->liesFar();
   return isFunction() ? options().farCode : options().farData;
 }
 
@@ -433,6 +435,7 @@ void layoutStruct(StructTag* tag, const std::vector<MemberDeclaration>& declarat
       m.offset = static_cast<int32_t>(offset);
       m.bitPosition = static_cast<uint8_t>(isUnion ? 0 : bitsUsed);
       m.bitWidth = static_cast<uint8_t>(width);
+      m.signedField = d.explicitlySigned && d.type->isSignedInteger();
       if (!isUnion) bitsUsed += static_cast<int32_t>(width);
       else unitSize = 0;
     } else {

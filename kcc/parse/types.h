@@ -254,6 +254,9 @@ struct Member {
   int32_t offset = 0;
   uint8_t bitPosition = 0;
   uint8_t bitWidth = 0;  // 0: an ordinary member
+  // A bit-field declared with the keyword signed: its value is sign-extended
+  // when read (other bit-fields read as unsigned).
+  bool signedField = false;
 };
 
 struct StructTag {
@@ -319,6 +322,7 @@ struct MemberDeclaration {
   bool hasWidth = false;     // written with ": width"
   bool widthValid = false;   // the width evaluated to an integer constant
   int64_t width = 0;
+  bool explicitlySigned = false;  // the specifiers hold the keyword signed
 };
 
 // Lays the members out into the tag record (offsets, bit positions, size).

@@ -296,3 +296,17 @@ TEST(Groups, GroupOver64KWarns) {
 }
 
 }  // namespace
+
+// NEAR communals belong to DGROUP: in the DOS segment order they are placed
+// with the group's uninitialised data, after BEGDATA and the initialised
+// data, never below the group (where a communal would have offset 0, the
+// null pointer).
+TEST(Placement, DossegPlacesNearCommunalsWithTheGroupsBss) {
+  TempDir dir;
+  dir.write("m.obj",
+            module("m", {coment(0x9E, ""), lnames({"", "BEG", "BEGDATA", "DAT", "DATA", "BSS1", "BSS", "DGROUP"}),
+                         segdef(0x48, 4, 2, 3), segdef(0x48, 2, 4, 5), segdef(0x48, 2, 6, 7),
+                         grpdef(8, {1, 2, 3}), record(0xB0, Bytes().name("COUNTER").b(0).b(0x62).b(2))}));
+  ASSERT_EQ(kil(dir, {"m", "/m", "/nologo", "/ue"}).exitCode, 0);
+  EXPECT_EQ(placedSegments(dir.read("m.map")), (std::vector<std::string>{"BEG", "DAT", "BSS1", "c_common"}));
+}

@@ -62,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(Declarations, Messages, testing::Values(
                 "t.c(2): エラー C.2630: ビット フィールドを整定数に評価できません\n", 130},
     MessageCase{"ArrayTooLarge", "int m[10][7000];\n",
                 "t.c(1): エラー C.2870: 配列のサイズが大きすぎます (10 × 14000)\n", 130},
-    MessageCase{"ArrayAtLimit", "char c[65536];\n", "", 128},
+    MessageCase{"ArrayAtLimit", "char c[65535];\n", "", 128},
+    // 64 KB cannot be addressed with 16-bit offsets, nor measured by sizeof.
+    MessageCase{"ArrayOf64K", "char c[65536];\n", "t.c(1): エラー C.2870: 配列のサイズが大きすぎます (65536 × 1)\n", 130},
     MessageCase{"ArrayBeyond32Bits", "char c[0x100000000];\n",
                 "t.c(1): エラー C.2020: 数値が大きすぎます (0x100000000)\n", 130},
     MessageCase{"ArrayBytesBeyond32Bits", "long a[0x40000000];\n",

@@ -187,7 +187,7 @@ TEST(Mended, BitFieldsKeepTheirSignAndPromote) {
             "\t3,0 LABEL els_1\n"
             "\t3,0 (unsigned int)v3? = (int)s [BIT s=3,m=F8h]\n"
             "\t3,0 (unsigned int)v4? = (unsigned int)v3? + (unsigned int)u\n"
-            "\t3,0 [null] = (unsigned int)v4? return [null]\n"
+            "\t3,0 [null] = (int)v4? return [null]\n"
             "}\n");
 }
 

@@ -8,13 +8,16 @@ simavr. Writes NAME.out beside each NAME.c given (or all of them), or with
 
 Programs print through printf with integer conversions only and end by
 returning 0 from main; lines must not hold tabs (the simulator shows them as
-dots). Programs that need 64-bit doubles or DOS facilities are compared with
-native gcc instead and are listed in NOT_AVR.
+dots). Programs that need 64-bit doubles, more memory than the AVR has or DOS
+facilities are listed in NOT_AVR with where their expected output comes from.
 """
 import os, re, subprocess, sys, tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-NOT_AVR = {"floating.c"}
+NOT_AVR = {
+    "floating.c": "native gcc (its output does not depend on the width of int)",
+    "segments.c": "written by hand (objects larger than the AVR's memory)",
+}
 PRELUDE = r'''
 #include <avr/io.h>
 #include <avr/sleep.h>

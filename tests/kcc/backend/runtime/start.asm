@@ -58,6 +58,7 @@ start:		mov	ax,DGROUP
 		cld
 		rep	stosb
 		fninit
+		fldcw	cs:fpcontrol
 		xor	ax,ax
 		push	ax
 IF FARDATA
@@ -70,5 +71,8 @@ ENDIF
 		call	_main
 		mov	ah,4Ch
 		int	21h
+; Coprocessor control: 53-bit precision, rounding to nearest, exceptions
+; masked.
+fpcontrol	dw	027Fh
 cseg		ends
 		end	start
