@@ -33,6 +33,7 @@ def arguments(description, default_configs="*"):
     ap.add_argument("-j", "--jobs", type=int, default=min(8, os.cpu_count() or 1), help="programs built at once")
     ap.add_argument("--keep", default="random-failures", help="folder for the failing programs")
     ap.add_argument("--quiet", action="store_true", help="print only the summary")
+    ap.add_argument("--dosbox", action="store_true", help="run the programs under DOSBox (slow)")
     return ap
 
 
@@ -50,11 +51,12 @@ class Job:
     """Runs one seed: `check(seed, workdir, tools, configs, keep)` returns a
     Result. Picklable, for the worker processes."""
 
-    def __init__(self, check, build, configs, keep):
-        self.check, self.build, self.configs, self.keep = check, build, configs, keep
+    def __init__(self, check, build, configs, keep, dosbox):
+        self.check, self.build, self.configs, self.keep, self.dosbox = check, build, configs, keep, dosbox
 
     def __call__(self, seed):
         tools = toolchain.Tools(self.build)
+        tools.dosbox = self.dosbox
         with tempfile.TemporaryDirectory(prefix="random-%s-" % seed) as workdir:
             return self.check(seed, workdir, tools, self.configs, self.keep)
 
@@ -65,7 +67,7 @@ def run(args, check):
     configs = toolchain.select(args.configs)
     seeds = parse_seeds(args.seeds)
     toolchain.Tools(args.build)  # stops early when the tree is not built
-    job = Job(check, args.build, configs, os.path.abspath(args.keep))
+    job = Job(check, args.build, configs, os.path.abspath(args.keep), args.dosbox)
     start = time.time()
     results = []
     if args.jobs > 1:

@@ -12,7 +12,8 @@ reductions that make the program undefined away) and run under simavr
 prints a "checksum" line, and the program built by kcc prints another one,
 or with --crash, stops with TEXT in its output ("divide error"). The
 oracle is only valid where the program does not depend on the size of
-double, pointers or structures. Writes FILE.reduced.c."""
+double, pointers or structures. The checksum routines of a program from
+tools/randprog are kept as they are. Writes FILE.reduced.c."""
 import argparse
 import os
 import shutil
@@ -25,6 +26,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 import toolchain  # noqa: E402
+
+PRELUDE_END = "/* end of the prelude */"  # written by tools/randprog after its checksum routines
 
 TEST = r'''#!/usr/bin/env python3
 import sys
@@ -74,12 +77,15 @@ def main():
     ap.add_argument("config")
     ap.add_argument("--message")
     ap.add_argument("--crash")
+    ap.add_argument("-j", "--jobs", type=int, default=4, help="cvise processes")
     ap.add_argument("--build", default=os.path.join(toolchain.ROOT, "build"))
     args = ap.parse_args()
     if shutil.which("cvise") is None:
         sys.exit("cvise is not installed (apt-get install cvise)")
     with tempfile.TemporaryDirectory(prefix="reduce-") as work:
-        shutil.copyfile(args.file, os.path.join(work, "r.c"))
+        prelude, body = split(open(args.file).read(), work)
+        with open(os.path.join(work, "r.c"), "w") as f:
+            f.write(body)
         test = os.path.join(work, "test.py")
         with open(test, "w") as f:
             f.write(TEST % {"here": HERE, "build": os.path.abspath(args.build), "config": args.config,
@@ -87,10 +93,29 @@ def main():
         os.chmod(test, os.stat(test).st_mode | stat.S_IEXEC)
         if subprocess.run([test], cwd=work).returncode != 0:
             sys.exit("the program is not interesting to begin with")
-        subprocess.run(["cvise", "--n", "8", test, "r.c"], cwd=work, check=True)
+        subprocess.run(["cvise", "--n", str(args.jobs), test, "r.c"], cwd=work, check=True)
         out = os.path.splitext(args.file)[0] + ".reduced.c"
-        shutil.copyfile(os.path.join(work, "r.c"), out)
+        with open(os.path.join(work, "r.c")) as f:
+            reduced = f.read()
+        with open(out, "w") as f:
+            f.write(reduced.replace(include_line(work), prelude, 1))
         print("wrote", out)
+
+
+def include_line(work):
+    return '#include "%s"' % os.path.join(work, "prelude.h")
+
+
+def split(text, work):
+    """A generated program's prelude (the checksum routines) goes into a
+    header that the reduction leaves alone; returns (prelude, the rest
+    including that header)."""
+    if PRELUDE_END not in text:
+        return "", text
+    prelude, rest = text.split(PRELUDE_END, 1)
+    with open(os.path.join(work, "prelude.h"), "w") as f:
+        f.write(prelude)
+    return prelude + PRELUDE_END, include_line(work) + "\n" + PRELUDE_END + rest
 
 
 if __name__ == "__main__":

@@ -58,6 +58,7 @@ class Tools:
         self.dosrun = os.path.join(build, "tools", "dosrun", "dosrun")
         self.libraries = os.path.join(build, "tests", "kcc", "backend", "test-runtime")
         self.include = os.path.join(ROOT, "tests", "kcc", "backend", "runtime", "include")
+        self.dosbox = False  # run programs under DOSBox instead of the emulator runner
         for path in (self.kcc, self.kasm, self.kil, self.dosrun, self.libraries):
             if not os.path.exists(path):
                 raise SystemExit("missing %s: build the tree first" % path)
@@ -113,11 +114,12 @@ def build(tools, workdir, source, config, extra=()):
 
 
 def run_dos(tools, program, limit=200000000):
-    """Runs a program under the emulator runner; returns (output, exit
-    code, failure or None)."""
-    rc, out = run([tools.dosrun, "--limit", str(limit), program], os.path.dirname(program), 300)
+    """Runs a program under the emulator runner (or DOSBox); returns
+    (output, exit code, failure or None)."""
+    runner = ["--dosbox", "--timeout", "120"] if tools.dosbox else ["--limit", str(limit)]
+    rc, out = run([tools.dosrun] + runner + [program], os.path.dirname(program), 300)
     output = out.decode("latin-1").replace("\r\n", "\n")
-    if rc is None or (rc == 125 and "instruction limit" in output):
+    if rc is None or (rc == 125 and ("instruction limit" in output or "did not finish in time" in output)):
         return output, rc, "timeout"
     if rc == 125:
         return output, rc, "crash"

@@ -7,6 +7,9 @@ from fractions import Fraction
 class CType:
     is_int = is_float = is_pointer = is_array = is_struct = is_void = is_funcptr = False
 
+    def __deepcopy__(self, memo):
+        return self  # types are compared by identity: copies of a tree share them
+
     @property
     def is_arith(self):
         return self.is_int or self.is_float

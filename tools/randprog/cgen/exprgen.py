@@ -171,8 +171,11 @@ class ExprGen:
         so the value does not depend on how the field is promoted."""
         f = lv.bitfield
         if f is not None and not f.type.signed and f.bits < 16:
-            return N.Cast(self.rng.choice([T.INT, T.UINT, T.LONG]), lv)
+            return N.Cast(self.rng.choice(self.bitfield_casts()), lv)
         return lv
+
+    def bitfield_casts(self):
+        return [T.INT, T.LONG] + ([T.UINT] if self.features.bitfield_unsigned_cast else [])
 
     # Arithmetic expressions.
 
@@ -291,7 +294,7 @@ class ExprGen:
 
     def read_result(self, e, field):
         if field is not None and not field.type.signed and field.bits < 16:
-            return N.Cast(self.rng.choice([T.INT, T.UINT]), e)
+            return N.Cast(self.rng.choice(self.bitfield_casts()), e)
         return e
 
     def gen_incdec(self, ctx, value_used=True):

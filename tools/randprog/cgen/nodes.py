@@ -356,3 +356,68 @@ class Function:
     @property
     def signature(self):
         return (self.ret, tuple(p.type for p in self.params))
+
+
+# The expression fields of each kind of node, for walks over the tree.
+CHILDREN = {
+    Index: ("base", "index"), Member: ("base",), Deref: ("pointer",), AddrOf: ("lv",), Decay: ("lv",),
+    Unary: ("operand",), Binary: ("left", "right"), Logical: ("left", "right"), Cond: ("cond", "yes", "no"),
+    Comma: ("left", "right"), Cast: ("operand",), Assign: ("lv", "rhs"), IncDec: ("lv",),
+}
+
+
+def children(node):
+    """The expressions directly below node (as they stand after repairs)."""
+    node = node.final()
+    for name in CHILDREN.get(type(node), ()):
+        yield getattr(node, name)
+    if isinstance(node, Call):
+        if node.via is not None:
+            yield node.via
+        yield from node.args
+
+
+def statement_lists(stmts):
+    """Every list of statements in stmts and below it, stmts first."""
+    yield stmts
+    for s in stmts:
+        for sub in substatements(s):
+            yield from statement_lists(sub)
+
+
+def substatements(s):
+    if isinstance(s, Block):
+        yield s.stmts
+    elif isinstance(s, If):
+        yield from substatements(s.then)
+        if s.otherwise is not None:
+            yield from substatements(s.otherwise)
+    elif isinstance(s, Loop):
+        yield from substatements(s.body)
+    elif isinstance(s, Switch):
+        for _, stmts in s.sections:
+            yield stmts
+
+
+def expressions(s):
+    """The full expressions of a statement itself (not of the statements
+    below it)."""
+    if isinstance(s, (ExprStmt, Check)):
+        yield s.expr
+    elif isinstance(s, Return) and s.expr is not None:
+        yield s.expr
+    elif isinstance(s, If):
+        yield s.cond
+    elif isinstance(s, Switch):
+        yield s.expr
+    elif isinstance(s, Block):
+        for d in s.decls:
+            yield from init_expressions(d.init)
+
+
+def init_expressions(init):
+    if isinstance(init, list):
+        for i in init:
+            yield from init_expressions(i)
+    elif isinstance(init, Expr):
+        yield init

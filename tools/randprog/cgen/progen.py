@@ -21,8 +21,8 @@ class Features:
     """What a program may use. Turning a feature off steers around a
     fault that is already known."""
 
-    NAMES = ["floats", "wide_floats", "structs", "bitfields", "signed_bitfields", "pointers", "funcptrs",
-             "old_style", "unions"]
+    NAMES = ["floats", "wide_floats", "structs", "bitfields", "signed_bitfields", "bitfield_unsigned_cast",
+             "pointers", "funcptrs", "old_style"]
 
     def __init__(self, off=()):
         for name in self.NAMES:
@@ -386,41 +386,12 @@ def designators(lv):
         yield lv
 
 
-def full_expressions(stmts):
-    for s in stmts:
-        if isinstance(s, (N.ExprStmt, N.Check)):
-            yield s.expr
-        elif isinstance(s, N.Return) and s.expr is not None:
-            yield s.expr
-        elif isinstance(s, N.If):
-            yield s.cond
-            yield from full_expressions([s.then] + ([s.otherwise] if s.otherwise else []))
-        elif isinstance(s, N.Switch):
-            yield s.expr
-            for _, body in s.sections:
-                yield from full_expressions(body)
-        elif isinstance(s, N.Loop):
-            yield from full_expressions([s.body])
-        elif isinstance(s, N.Block):
-            for d in s.decls:
-                yield from init_expressions(d.init)
-            yield from full_expressions(s.stmts)
-
-
-def init_expressions(init):
-    if isinstance(init, list):
-        for i in init:
-            yield from init_expressions(i)
-    elif isinstance(init, N.Expr):
-        yield init
-
-
 def function_effects(func):
     """What a call of func may read and write outside its own frame."""
     reads, writes = set(), set()
-    exprs = list(full_expressions(func.body))
+    exprs = [e for stmts in N.statement_lists(func.body) for s in stmts for e in N.expressions(s)]
     for v in func.locals:
-        exprs += list(init_expressions(v.init))
+        exprs += list(N.init_expressions(v.init))
     for e in exprs:
         reads |= e.reads
         writes |= e.writes
@@ -493,6 +464,9 @@ static void chkf(unsigned int id, double x)
 """
 
 
+PRELUDE_END = "/* end of the prelude */"
+
+
 def to_c(program):
     em = Emitter()
     em.lines.append("/* Random program %s: every check hashes a value into a checksum that main" % program.seed)
@@ -500,6 +474,7 @@ def to_c(program):
     em.lines += PRELUDE.split("\n")
     if program.features.floats:
         em.lines += PRELUDE_FLOAT.split("\n")
+    em.line(0, PRELUDE_END)
     for st in program.structs:
         em.line(0, "struct %s {" % st.tag)
         for f in st.fields:
