@@ -22,9 +22,9 @@ def type_name(t, spelling=None):
     return spelling or t.spellings[0]
 
 
-def declarator(t, name, spelling=None):
+def declarator(t, name, spelling=None, far=False):
     """The declaration text of `name` with type t, e.g. "long *p" or
-    "int a[3][2]"."""
+    "int a[3][2]"; with far, a pointer is written "int far *p"."""
     dims = ""
     while t.is_array:
         dims += "[%d]" % t.count
@@ -36,6 +36,8 @@ def declarator(t, name, spelling=None):
     while t.is_pointer:
         stars += "*"
         t = t.target
+    if far and stars:
+        return "%s far %s%s%s" % (type_name(t, spelling), stars, name, dims)
     return "%s %s%s%s" % (type_name(t, spelling), stars, name, dims)
 
 
@@ -198,7 +200,7 @@ class Emitter:
             words.append("register")
         if var.volatile:
             words.append("volatile")
-        text = " ".join(words + [declarator(var.type, var.name, var.spelling)])
+        text = " ".join(words + [declarator(var.type, var.name, var.spelling, var.far)])
         if var.init is not None:
             text += " = " + self.init(var.type, var.init)
         self.line(indent, text + ";")
@@ -326,7 +328,3 @@ def declarator_fn(f, params):
     if ret.is_pointer:
         return "%s *%s(%s)" % (type_name(ret.target), f.name, params)
     return "%s %s(%s)" % (type_name(ret), f.name, params)
-
-
-def float_text(value, t):
-    return decimal(Fraction(value)) + ("f" if t is T.FLOAT else "")

@@ -71,6 +71,7 @@ def interesting_float(rng, t, wide):
 class ExprGen:
     def __init__(self, rng, features, scope):
         self.rng, self.features, self.scope = rng, features, scope
+        self.recent = []  # expressions without effects, to be used again (common subexpressions)
 
     def chance(self, p):
         return self.rng.random() < p
@@ -184,6 +185,10 @@ class ExprGen:
         rng = self.rng
         if ctx.depth <= 0 or self.chance(0.15):
             return self.leaf(ctx, T.CType.is_arith.fget)
+        if self.recent and self.chance(0.08):
+            again = self.again(ctx)
+            if again is not None:
+                return again
         kinds = ["binary"] * 30 + ["unary"] * 5 + ["cast"] * 8 + ["cond"] * 4 + ["comma"] * 2 + \
             ["logical"] * 3 + ["leaf"] * 8 + ["sizeof"]
         if not self.scope.const_only:
@@ -194,7 +199,17 @@ class ExprGen:
             return self.leaf(ctx, T.CType.is_arith.fget)
         if self.chance(0.03):
             e.paren = True
+        if not e.writes and not self.scope.const_only:
+            self.recent = self.recent[-15:] + [e]
         return e
+
+    def again(self, ctx):
+        """A copy of an expression made before, when it is still in scope
+        and fits ctx."""
+        e = self.rng.choice(self.recent)
+        if not ctx.fits(e) or not all(v in self.scope.vars for v in N.variables(e)):
+            return None
+        return N.clone(e)
 
     def integer(self, ctx):
         for _ in range(4):

@@ -8,6 +8,8 @@ conflicts with these sets, so any evaluation order gives the same result.
 A node that would make the program undefined when run is repaired: its
 `subst` (another node that stands in its place) is set, or a field that the
 emitter and the interpreter read is changed."""
+import copy
+
 from . import ctypes16 as T
 
 NONE = frozenset()
@@ -28,6 +30,7 @@ class Var:
         self.addressable = True  # & may be taken (not a register or a loop counter)
         self.indexable = False  # a pointer into an array: p[-1] and p[1] may be valid
         self.funcs = ()  # a function pointer: the functions it may hold
+        self.far = False  # a pointer declared far
 
 
 class Expr:
@@ -421,3 +424,28 @@ def init_expressions(init):
             yield from init_expressions(i)
     elif isinstance(init, Expr):
         yield init
+
+
+def clone(node):
+    """A copy of an expression tree that shares its variables, functions
+    and types."""
+    node = node.final()
+    new = copy.copy(node)
+    for name in CHILDREN.get(type(node), ()):
+        setattr(new, name, clone(getattr(node, name)))
+    if isinstance(node, Call):
+        new.args = [clone(a) for a in node.args]
+        if node.via is not None:
+            new.via = clone(node.via)
+    return new
+
+
+def variables(node):
+    """The variables an expression names."""
+    node = node.final()
+    if isinstance(node, VarRef):
+        yield node.var
+    if isinstance(node, SizeOf) and node.operand is not None:
+        yield from variables(node.operand)
+    for c in children(node):
+        yield from variables(c)

@@ -2,8 +2,8 @@
 the ones made before them, and a main that calls them all and checks every
 global at the end. The program is run on the host and repaired until it is
 free of undefined behaviour; its checksum is then known."""
+import copy
 import random
-from fractions import Fraction
 
 from . import ctypes16 as T
 from . import nodes as N
@@ -18,11 +18,22 @@ MAX_REPAIRS = 400
 
 
 class Features:
-    """What a program may use. Turning a feature off steers around a
-    fault that is already known."""
+    """What programs may use (all by default); turning one off steers
+    around a fault that is already known:
+    floats            float and double (in about two programs of three)
+    wide_floats       doubles beyond float precision (large integers)
+    structs           structure types, members, arrays of structures
+    bitfields         signed and unsigned bit-fields in structures
+    signed_bitfields  signed ones among them
+    bitfield_unsigned_cast  (unsigned) casts of narrow unsigned bit-fields
+    pointers          pointer variables, parameters, walks over arrays
+    far_pointers      some pointer variables declared far
+    funcptrs          function pointer variables and calls through them
+    old_style         function definitions with parameter declarations
+    """
 
     NAMES = ["floats", "wide_floats", "structs", "bitfields", "signed_bitfields", "bitfield_unsigned_cast",
-             "pointers", "funcptrs", "old_style"]
+             "pointers", "far_pointers", "funcptrs", "old_style"]
 
     def __init__(self, off=()):
         for name in self.NAMES:
@@ -87,6 +98,9 @@ def scalar_type(rng, features):
 class Builder:
     def __init__(self, seed, attempt, features):
         self.rng = random.Random("%s:%d" % (seed, attempt))
+        features = copy.copy(features)
+        if features.floats and self.rng.random() < 0.35:
+            features.floats = False  # some programs are integer only
         self.program = Program(seed, features)
         self.features = features
         self.names = Names()
@@ -188,6 +202,7 @@ class Builder:
         else:
             init = N.AddrOf(N.VarRef(first))
         var = self.add_global("p", T.PointerType(t), init)
+        var.far = self.features.far_pointers and self.chance(0.3)
         var.targets = frozenset(v.oid for v in chosen)
         var.indexable = any(v.type.is_array for v in chosen)
         var.volatile = False
@@ -437,6 +452,7 @@ static FILE uart_out = FDEV_SETUP_STREAM(uart_putchar, NULL, _FDEV_SETUP_WRITE);
 int program(void);
 int main(void) { int r; UCSR0B = (1 << TXEN0); stdout = &uart_out; r = program(); printf("exit %d\n", r); cli(); sleep_cpu(); return 0; }
 #define main program
+#define far
 #else
 #include <stdio.h>
 #endif
