@@ -23,7 +23,7 @@ import toolchain  # noqa: E402
 from cgen import shrink  # noqa: E402
 from cgen.progen import Features, generate, settle, to_c  # noqa: E402
 from cgen.repair import small_const  # noqa: E402
-from run_randprog import SOURCE, first_message, passed  # noqa: E402
+from run_randprog import SOURCE, passed  # noqa: E402
 
 
 class Judge:
@@ -43,7 +43,8 @@ class Judge:
         o = toolchain.build_and_run(self.tools, d, SOURCE, self.config, passed)
         if o.failure is None:
             return None
-        return (o.failure, first_message(o.messages) if o.failure.startswith(("kcc", "kasm", "kil")) else "")
+        same_message = o.failure in ("kcc", "kasm", "kil", "kasm-warning", "kil-warning")
+        return (o.failure, toolchain.first_error(o.messages) if same_message else "")
 
     def __call__(self, program):
         if not settle(program, random.Random(self.runs)):

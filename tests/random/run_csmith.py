@@ -86,8 +86,10 @@ class Check:
             if o.failure is None:
                 continue
             got = checksum(o.output.split("\n"))
-            r.details[c.name] = "checksum %s, expected %s" % (got, expected) if o.failure == "wrong" else \
-                o.messages.strip().split("\n")[-1][:200] if o.messages else o.output.strip()[-200:]
+            if o.failure == "wrong":
+                r.details[c.name] = "checksum %s, expected %s" % (got, expected)
+            else:
+                r.details[c.name] = toolchain.first_error(o.messages) if o.messages else o.output.strip()[-200:]
             notes = "%s\n%s\n--- messages\n%s\n--- output (exit %s)\n%s" % (
                 o.failure, r.details[c.name], o.messages, o.exit_code, o.output)
             campaign.keep_files(keep, seed, cdir, ["p.asm"], c.name, notes)

@@ -87,7 +87,7 @@ class Check:
             if o.failure in ("wrong", "crash"):
                 r.details[c.name] = first_difference(tools, cdir, c, expected, source)
             else:
-                r.details[c.name] = first_message(o.messages)
+                r.details[c.name] = toolchain.first_error(o.messages)
             notes = "%s\n%s\n--- messages\n%s\n--- output (exit %s)\n%s" % (
                 o.failure, r.details[c.name], o.messages, o.exit_code, o.output)
             campaign.keep_files(keep, seed, cdir, ["r.asm"], c.name, notes)
@@ -98,14 +98,6 @@ class Check:
                 f.write(source)
             campaign.keep_files(keep, seed, workdir, [SOURCE, "r.trace"])
         return r
-
-
-def first_message(messages):
-    """The first error line of a failing step (its first line when none
-    says error)."""
-    lines = [line.strip() for line in messages.split("\n") if line.strip() and "Version" not in line]
-    errors = [line for line in lines if "エラー" in line]
-    return (errors or lines or [""])[0][:200]
 
 
 def main():

@@ -88,6 +88,14 @@ def unexpected_warning(out):
     return False
 
 
+def first_error(messages):
+    """The first error line of a failing step's messages (its first line
+    when none says error)."""
+    lines = [line.strip() for line in messages.split("\n") if line.strip() and "Version" not in line]
+    errors = [line for line in lines if "エラー" in line]
+    return (errors or lines or [""])[0][:200]
+
+
 def text(out):
     return out.decode("cp932", "replace")
 

@@ -279,6 +279,8 @@ class Emitter:
                     self.line(indent, "case %s:" % const_text(lab)[0])
             for st in stmts:
                 self.stmt(st, indent + 1)
+        if s.sections and not s.sections[-1][1]:
+            self.line(indent + 1, ";")  # a label needs a statement after it
         self.line(indent, "}")
 
     def st_Break(self, s, indent):

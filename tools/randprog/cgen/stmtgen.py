@@ -224,8 +224,7 @@ class StmtGen:
         arr = rng.choice(arrays)
         start = rng.randrange(arr.type.count)
         q = self.names.local(self.scope.func, T.PointerType(arr.type.elem), "q")
-        q.targets = frozenset([arr.oid])
-        q.far = self.features.far_pointers and self.chance(0.3)
+        q.targets = frozenset([arr.oid])  # never far: kcc takes a far pointer local for a far local
         q.init = N.Binary("+", N.Decay(N.VarRef(arr)), N.Const(T.INT, start)) if start else N.Decay(N.VarRef(arr))
         self.scope.vars.append(q)
         self.scope.readonly.add(q)
