@@ -8,6 +8,9 @@ function(kestrel_sjis_table target table ns name)
   set(src ${outdir}/${name}.cpp)
   set(hdr ${outdir}/${name}.h)
   get_filename_component(abs_table ${table} ABSOLUTE)
+  # Ninja creates the folders of a command's outputs; the Makefile generators
+  # do not, so the folder is made when the project is configured.
+  file(MAKE_DIRECTORY ${outdir})
   add_custom_command(
     OUTPUT ${src} ${hdr}
     COMMAND sjisgen ${abs_table} ${ns} ${name} ${src} ${hdr}

@@ -1,12 +1,9 @@
-/* The classic first program. */
+/* The classic first program: kcl examples/hello.c -o hello.exe */
+#include <stdio.h>
 #include "greeting.h"
-
-#define SQUARE(x) ((x) * (x))
-
-int puts(const char *s);
 
 int main(void)
 {
-    puts(GREETING);
-    return SQUARE(7) == 49 ? 0 : 1;
+    printf("%s\n", GREETING);
+    return 0;
 }

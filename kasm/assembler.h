@@ -7,6 +7,7 @@
 
 #include "kasm/lexer.h"
 #include "kasm/options.h"
+#include "kasm/symbol_list.h"
 #include "kasm/symbols.h"
 #include "kasm/value.h"
 #include "rtl/buffered_file.h"
@@ -108,6 +109,8 @@ struct Assembler {
   int lineSeverity = 0;
   bool firstPassError = false;
   bool aborted = false;
+  bool ioFailed = false;
+  bool listingWritten = false;  // a file operation failed: earlier outputs are kept
   std::string leadingWord;   // of the current statement, for messages
 
   // Input.
@@ -141,9 +144,9 @@ struct Assembler {
   int procSequence = 0;
 
   // Lists built in the first passes.
-  std::vector<Symbol*> publics;
-  std::vector<Symbol*> externals;  // in declaration order
-  std::vector<Symbol*> communals;
+  SymbolList publics;
+  SymbolList externals;  // in declaration order
+  SymbolList communals;
   std::vector<Symbol*> labels;     // definition order, for debug records
   std::vector<std::string> includeLibs;
   std::string title;

@@ -1,5 +1,7 @@
 #include "kasm/diagnostics.h"
 
+#include "platform/output_file.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +11,8 @@
 #include "kasm_messages.h"
 #include "kasm_texts.h"
 #include "platform/file.h"
+#include "platform/message_output.h"
+#include "platform/output_file.h"
 #include "rtl/console.h"
 
 namespace kasm {
@@ -93,7 +97,7 @@ void writeBoth(const std::string& s) {
       if (c == '\n') f += "\r\n";
       else f.push_back(c);
     }
-    A->errorFile->writeString(f);
+    A->errorFile->writeString(platform::toOutputCharset(f));
   }
 }
 
@@ -183,9 +187,16 @@ void finishRun() {
   rtl::consoleFlush();
   bool failed = A->errors > 0;
   if (A->object) {
-    if (failed || A->aborted) A->object->closeAndDelete();
+    // After a failed write the object of an earlier run stays; after errors
+    // in the source it is removed, so that it is not taken for this run's.
+    if (A->ioFailed) A->object->discard();
+    else if (failed || A->aborted) A->object->closeAndDelete();
     else A->object->close();
   }
+  // The listing is written when the passes are done; a run that stops
+  // before leaves no listing of an earlier run behind (unless a file
+  // operation failed: then the earlier one stays).
+  if (!A->listingName.empty() && !A->listingWritten && !A->ioFailed) platform::removeOutput(A->listingName);
   if (A->errorFile) {
     if (A->errors == 0 && A->warnings == 0) A->errorFile->closeAndDelete();
     else A->errorFile->close();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <new>
 
 #include "kasm/assembler.h"
@@ -9,6 +10,7 @@
 #include "kasm/diagnostics.h"
 #include "kasm/handlers.h"
 #include "kasm/high_level.h"
+#include "kasm/lexer.h"
 #include "kasm/listing.h"
 #include "kasm/objwriter.h"
 #include "kasm/simplified_segments.h"
@@ -17,6 +19,8 @@
 #include "platform/args.h"
 #include "platform/console.h"
 #include "platform/file.h"
+#include "platform/message_output.h"
+#include "platform/output_file.h"
 #include "platform/path.h"
 #include "rtl/abort.h"
 #include "rtl/console.h"
@@ -36,6 +40,7 @@ constexpr size_t kErrorFileBuffer = 4096;
 constexpr size_t kIntermediateBuffer = 65536;
 
 void onAbort(rtl::AbortKind kind, std::string_view text) {
+  A->ioFailed = kind != rtl::AbortKind::OutOfMemory;
   switch (kind) {
     case rtl::AbortKind::CannotOpen: report(1003, text); break;
     case rtl::AbortKind::TemporaryFile: report(1004); break;
@@ -58,10 +63,10 @@ void onAbort(rtl::AbortKind kind, std::string_view text) {
 
 [[noreturn]] void helpExit() {
   printBanner();
-  rtl::consoleWrite(uiText("usageLong1"));
+  rtl::requestedWrite(uiText("usageLong1"));
   rtl::consoleFlush();
   platform::waitForKey(platform::NoTerminal::ReadStdinByte);
-  rtl::consoleWrite(uiText("usageLong2"));
+  rtl::requestedWrite(uiText("usageLong2"));
   rtl::consoleFlush();
   std::exit(0);
 }
@@ -91,6 +96,15 @@ std::string outputName(const std::string& given, const char* ext) {
 bool sameAsSource(const std::string& name) {
   if (rtl::namesEqual(name, A->sourceName)) return true;
   return platform::sameFile(name, A->sourceName);
+}
+
+// Each output of the run is checked against the source and the outputs
+// named before it: two outputs of one file would destroy each other.
+void checkOutputName(const std::string& name, std::vector<std::string>& earlier) {
+  if (sameAsSource(name)) report(1005);
+  for (const std::string& e : earlier)
+    if (platform::sameOutput(name, e)) report(1038, name);
+  earlier.push_back(name);
 }
 
 void resetPass() {
@@ -219,9 +233,17 @@ int runAssembler(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (args.empty()) usageExit(false);
   std::vector<std::string> sources;
+  bool optionsEnded = false;
   for (const std::string& a : args) {
-    bool optionLike = !a.empty() && (a[0] == '/' || a[0] == '-');
-    if (optionLike && a[0] == '/' && !validOption(a.substr(1)) && platform::isSlashFileName(a)) optionLike = false;
+    if (!optionsEnded && a == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    if (!optionsEnded && a == "--help") {
+      A->opt.help = true;
+      continue;
+    }
+    bool optionLike = !optionsEnded && platform::isOptionArgument(a, !a.empty() && validOption(a.substr(1)));
     if (optionLike) {
       OptionResult r = applyOption(A->opt, a.substr(1));
       if (r != OptionResult::Ok) badOption(a, r);
@@ -230,37 +252,42 @@ int runAssembler(int argc, char** argv) {
     sources.push_back(a);
   }
   A->symbols.setCaseSensitive(A->opt.caseSensitive);
+  if (A->opt.utf8Source) setUtf8Source();
   printBanner();
   if (A->opt.help) helpExit();
   if (sources.size() != 1) usageExit(true);
   rtl::installBreakHandler();
-  // Source name: cut at ';', ".asm" when the name has no extension.
+  // Source name: cut at ';', ".asm" when the name has no extension and no
+  // file of that name exists.
   std::string src = sources[0].substr(0, sources[0].find(';'));
   std::string file(platform::fileNamePart(src));
   std::string base = file.substr(0, file.find('.'));
   if (base.size() > 260) report(1003, src);
-  if (!platform::hasExtension(src)) src += ".asm";
+  src = platform::nameWithDefaultExtension(src, ".asm");
   A->sourceName = src;
   A->baseName = base;
   rtl::poolAllocate(64);  // the first pool block: the tables start here
   size_t sourceBuffer = A->opt.saveMemory ? 8192 : 61440;
   auto source = rtl::BufferedFile::create(src, rtl::FileMode::Read, sourceBuffer);
   if (!source) report(1003, src);
-  if (A->opt.listing) {
-    A->listingName = outputName(A->opt.listingName, ".lst");
-    if (sameAsSource(A->listingName)) report(1005);
-    // The listing is written when the passes are done; a run that stops
-    // before leaves no listing of an earlier run behind.
-    platform::removeFile(A->listingName);
-  }
+  std::vector<std::string> outputs;
   A->objectName = outputName(A->opt.objectNameGiven ? A->opt.objectName : std::string(), ".obj");
-  if (sameAsSource(A->objectName)) report(1005);
-  A->object = rtl::BufferedFile::create(A->objectName, rtl::FileMode::Write, kObjectBuffer);
+  checkOutputName(A->objectName, outputs);
+  if (A->opt.listing) {
+    // Set once it is known to be an output of its own (finishRun may
+    // remove it).
+    std::string listing = outputName(A->opt.listingName, ".lst");
+    checkOutputName(listing, outputs);
+    A->listingName = listing;
+  }
   if (A->opt.errorFile) {
     A->errorName = outputName(A->opt.errorFileName, ".err");
-    if (sameAsSource(A->errorName)) report(1005);
+    checkOutputName(A->errorName, outputs);
+  }
+  A->object = rtl::BufferedFile::create(A->objectName, rtl::FileMode::Write, kObjectBuffer);
+  if (A->opt.errorFile) {
     A->errorFile = rtl::BufferedFile::create(A->errorName, rtl::FileMode::Write, kErrorFileBuffer);
-    A->errorFile->writeString(uiText("errorFileHead"));
+    A->errorFile->writeString(platform::toOutputCharset(uiText("errorFileHead")));
   }
   A->itr = rtl::BufferedFile::createTemporary(A->tempDir, "$$KASM.ITR.", kIntermediateBuffer);
   // The file buffers are the run's direct allocations.

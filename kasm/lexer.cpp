@@ -23,9 +23,15 @@ struct ClassTable {
     // 7Fh, 80h, A0h, FDh, FEh (already blank by default).
   }
 };
-const ClassTable kClasses;
+ClassTable kClasses;
 
 }  // namespace
+
+void setUtf8Source() {
+  // Every byte of 80h and above is part of a name or of the text around
+  // it; none takes the next byte with it.
+  for (int i = 0x80; i <= 0xFE; ++i) kClasses.c[i] = kNameChar;
+}
 
 CharClass charClass(unsigned char c) { return kClasses.c[c]; }
 
@@ -61,6 +67,7 @@ void Lexer::setLine(std::string_view line) {
   loopName.clear();
   tokenTooLong = false;
   unterminatedString.clear();
+  swallowingLead = -1;
 }
 
 void Lexer::skipBlanks() {
@@ -150,6 +157,7 @@ Token Lexer::scan() {
         break;
       }
       if (kClasses.c[d] == kLead && pos_ + 1 < n) {
+        if (static_cast<unsigned char>(line_[pos_ + 1]) == c) swallowingLead = d;
         pos_ += 2;
         continue;
       }
@@ -157,6 +165,7 @@ Token Lexer::scan() {
     }
     t.kind = TokKind::String;
     if (!closed && unterminatedString.empty()) unterminatedString = line_.substr(s, pos_ - s);
+    if (closed) swallowingLead = -1;
   } else if (c == ';') {
     pos_ = n;
     t.kind = TokKind::End;

@@ -19,6 +19,9 @@ struct Token {
 
 enum CharClass : uint8_t { kBlank, kSpecial, kDot, kDigit, kAmp, kNameChar, kLead };
 CharClass charClass(unsigned char c);
+// Reads the source as UTF-8 (/utf8): no byte is a Shift-JIS lead byte, so a
+// quote or a delimiter after bytes of 80h and above keeps its meaning.
+void setUtf8Source();
 
 // Whether c may stand in a name after its first character (letters and the
 // other name characters, digits, "&", double-byte lead bytes).
@@ -78,6 +81,9 @@ class Lexer {
   // Set when a string ran to the end of the line without its closing quote
   // (the string ends there): the string as read.
   std::string unterminatedString;
+  // The lead byte that took the quote of the unterminated string as its
+  // trail byte, or -1.
+  int swallowingLead = -1;
 
  private:
   Token scan();

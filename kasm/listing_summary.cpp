@@ -7,6 +7,7 @@
 #include "kasm/listing.h"
 #include "kasm/listing_internal.h"
 #include "kasm/macros.h"
+#include "platform/message_output.h"
 #include "rtl/buffered_file.h"
 #include "rtl/format.h"
 
@@ -134,10 +135,11 @@ void writeListing() {
   macrosSection(summary);
   summary += uiText("summaryEnd");
   auto f = rtl::BufferedFile::create(A->listingName, rtl::FileMode::Write, 16384);
-  f->writeString(head);
-  f->writeString(listingPass().body);
-  f->writeString(summary);
+  f->writeString(platform::toOutputCharset(head));
+  f->writeString(platform::toOutputCharset(listingPass().body));
+  f->writeString(platform::toOutputCharset(summary));
   f->close();
+  A->listingWritten = true;
 }
 
 }  // namespace kasm

@@ -48,9 +48,7 @@ void doEnd() {
   if (A->opt.publicAll && A->pass == 1) {
     for (Symbol& s : A->symbols.all())
       if (s.publicByZp) {
-        bool listed = false;
-        for (Symbol* p : A->publics) listed |= p == &s;
-        if (!listed) A->publics.push_back(&s);
+        A->publics.add(&s);
       }
   }
   if (A->opt.publicAll && listingWanted())

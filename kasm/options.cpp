@@ -154,6 +154,10 @@ OptionResult applyOption(Options& o, const std::string& text) {
       else return OptionResult::Bad;
       return OptionResult::Ok;
     case 'u':
+      if (t == "utf8") {
+        o.utf8Source = true;
+        return OptionResult::Ok;
+      }
       if (t != "u") return OptionResult::Bad;
       o.caseSensitive = true;
       return OptionResult::Ok;

@@ -51,6 +51,7 @@ struct Options {
   std::string debugSource;       // /z_src
   bool publicAll = false;        // /zp
   bool help = false;             // /?
+  bool utf8Source = false;       // /utf8: the source is UTF-8
 };
 
 // What applying one option did.

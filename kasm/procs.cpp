@@ -261,9 +261,7 @@ void doProc(std::string_view name) {
     s->langSet = true;
   }
   if (visibility == 1 && A->pass == 1) {
-    bool listed = false;
-    for (Symbol* p : A->publics) listed |= p == s;
-    if (!listed) A->publics.push_back(s);
+    A->publics.add(s);
     s->isPublic = true;
   }
   uint32_t ret = (A->wordSize32 ? 4 : 2) * (far ? 2 : 1);
@@ -396,7 +394,7 @@ void doProto(std::string_view name) {
     s->type = p.distance;
     s->lang = p.lang;
     s->langSet = p.lang != Language::None;
-    if (std::find(A->externals.begin(), A->externals.end(), s) == A->externals.end()) A->externals.push_back(s);
+    A->externals.add(s);
   }
 }
 

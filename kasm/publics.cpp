@@ -46,10 +46,6 @@ bool moreItems() {
   return false;
 }
 
-void addUnique(std::vector<Symbol*>& list, Symbol* s) {
-  if (std::find(list.begin(), list.end(), s) == list.end()) list.push_back(s);
-}
-
 // The symbol an EXTRN or COMM declares, made external in this pass; nullptr
 // (after the error) when the name is defined as something else.
 Symbol* declareExternal(const std::string& name, uint32_t type, bool langGiven, Language lang) {
@@ -94,10 +90,10 @@ void doPublic() {
     }
     if (!alias.empty()) s->alias = alias;
     if (A->pass == 1) {
-      if (s->isPublic && std::find(A->publics.begin(), A->publics.end(), s) != A->publics.end() && !s->publicByZp)
+      if (s->isPublic && A->publics.contains(s) && !s->publicByZp)
         report(23015, s->name);
       s->isPublic = true;
-      addUnique(A->publics, s);
+      A->publics.add(s);
       if (s->kind == SymKind::Text) {
         Value v = evaluateText(s->text);
         if (!v.isConst() || v.num < -32768 || (!A->any32 && v.num > 0xFFFF)) report(32129, s->name);
@@ -152,13 +148,13 @@ void doExtrn(int sub) {
       // EXTERNDEF of a name defined in this module acts as PUBLIC.
       if (s->kind == SymKind::Label && typeValue(s->type) != typeValue(type)) report(23008);
       s->isPublic = true;
-      if (A->pass >= 1) addUnique(A->publics, s);
+      if (A->pass >= 1) A->publics.add(s);
     } else if ((s = declareExternal(name, type, langGiven, lang))) {
       s->structType = structType;
       s->absExternal = abs;
       s->externDef = sub == 1;
       if (!alias.empty()) s->alias = alias;
-      addUnique(A->externals, s);
+      A->externals.add(s);
     }
     if (!moreItems()) break;
   }
@@ -210,7 +206,7 @@ void doComm() {
       s->commFar = far;
       s->commSize = elem;
       s->commCount = count;
-      addUnique(A->communals, s);
+      A->communals.add(s);
     }
     if (!moreItems()) break;
   }

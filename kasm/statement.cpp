@@ -493,7 +493,11 @@ void assembleLineStatements(std::string& line) {
   assembleStatement(0);
   if (!A->lex.loopName.empty()) report(1024, A->lex.loopName);
   if (A->lex.tokenTooLong) report(1009);
-  if (!A->lex.unterminatedString.empty()) report(32009, A->lex.unterminatedString);
+  if (!A->lex.unterminatedString.empty()) {
+    // Most likely UTF-8 text read as Shift-JIS: say which byte took the quote.
+    if (A->lex.swallowingLead >= 0) report(33039, hexArg(A->lex.swallowingLead));
+    report(32009, A->lex.unterminatedString);
+  }
 }
 
 void assembleLine(std::string& line) {
@@ -715,16 +719,14 @@ void defineLabelAt(Symbol* s, uint32_t type, bool generated) {
       // EXTERNDEF of a name defined here: it becomes a public label.
       s->externDef = false;
       s->isPublic = true;
-      bool listed = false;
-      for (Symbol* p : A->publics) listed |= p == s;
-      if (!listed) A->publics.push_back(s);
+      A->publics.add(s);
     } else if (!prototyped) {
       report(32003, s->name);
       return;
     }
     // A name declared by PROTO (or EXTERNDEF) and defined here is no
     // external of this module.
-    A->externals.erase(std::remove(A->externals.begin(), A->externals.end(), s), A->externals.end());
+    A->externals.remove(s);
   }
   if (earlier && (s->offset != loc || s->seg != seg)) {
     A->phaseError = true;

@@ -1,6 +1,10 @@
 #include "kil/debug_info.h"
 
+#include <string>
+
+#include "kil/diagnostics.h"
 #include "kil/link.h"
+#include "platform/output_file.h"
 
 namespace kil {
 
@@ -18,6 +22,9 @@ void counted(std::string_view s) {
 
 void createDebugFile() {
   LinkState& st = state();
+  for (const std::string& other : {st.outputName, st.mapName}) {
+    if (!other.empty() && platform::sameOutput(st.debugName, other)) fatal(1031, st.debugName);
+  }
   st.debug = std::make_unique<OutputFile>(st.debugName);
   const uint8_t header[4] = {0x4B, 0x44, 0x00, static_cast<uint8_t>(st.debugInterrupt)};
   dbg().write(header, 4);

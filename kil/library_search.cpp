@@ -4,6 +4,7 @@
 #include "kil/object_reader.h"
 #include "kil/pass_one.h"
 #include "kil/symbols.h"
+#include "platform/file.h"
 #include "platform/path.h"
 #include "rtl/file_search.h"
 
@@ -69,8 +70,11 @@ int walkLibrary(rtl::BufferedFile& file, const std::string& path) {
     if (file.read(len, 4) != 4) break;
     int32_t n = static_cast<int32_t>(static_cast<uint32_t>(len[0]) | static_cast<uint32_t>(len[1]) << 8 |
                                      static_cast<uint32_t>(len[2]) << 16 | static_cast<uint32_t>(len[3]) << 24);
-    if (n <= 0) break;
+    if (n == 0) break;
     uint64_t namePos = file.tell();
+    // A length of 80000000h or more, or one past the end of the file, is a
+    // damaged library, never its end.
+    if (n < 0 || namePos + static_cast<uint64_t>(n) > file.dataEnd()) fatal(1032, path);
     std::string member;
     for (;;) {
       int c = file.get();
@@ -129,6 +133,20 @@ int scanDirectory(const std::string& dir) {
   return linked;
 }
 
+// After a search that left names unresolved: the library path entries and
+// the default libraries that were not found, which explains those names.
+void reportMissingLibraries() {
+  LinkState& st = state();
+  for (const std::string& p : st.settings.libraryPath) {
+    if (!platform::fileExists(p) && !platform::isDirectory(p)) report(3018, p);
+  }
+  for (size_t i = 1; i < st.defaultLibraries.size(); ++i) {
+    bool found = false;
+    for (const std::string& p : st.settings.libraryPath) found = found || platform::fileExists(p + st.defaultLibraries[i]);
+    if (!found) report(3018, st.defaultLibraries[i]);
+  }
+}
+
 }  // namespace
 
 void searchLibraries() {
@@ -146,6 +164,7 @@ void searchLibraries() {
       }
     }
   } while (total > 0);
+  reportMissingLibraries();
 }
 
 }  // namespace kil

@@ -9,6 +9,7 @@
 #include "kil/pass_one.h"
 #include "kil/pass_two.h"
 #include "platform/file.h"
+#include "platform/output_file.h"
 #include "platform/path.h"
 #include "rtl/console.h"
 #include "rtl/memory.h"
@@ -37,6 +38,7 @@ void deriveFileNames() {
   st.mapName = s.mapNameGiven ? s.mapName : st.stem + ".map";
   if (!s.mapRequested) st.mapName.clear();
   st.debugName = st.stem + ".dbg";
+  if (!st.mapName.empty() && platform::sameOutput(st.outputName, st.mapName)) fatal(1031, st.mapName);
 }
 
 // Keeps the temporary image under its documented name. The copy is made
@@ -111,8 +113,9 @@ void link(const std::vector<std::string>& args) {
   LinkState& st = state();
   Settings& s = st.settings;
   readLibraryEnvironment(s);
+  // Help that was asked for ends the run with status 0.
   if (processArguments(args, s) == ArgumentsResult::SecondHelp) {
-    setExitCode(2);
+    setExitCode(0);
     return;
   }
   setExitOptions(s.warningsExit1, s.keepUnresolved);

@@ -65,6 +65,7 @@ std::string nameField(std::string_view name) {
 void createMap() {
   LinkState& st = state();
   st.map = std::make_unique<OutputFile>(st.mapName);
+  st.map->convertCharset();
   put(std::string(text("banner")) + "     map file of " + st.outputName + "\r\n");
 }
 

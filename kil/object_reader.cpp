@@ -8,6 +8,25 @@
 
 namespace kil {
 
+namespace {
+
+// The record kinds the linker reads, or may pass over without changing the
+// program: headers, comments, type and line information. Any other kind
+// (local names, back patches, COMDAT, library records) would be lost
+// silently, so the module is refused.
+bool knownRecord(uint8_t type) {
+  switch (type) {
+    case 0x80: case 0x82: case 0x88: case 0x8A: case 0x8B: case 0x8C: case 0x8E: case 0x90: case 0x91:
+    case 0x94: case 0x95: case 0x96: case 0x98: case 0x99: case 0x9A: case 0x9C: case 0x9D:
+    case 0xA0: case 0xA1: case 0xA2: case 0xA3: case 0xB0:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 int ObjectReader::peekByte() {
   if (file_) return file_->peek();
   return memoryPos_ < memory_.size() ? static_cast<uint8_t>(memory_[memoryPos_]) : -1;
@@ -39,8 +58,21 @@ void ObjectReader::next() {
   size_t bodyLength = length_ ? length_ - 1 : 0;
   body_.resize(bodyLength);
   if (readBytes(body_.data(), bodyLength) != bodyLength) fatal(1009);
-  if (length_ && getByte() < 0) fatal(1009);  // the checksum, never verified
   pos_ = 0;
+  if (length_ == 0) return;
+  int checksum = getByte();
+  if (checksum < 0) fatal(1009);
+  if (!knownRecord(type_)) {
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "RECORD %02Xh", type_);
+    rejectModule(tag, start_);
+  }
+  // A checksum byte of 0 means that the writer did not compute one.
+  if (checksum != 0) {
+    unsigned sum = type_ + len[0] + len[1] + static_cast<unsigned>(checksum);
+    for (uint8_t b : body_) sum += b;
+    if (sum % 256 != 0) rejectModule("CHECKSUM", start_);
+  }
 }
 
 void ObjectReader::expectHeader() {

@@ -5,7 +5,9 @@
 // field readers take the body apart. Every read is checked: a file that ends
 // inside a record is fatal 1009, a field that runs past the end of its record
 // rejects the module with the tag "LENGTH", and an index outside its range
-// prints the index line and rejects the module with the tag "INDEX".
+// prints the index line and rejects the module with the tag "INDEX". A record
+// of a kind the linker does not know ("RECORD xxh") or with a wrong checksum
+// ("CHECKSUM") rejects the module with the record's position.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -45,6 +47,8 @@ class ObjectReader {
   const uint8_t* data() const { return body_.data() + pos_; }
   void skip(size_t n);
 
+  // The position in the file of the record read last (for messages).
+  uint64_t recordStart() const { return start_; }
   // The position in the file of the next body byte (for messages).
   uint64_t position() const { return start_ + 3 + pos_; }
 

@@ -81,7 +81,7 @@ bool parsePlacement(std::string_view t, PlacementEntry* e) {
   return true;
 }
 
-void printSecondHelp() { print(text("help2")); }
+void printSecondHelp() { rtl::requestedWrite(text("help2")); }
 
 class ArgumentWalk {
  public:
@@ -96,8 +96,14 @@ class ArgumentWalk {
  private:
   ArgumentsResult argument(const std::string& a, int depth) {
     if (depth > kMaxResponseDepth) fatal(1017);
-    if (!a.empty() && a[0] == '@') return responseFile(a.substr(1), depth);
-    if (!a.empty() && (a[0] == '-' || a[0] == '/')) {
+    if (!optionsEnded_ && a == "--") {
+      optionsEnded_ = true;
+      return ArgumentsResult::Link;
+    }
+    if (!optionsEnded_ && a == "--help") return argument("/?", depth);
+    if (!optionsEnded_ && !a.empty() && a[0] == '@') return responseFile(a.substr(1), depth);
+    // A '/' argument with a second '/' is a path, not an option.
+    if (!optionsEnded_ && !a.empty() && (a[0] == '-' || (a[0] == '/' && !platform::isLinuxPath(a)))) {
       switch (option(a)) {
         case OptionResult::Done: return ArgumentsResult::Link;
         case OptionResult::Help: return ArgumentsResult::SecondHelp;
@@ -127,7 +133,7 @@ class ArgumentWalk {
 
   void objectFile(std::string name) {
     if (!name.empty() && name.back() == ';') name.pop_back();
-    if (!platform::hasExtension(name)) name += ".obj";
+    name = platform::nameWithDefaultExtension(name, ".obj");
     s_.objects.push_back(name);
   }
 
@@ -177,7 +183,7 @@ class ArgumentWalk {
           report(3006);
           return OptionResult::Done;
         }
-        s_.outputName = platform::defaultExtension(rest, ".exe");
+        s_.outputName = platform::nameWithDefaultExtension(rest, ".exe");
         s_.outputGiven = true;
         return OptionResult::Done;
       case 'l':
@@ -233,6 +239,7 @@ class ArgumentWalk {
   }
 
   Settings& s_;
+  bool optionsEnded_ = false;
 };
 
 }  // namespace

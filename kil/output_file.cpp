@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "kil/diagnostics.h"
-#include "platform/file.h"
+#include "platform/message_output.h"
+#include "platform/output_file.h"
 
 namespace kil {
 
@@ -28,18 +29,19 @@ void OutputFile::writeDword(uint32_t d) {
 }
 
 void OutputFile::commit() {
-  platform::removeFile(name_);
-  platform::File f = platform::File::open(name_, platform::OpenMode::Create);
-  if (!f.isOpen()) fatal(1005, name_);
+  platform::OutputFile out = platform::OutputFile::open(name_);
+  if (!out.isOpen()) fatal(1005, name_);
+  std::string converted;
+  if (convert_ && platform::utf8Output()) converted = platform::sjisToUtf8(bytes_);
+  const std::string& bytes = convert_ && platform::utf8Output() ? converted : bytes_;
+  bool ok = out.file().writeAll(bytes.data(), bytes.size());
+  if (!ok || !out.commit()) fatal(1008);
   created_ = true;
-  bool ok = f.writeAll(bytes_.data(), bytes_.size());
-  ok = f.close() && ok;
-  if (!ok) fatal(1008);
 }
 
 void OutputFile::discard() {
   bytes_.clear();
-  if (created_) platform::removeFile(name_);
+  if (created_) platform::removeOutput(name_);
   created_ = false;
 }
 

@@ -5,8 +5,8 @@
 // Its bytes are kept in memory while the link runs and go to disk only when
 // the link has succeeded (commit). A failed link therefore leaves every file
 // of these names as it was before the run, and a half-written output never
-// appears. Any existing file of the name is deleted before the new one is
-// created, as for every file the linker writes.
+// appears: the file is written as a platform::OutputFile (a temporary
+// renamed over the target; devices and pipes in place).
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -24,13 +24,18 @@ class OutputFile {
   void writeWord(uint16_t w);
   void writeDword(uint32_t d);
   void writeString(std::string_view s) { write(s.data(), s.size()); }
+  // A text file for people (the map): its Shift-JIS text is written in the
+  // output character set (platform/message_output.h).
+  void convertCharset() { convert_ = true; }
   // Later writes go to position; a gap below it reads as zero bytes.
   void seek(uint64_t position) { position_ = position; }
 
-  // Writes the file to disk: fatal 1005 when it cannot be created, 1008 when
-  // the bytes cannot all be written (the partial file is removed).
+  // Writes the file to disk: fatal 1005 when it cannot be created (or is a
+  // read-only file), 1008 when the bytes cannot all be written (the file of
+  // that name is then as it was).
   void commit();
-  // Drops the bytes; removes the file only if commit() created it.
+  // Drops the bytes; removes the file only if commit() wrote it (and only a
+  // regular file).
   void discard();
 
  private:
@@ -38,6 +43,7 @@ class OutputFile {
   std::string bytes_;
   uint64_t position_ = 0;
   bool created_ = false;
+  bool convert_ = false;
 };
 
 }  // namespace kil

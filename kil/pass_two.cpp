@@ -446,7 +446,9 @@ FrameAndTarget PassTwo::frameAndTarget(ObjectReader& r, uint64_t at, bool forSta
 }
 
 void PassTwo::fixups(ObjectReader& r) {
-  if (!haveData_ || skipped_) {
+  // Fixups before any data record have nothing to apply to.
+  if (!haveData_ && !skipped_) rejectModule("FIXUPP", r.recordStart());
+  if (skipped_) {
     r.rest();
     return;
   }

@@ -1,7 +1,5 @@
 #include "klib/librarian.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <map>
 
@@ -13,6 +11,9 @@
 #include "klibTexts.h"
 #include "platform/args.h"
 #include "platform/file.h"
+#include "platform/file_lock.h"
+#include "platform/message_output.h"
+#include "platform/output_file.h"
 #include "platform/path.h"
 #include "rtl/names.h"
 
@@ -35,14 +36,18 @@ class Librarian {
     try {
       for (const std::string& a : args) argument(a, 0);
       if (!noLogo_) print(std::string(textOf("banner")) + "\n\n");
+      // Help that was asked for is status 0; a command line without a
+      // library is an error that shows the help.
       if (help_ || library_.empty()) {
-        print(textOf("help"));
-        return errorsExit0_ ? 0 : 2;
+        if (help_) printRequested(textOf("help"));
+        else print(textOf("help"));
+        return help_ || errorsExit0_ ? 0 : 2;
       }
       execute();
     } catch (Stop&) {
     }
     std::fflush(stdout);
+    std::fflush(stderr);
     return errorsExit0_ ? 0 : exitCode_;
   }
 
@@ -53,7 +58,10 @@ class Librarian {
     std::string operand;
   };
 
-  void print(std::string_view s) { std::fwrite(s.data(), 1, s.size(), stdout); }
+  // Messages go to the message stream; what the user asked for (the help,
+  // the listing) to standard output.
+  void print(std::string_view s) { platform::writeMessage(s); }
+  void printRequested(std::string_view s) { platform::writeText(stdout, s); }
 
   void report(int number, std::string_view arg = {}) {
     std::string_view pattern;
@@ -70,18 +78,22 @@ class Librarian {
 
   void argument(const std::string& a, int depth) {
     if (depth > 10) report(1017);
-    if (!a.empty() && a[0] == '@') {
+    if (!optionsEnded_ && a == "--") {
+      optionsEnded_ = true;
+      return;
+    }
+    if (!optionsEnded_ && !a.empty() && a[0] == '@') {
       auto data = platform::readWholeFile(a.substr(1));
       if (!data) report(1005, a.substr(1));
       for (const std::string& t : kil::responseTokens(*data)) argument(t, depth + 1);
       return;
     }
-    bool option = !a.empty() && (a[0] == '-' || (a[0] == '/' && !platform::isSlashFileName(a)));
+    bool option = !optionsEnded_ && platform::isOptionArgument(a, false);
     if (option) return this->option(a);
     if (library_.empty()) {
-      library_ = platform::defaultExtension(a, ".klb");
+      library_ = platform::nameWithDefaultExtension(a, ".klb");
     } else {
-      steps_.push_back({Action::Add, platform::defaultExtension(a, ".obj")});
+      steps_.push_back({Action::Add, platform::nameWithDefaultExtension(a, ".obj")});
     }
   }
 
@@ -93,8 +105,8 @@ class Librarian {
     else if (lower == "c") create_ = true;
     else if (lower == "nologo") noLogo_ = true;
     else if (lower == "re0") errorsExit0_ = true;
-    else if (lower == "?") help_ = true;
-    else if (body.size() > 1 && lower[0] == 'r') steps_.push_back({Action::Replace, platform::defaultExtension(body.substr(1), ".obj")});
+    else if (lower == "?" || lower == "-help") help_ = true;
+    else if (body.size() > 1 && lower[0] == 'r') steps_.push_back({Action::Replace, platform::nameWithDefaultExtension(body.substr(1), ".obj")});
     else if (body.size() > 1 && lower[0] == 'd') steps_.push_back({Action::Delete, body.substr(1)});
     else if (body.size() > 1 && lower[0] == 'x') steps_.push_back({Action::Extract, body.substr(1)});
     else report(1002, a);
@@ -130,27 +142,21 @@ class Librarian {
     return !name.empty() && platform::fileNamePart(name) == name && name != "." && name != "..";
   }
 
-  // Writes bytes to path through a unique temporary name and a rename. The
-  // file gets the permissions a newly created file has (the unique name is
-  // created private).
+  // Writes bytes to path through a temporary and a rename (an existing
+  // file keeps its permissions; a read-only one is refused).
   void writeFileSafely(const std::string& path, const std::string& bytes) {
-    std::string dir(std::string_view(path).substr(0, platform::directoryPartLength(path)));
-    std::string unique;
-    platform::File f = platform::File::createUnique(dir, ".klib", &unique);
-    if (!f.isOpen()) report(1005, path);
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    bool ok = ::fchmod(f.descriptor(), 0666 & ~mask) == 0;
-    ok = f.writeAll(bytes.data(), bytes.size()) && ok;
-    ok = f.close() && ok;
-    if (!ok || !platform::renameFile(unique, path)) {
-      platform::removeFile(unique);
-      report(1008);
-    }
+    platform::OutputFile out = platform::OutputFile::open(path);
+    if (!out.isOpen()) report(1005, path);
+    if (!out.file().writeAll(bytes.data(), bytes.size()) || !out.commit()) report(1008);
   }
 
   void execute() {
+    // Parallel updates of one library take turns: each reads what the one
+    // before it wrote.
+    platform::UpdateLock lock(library_);
     bool exists = platform::fileExists(library_);
+    // Listing a library that is not there is an error, not a new library.
+    if (!exists && !create_ && steps_.empty() && list_) report(1005, library_);
     bool changed = create_ || !exists;
     if (exists && !create_) {
       auto data = platform::readWholeFile(library_);
@@ -210,8 +216,8 @@ class Librarian {
     }
     if (list_) {
       for (const Member& m : members_) {
-        print(m.name + "\n");
-        for (const std::string& p : analyzeModule(m.module).publics) print("    " + p + "\n");
+        printRequested(m.name + "\n");
+        for (const std::string& p : analyzeModule(m.module).publics) printRequested("    " + p + "\n");
       }
     }
   }
@@ -219,6 +225,7 @@ class Librarian {
   std::string library_;
   std::vector<Step> steps_;
   std::vector<Member> members_;
+  bool optionsEnded_ = false;
   bool list_ = false, create_ = false, noLogo_ = false, errorsExit0_ = false, help_ = false;
   int exitCode_ = 0;
 };

@@ -14,7 +14,8 @@ struct Member {
   std::string module;  // the records, THEADR to MODEND
 };
 
-// nullopt when the bytes are not a library.
+// nullopt when the bytes are not a library: a member that runs past the
+// end, a length of 80000000h or more, or no end mark.
 std::optional<std::vector<Member>> parseLibrary(std::string_view bytes);
 std::string serializeLibrary(const std::vector<Member>& members);
 

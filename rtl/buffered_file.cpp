@@ -13,9 +13,11 @@ namespace {
 
 // Names of temporary files that exist on disk; removed at process exit if
 // their owner did not close them (an abort or an early exit).
+// Never destroyed: the exit handler that reads it may run after the static
+// destructors.
 std::set<std::string>& liveTemporaries() {
-  static std::set<std::string> names;
-  return names;
+  static auto* names = new std::set<std::string>;
+  return *names;
 }
 
 void removeLiveTemporaries() {
@@ -84,11 +86,11 @@ void BufferedFile::openOnDisk() {
     name_ = created;
     registerTemporary(name_);
   } else {
-    platform::removeFile(name_);
-    file_ = platform::File::open(name_, platform::OpenMode::CreateRW);
-    if (!file_.isOpen()) raiseAbort(AbortKind::CannotOpen, name_);
+    output_ = platform::OutputFile::open(name_);
+    if (!output_.isOpen()) raiseAbort(AbortKind::CannotOpen, name_);
   }
   onDisk_ = true;
+  filePos_ = 0;
 }
 
 void BufferedFile::ensureCreated() {
@@ -100,8 +102,11 @@ void BufferedFile::writeBack(Page& p) {
   p.dirty = false;
   if (p.valid == 0) return;
   openOnDisk();
-  if (!file_.seek(static_cast<int64_t>(p.offset))) raiseAbort(AbortKind::SeekFailed, name_);
-  if (!file_.writeAll(p.data, p.valid)) raiseAbort(AbortKind::WriteFailed, name_);
+  // Seeking only when needed lets a pipe take output written in order.
+  if (filePos_ != p.offset && !handle().seek(static_cast<int64_t>(p.offset))) raiseAbort(AbortKind::SeekFailed, name_);
+  filePos_ = p.offset;
+  if (!handle().writeAll(p.data, p.valid)) raiseAbort(AbortKind::WriteFailed, name_);
+  filePos_ += p.valid;
   fileSize_ = std::max<uint64_t>(fileSize_, p.offset + p.valid);
 }
 
@@ -131,9 +136,11 @@ void BufferedFile::switchTo(uint64_t position) {
     page->dirty = false;
     page->used = true;
     if (onDisk_ && base < fileSize_) {
-      if (!file_.seek(static_cast<int64_t>(base))) raiseAbort(AbortKind::SeekFailed, name_);
-      long long got = file_.read(page->data, pageSize_);
+      if (filePos_ != base && !handle().seek(static_cast<int64_t>(base))) raiseAbort(AbortKind::SeekFailed, name_);
+      filePos_ = base;
+      long long got = handle().read(page->data, pageSize_);
       if (got < 0) raiseAbort(AbortKind::ReadFailed, name_);
+      filePos_ += static_cast<uint64_t>(got);
       page->valid = static_cast<size_t>(got);
     }
     // A gap below data written further on reads as zero bytes.
@@ -271,16 +278,25 @@ void BufferedFile::close() {
   if (writable())
     for (Page& p : pages_)
       if (p.used) writeBack(p);
-  if (file_.isOpen() && !file_.close() && writable()) raiseAbort(AbortKind::WriteFailed, name_);
+  if (mode_ == FileMode::Write) {
+    if (!output_.commit()) raiseAbort(AbortKind::WriteFailed, name_);
+    return;
+  }
+  file_.close();
 }
 
 void BufferedFile::closeAndDelete() {
   if (closed_) return;
-  closed_ = true;
-  file_.close();
+  discard();
   // A write file is deleted also when this run never created it, so that no
   // older file of that name survives as if it were the output.
-  if (mode_ == FileMode::Write) platform::removeFile(name_);
+  if (mode_ == FileMode::Write) platform::removeOutput(name_);
+}
+
+void BufferedFile::discard() {
+  closed_ = true;
+  file_.close();
+  output_.discard();
   if (onDisk_ && mode_ == FileMode::Temporary) {
     platform::removeFile(name_);
     unregisterTemporary(name_);

@@ -12,8 +12,10 @@
 //              fails (the caller reports the name).
 //   Write      nothing is created until the first page has to be written
 //              back or the file is closed with data in it; a write file that
-//              is never written to never appears on disk. Creating it deletes
-//              any existing file of that name first.
+//              is never written to never appears on disk. The data goes to a
+//              temporary beside the target that close() renames over it
+//              (platform::OutputFile: devices and pipes are written in
+//              place, links followed, read-only files refused).
 //   Temporary  read and write, created with a unique name (mkostemp) in the
 //              given directory on first need, so that parallel runs never
 //              share one; deleted when closed. Every temporary file still on
@@ -34,6 +36,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/output_file.h"
 
 namespace rtl {
 
@@ -124,8 +127,11 @@ class BufferedFile {
   void close();
   // Closes without writing back and deletes the file (an output after
   // errors); a write file of that name is removed even when this object
-  // never created it.
+  // never created it (only a regular file: never a device or a pipe).
   void closeAndDelete();
+  // Closes without writing back; a write file of that name keeps what it
+  // held before this run (an output after a failed write).
+  void discard();
   bool isClosed() const { return closed_; }
 
   // Ensures a writable file exists on disk, writing back nothing yet.
@@ -149,11 +155,14 @@ class BufferedFile {
   void writeBack(Page& p);
   void openOnDisk();
   bool writable() const { return mode_ != FileMode::Read; }
+  platform::File& handle() { return mode_ == FileMode::Write ? output_.file() : file_; }
 
   std::string name_;
   std::string tempDir_;
   FileMode mode_;
-  platform::File file_;
+  platform::File file_;          // Read and Temporary modes
+  platform::OutputFile output_;  // Write mode
+  uint64_t filePos_ = 0;         // the descriptor's position
   bool onDisk_ = false;
   bool closed_ = false;
   size_t pageSize_;

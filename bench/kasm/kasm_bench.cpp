@@ -74,6 +74,27 @@ Sources generate(long lines) {
   return s;
 }
 
+// A module of many PUBLIC and EXTRN names (the declarations alone were
+// once quadratic): publics defined as labels that take no bytes, externals
+// declared only.
+Sources manyNames(int count) {
+  Sources s;
+  s.kasm = "\t.8086\ncode segment word public 'CODE'\nassume cs:code\n";
+  s.nasm = "cpu 8086\nsegment code public class=CODE\n";
+  for (int i = 0; i < count; ++i) {
+    std::string n = std::to_string(i);
+    s.kasm += "public p" + n + "\nextrn e" + n + ":near\n";
+    s.nasm += "global p" + n + "\nextern e" + n + "\n";
+  }
+  for (int i = 0; i < count; ++i) {
+    std::string line = "p" + std::to_string(i) + ":\n";
+    s.kasm += line;
+    s.nasm += line;
+  }
+  s.kasm += "code ends\nend\n";
+  return s;
+}
+
 struct Timing {
   double seconds = 0;
   long maxRssKb = 0;
@@ -131,6 +152,13 @@ int main(int argc, char** argv) {
   std::printf("kasm: %.3f s, exit %d, peak memory %.1f MB\n", k.seconds, k.status, k.maxRssKb / 1024.0);
   std::printf("nasm: %.3f s, exit %d, peak memory %.1f MB\n", n.seconds, n.status, n.maxRssKb / 1024.0);
   if (k.seconds > 0) std::printf("ratio nasm/kasm: %.2f (goal: at least 3)\n", n.seconds / k.seconds);
+  Sources names = manyNames(100000);
+  std::ofstream(dir + "/names.asm") << names.kasm;
+  std::ofstream(dir + "/names_nasm.asm") << names.nasm;
+  Timing kn = timeRun({kasm, "names.asm", "/s"}, dir);
+  Timing nn = timeRun({"nasm", "-f", "obj", "-o", "names_nasm.obj", "names_nasm.asm"}, dir);
+  std::printf("100000 publics and externals: kasm %.3f s (exit %d), nasm %.3f s (exit %d)\n", kn.seconds, kn.status,
+              nn.seconds, nn.status);
   if (std::getenv("KEEP")) { std::printf("kept %s\n", dir.c_str()); return 0; }
   std::string cleanup = "rm -rf '" + dir + "'";
   if (std::system(cleanup.c_str()) != 0) return 2;

@@ -1,6 +1,7 @@
 // Assembly names of symbols, the segment table, and the layout of frames and
 // static data.
 #include <cctype>
+#include <cstdio>
 
 #include "kcc/codegen/asm_writer_internal.h"
 #include "kcc/icode/body_walk.h"
@@ -58,6 +59,32 @@ bool AsmWriter::plainName(const Symbol* symbol) const {
   return t->isFunction() && (t->qualifiers() & qual::Syscall) != 0;
 }
 
+namespace {
+
+// The assembler takes names of at most 252 bytes. A longer name keeps its
+// first bytes and gets a hash of the whole name, so that two long names stay
+// apart and every module shortens one name alike.
+constexpr size_t kLongestName = 252;
+
+std::string shortened(const std::string& name) {
+  uint32_t hash = 2166136261u;
+  for (unsigned char c : name) hash = (hash ^ c) * 16777619u;
+  size_t keep = kLongestName - 9;
+  // Never between the two bytes of a Shift-JIS character.
+  size_t at = 0;
+  while (at < keep) {
+    auto c = static_cast<unsigned char>(name[at]);
+    bool lead = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+    if (lead && at + 1 >= keep) break;
+    at += lead ? 2 : 1;
+  }
+  char suffix[16];
+  std::snprintf(suffix, sizeof suffix, "?%08x", hash);
+  return name.substr(0, at) + suffix;
+}
+
+}  // namespace
+
 void AsmWriter::nameSymbol(Symbol* symbol) {
   if (!symbol || names_.count(symbol)) return;
   const CompilerOptions& o = options();
@@ -71,6 +98,10 @@ void AsmWriter::nameSymbol(Symbol* symbol) {
     int& count = nameCounts_[symbol->name];
     if (++count > 1) name += std::to_string(count);
   }
+  if (name.size() > kLongestName) {
+    report(6010, 8304, symbol->name.substr(0, 32) + "...");
+    name = shortened(name);
+  }
   symbol->flags |= symflag::AsmNameAssigned;
   names_.emplace(symbol, std::move(name));
 }
@@ -78,6 +109,7 @@ void AsmWriter::nameSymbol(Symbol* symbol) {
 void AsmWriter::nameOperands(const Operand* o) {
   if (!o) return;
   if (Symbol* s = o->symbol()) nameSymbol(s);
+  if (o->isReg() && static_cast<const RegOperand*>(o)->base) nameSymbol(static_cast<const RegOperand*>(o)->base);
   if (o->isList())
     for (const OperandPtr& item : static_cast<const ListOperand*>(o)->items) nameOperands(item.get());
 }

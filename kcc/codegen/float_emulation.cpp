@@ -57,11 +57,11 @@ const char* operationRoutine(uint16_t id) {
 
 void emulateFloat(IcodeFunc& function, OptimizerContext&) {
   forEachList(function.items, [](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      Icode& r = *list[i];
-      if (!r.isExpr() || !r.isFloat()) continue;
+    rewriteList(list, [](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
+      Icode& r = *current;
+      if (!r.isExpr() || !r.isFloat()) return true;
       uint16_t id = r.opcode(true);
-      if (id == op::Push || id == op::Return || isBitCopy(r)) continue;
+      if (id == op::Push || id == op::Return || isBitCopy(r)) return true;
       Emulation e(r.line);
       if (r.isIf()) {
         auto& c = static_cast<IcodeIf&>(r);
@@ -89,8 +89,9 @@ void emulateFloat(IcodeFunc& function, OptimizerContext&) {
       } else {
         report(1000, 8201);
       }
-      replaceRecord(list, i, e.take());
-    }
+      appendRecords(kept, e.take());
+      return false;
+    });
   });
 }
 

@@ -294,6 +294,13 @@ void AsmWriter::machine(const MachInstr& m) {
         return;
       }
       if (s1 < s2) {
+        // SI and DI have no byte halves: their low byte goes to a register
+        // as the whole word.
+        bool noByteHalf = s1 == 1 && b->isRegisterDirect() && (classOf(b) == regclass::Si || classOf(b) == regclass::Di);
+        if (noByteHalf && a->isRegisterDirect() && classOf(a) != regclass::Si && classOf(a) != regclass::Di) {
+          instructionLine(mn, text(a, 2, m.adjust1), text(b, 2, m.adjust2), m);
+          return;
+        }
         if (s1 <= 2) instructionLine(mn, text(a, s1, m.adjust1), text(b, s1, m.adjust2), m);
         else pair(mn, mn, false);
         return;

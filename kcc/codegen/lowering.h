@@ -41,9 +41,9 @@ OperandPtr constantObject(const Operand* constant, OptimizerContext& context);
 // A move between two values that the coprocessor does not need: the same
 // floating type on both sides of at most 4 bytes is copied as bits.
 bool isBitCopy(const Icode& r);
-// Replaces the record list[i] by the sequence; i is left on the last record
-// of the sequence, so that the walk goes on after it.
-void replaceRecord(IcodeList& list, size_t& i, IcodeList sequence);
+// In a rewriteList step: the records `before`, the record and the records
+// `after`, appended to the kept records.
+void insertAround(IcodeList& kept, IcodePtr& record, IcodeList& before, IcodeList& after);
 // The jumps after a floating compare (see target::floatTest), appended.
 void floatJump(IcodeList& out, const target::FloatTest& test, IcodeLabel* to, int32_t line);
 

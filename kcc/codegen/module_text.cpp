@@ -246,8 +246,12 @@ void AsmWriter::bytesDirective(const BytesOperand& b, const std::string& label, 
   bool inQuotes = false;
   for (size_t i = 0; i < bytes.size(); ++i) {
     auto c = static_cast<unsigned char>(bytes[i]);
-    bool lead = (charClass(c) & kClassLead) && i + 1 < bytes.size();
-    if (lead || isPrintableByte(c)) {
+    // A Shift-JIS character goes inside the quotes as a pair; a lead byte
+    // without its trail byte is written as a number, since inside quotes the
+    // assembler would take the byte after it (a quote, a line end) with it.
+    bool isLead = (charClass(c) & kClassLead) != 0;
+    bool lead = isLead && i + 1 < bytes.size() && isTrailByte(static_cast<unsigned char>(bytes[i + 1]));
+    if (lead || (!isLead && isPrintableByte(c))) {
       if (!inQuotes) {
         if (any) out_.write(",");
         out_.write("\"");

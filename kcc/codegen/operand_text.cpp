@@ -69,6 +69,7 @@ std::string AsmWriter::operandText(const Operand* o, int32_t size, int32_t displ
     std::string text = sizePrefix(size);
     if (isFarMemory(o)) text += "es:";
     text += "[";
+    if (r->base) text += asmName(r->base) + "+";
     text += target::registerName(r->regClass, 2, false);
     if (r->flags & opflag::PlusBx) text += "+bx";
     if (r->flags & opflag::PlusSi) text += "+si";

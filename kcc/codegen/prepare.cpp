@@ -80,12 +80,10 @@ bool isBitCopy(const Icode& r) {
   return d->isFloating() && s->isFloating() && d->basicCode() == s->basicCode() && d->size() <= 4;
 }
 
-void replaceRecord(IcodeList& list, size_t& i, IcodeList sequence) {
-  list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-  size_t n = sequence.size();
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(sequence.begin()),
-              std::make_move_iterator(sequence.end()));
-  i += n - 1;
+void insertAround(IcodeList& kept, IcodePtr& record, IcodeList& before, IcodeList& after) {
+  appendRecords(kept, std::move(before));
+  kept.push_back(std::move(record));
+  appendRecords(kept, std::move(after));
 }
 
 }  // namespace lower
@@ -94,15 +92,6 @@ using namespace lower;
 
 namespace {
 
-void insertAround(IcodeList& list, size_t& i, IcodeList& before, IcodeList& after) {
-  size_t n = before.size();
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(before.begin()),
-              std::make_move_iterator(before.end()));
-  i += n;
-  list.insert(list.begin() + static_cast<std::ptrdiff_t>(i + 1), std::make_move_iterator(after.begin()),
-              std::make_move_iterator(after.end()));
-  i += after.size();
-}
 
 bool isPlainExpr(const Icode& r) { return r.isExpr() && !r.isIf(); }
 
@@ -179,13 +168,14 @@ struct UnsignedLongConversion {
 
 void prepareFloatOperands(IcodeFunc& function, OptimizerContext& context) {
   forEachList(function.items, [&](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      Icode& record = *list[i];
-      if (!record.isExpr() || !record.isFloat()) continue;
+    rewriteList(list, [&](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
+      Icode& record = *current;
+      if (!record.isExpr() || !record.isFloat()) return true;
       auto& e = static_cast<IcodeExpr&>(record);
       uint16_t id = e.opcode(true);
       bool passThrough = id == op::Push || id == op::Return || isBitCopy(e);
       IcodeList before, after;
+      IcodePtr registerStore;
       for (int k = 0; k < 3; ++k) {
         OperandPtr& slot = e.operandSlot(k);
         if (!slot) continue;
@@ -194,7 +184,21 @@ void prepareFloatOperands(IcodeFunc& function, OptimizerContext& context) {
           slot = constantObject(slot.get(), context);
           continue;
         }
-        if (passThrough || slot->type->isFloating() || !slot->isLocation()) continue;
+        if (passThrough) continue;
+        if (slot->isRegisterDirect()) {
+          // The coprocessor and the emulator reach memory only: a register
+          // goes through a temporary in memory.
+          OperandPtr m = newTemporary(slot->type, opflag::FloatPrepared);
+          m->symbol()->flags |= symflag::AddressTaken;
+          if (k == 0) {
+            // Last of all, after the conversions into the temporary.
+            registerStore = at(std::make_unique<IcodeExpr>(op::Assign, slot.get(), m.get()), record.line);
+          } else {
+            before.push_back(at(std::make_unique<IcodeExpr>(op::Assign, m.get(), slot.get()), record.line));
+          }
+          slot = std::move(m);
+        }
+        if (slot->type->isFloating() || !slot->isLocation()) continue;
         if (slot->type->basicCode() == basic::ULong) {
           UnsignedLongConversion convert{context, record.line};
           if (k == 0) {
@@ -218,24 +222,26 @@ void prepareFloatOperands(IcodeFunc& function, OptimizerContext& context) {
         }
         slot = std::move(t);
       }
-      insertAround(list, i, before, after);
-    }
+      if (registerStore) after.push_back(std::move(registerStore));
+      insertAround(kept, current, before, after);
+      return false;
+    });
   });
 }
 
 void prepareBlockMoves(IcodeFunc& function, OptimizerContext&) {
   forEachList(function.items, [&](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      Icode& record = *list[i];
-      if (!isPlainExpr(record) || !record.isMove()) continue;
+    rewriteList(list, [&](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
+      Icode& record = *current;
+      if (!isPlainExpr(record) || !record.isMove()) return true;
       const Operand* d = record.dest();
       const Operand* a = record.src1();
-      if (!d || !a) continue;
+      if (!d || !a) return true;
       int32_t larger = std::max(d->size(), a->size());
-      if (larger != 3 && larger <= 4) continue;
+      if (larger != 3 && larger <= 4) return true;
       bool floating = d->type->isFloating() || a->type->isFloating();
       if (floating && !(d->type->isFloating() && a->type->isFloating() && d->type->basicCode() == a->type->basicCode()))
-        continue;
+        return true;
       int32_t line = record.line;
       bool far = isFarMemory(d) || isFarMemory(a);
       IcodeList sequence;
@@ -246,16 +252,17 @@ void prepareBlockMoves(IcodeFunc& function, OptimizerContext&) {
       sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, source.get()), line));
       sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, target.get()), line));
       sequence.push_back(at(std::make_unique<MachHelperCall>(far ? target::kFarCopy : target::kNearCopy, far ? 10 : 6), line));
-      replaceRecord(list, i, std::move(sequence));
-    }
+      appendRecords(kept, std::move(sequence));
+      return false;
+    });
   });
 }
 
 void prepareAutomaticAddresses(IcodeFunc& function, OptimizerContext&) {
   forEachList(function.items, [&](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      Icode& record = *list[i];
-      if (!record.isExpr() || record.opcode(true) == op::AddressOf) continue;
+    rewriteList(list, [&](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
+      Icode& record = *current;
+      if (!record.isExpr() || record.opcode(true) == op::AddressOf) return true;
       auto& e = static_cast<IcodeExpr&>(record);
       IcodeList before, after;
       for (int k = 1; k <= 2; ++k) {
@@ -268,8 +275,9 @@ void prepareAutomaticAddresses(IcodeFunc& function, OptimizerContext&) {
         before.push_back(std::move(address));
         slot = std::move(t);
       }
-      insertAround(list, i, before, after);
-    }
+      insertAround(kept, current, before, after);
+      return false;
+    });
   });
 }
 

@@ -131,6 +131,17 @@ const Type* widestType(const Operand* d, const Operand* a, const Operand* b) {
 }
 
 void Selector::arithmetic(uint32_t op, const Operand* d, const Operand* a, const Operand* b) {
+  // A second operand narrower than the operation ("pointer + unsigned
+  // char") is widened first, by its own signedness, into CX: an operation
+  // at the narrow size would lose the carry into the high byte.
+  OperandPtr widened;
+  int32_t width = std::max(d->size(), a->size());
+  if (!isImm(b) && b->size() == 1 && width >= 2 && !(sameAs(d, a) && isRegD(a))) {
+    const Type* type = b->type->isSignedInteger() ? intType() : unsignedType();
+    widened = reg(regclass::Count, type);
+    move(widened.get(), b);
+    b = widened.get();
+  }
   if (sameAs(d, a)) {
     if (isImm(b) || ((isRegD(a) || isRegD(b)) && d->size() == b->size() && !(isSiDi(b) && d->size() == 1))) {
       mach(op, d, b);
@@ -527,15 +538,16 @@ bool isFloatRecord(const Icode& r) {
 }
 
 void selectList(IcodeList& list) {
-  for (size_t i = 0; i < list.size(); ++i) {
-    Icode& r = *list[i];
-    if (!r.isExpr() || r.opcode(true) == op::Return) continue;
+  rewriteList(list, [](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
+    Icode& r = *current;
+    if (!r.isExpr() || r.opcode(true) == op::Return) return true;
     Selector s(r.line);
     if (r.isIf()) s.condition(static_cast<IcodeIf&>(r));
     else if (isFloatRecord(r)) s.floatingExpression(static_cast<IcodeExpr&>(r));
     else s.expression(static_cast<IcodeExpr&>(r));
-    replaceRecord(list, i, s.take());
-  }
+    appendRecords(kept, s.take());
+    return false;
+  });
 }
 
 // Return markers: the value into the accumulator, then a jump to the
@@ -543,9 +555,9 @@ void selectList(IcodeList& list) {
 void lowerReturns(IcodeFunc& function, OptimizerContext& context) {
   IcodeLabel* ret = nullptr;
   forEachList(function.items, [&](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      Icode& r = *list[i];
-      if (!r.isExpr() || r.isIf() || r.opcode(true) != op::Return) continue;
+    rewriteList(list, [&](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
+      Icode& r = *current;
+      if (!r.isExpr() || r.isIf() || r.opcode(true) != op::Return) return true;
       if (!ret) ret = new IcodeLabel("ret", 0);
       Selector s(r.line);
       if (const Operand* value = r.src1()) {
@@ -556,8 +568,9 @@ void lowerReturns(IcodeFunc& function, OptimizerContext& context) {
       auto jump = std::make_unique<IcodeGoto>(ret);
       jump->line = r.line;
       sequence.push_back(std::move(jump));
-      replaceRecord(list, i, std::move(sequence));
-    }
+      appendRecords(kept, std::move(sequence));
+      return false;
+    });
   });
   if (!ret) return;
   ret->line = function.items.empty() ? function.line : function.items.back()->line;
@@ -569,9 +582,9 @@ void lowerReturns(IcodeFunc& function, OptimizerContext& context) {
 // through it.
 void lowerIndirect(IcodeList& body) {
   forEachList(body, [](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      Icode& r = *list[i];
-      if (!r.isMach() && !r.isMachFloat()) continue;
+    rewriteList(list, [](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
+      Icode& r = *current;
+      if (!r.isMach() && !r.isMachFloat()) return true;
       int loads = 0;
       for (OperandPtr* slot : operandSlots(r)) {
         Operand* o = slot->get();
@@ -588,11 +601,11 @@ void lowerIndirect(IcodeList& body) {
         auto load = std::make_unique<MachInstr>(mop::Mov, reg(regclass::Index, pointerType), std::move(pointer));
         load->line = r.line;
         *slot = std::move(through);
-        list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::move(load));
-        ++i;
+        kept.push_back(std::move(load));
         if (++loads > 1) report(1000, 8104);
       }
-    }
+      return true;
+    });
   });
 }
 

@@ -140,6 +140,7 @@ const char* registerName(uint32_t regClass, int accessSize, bool high) {
   static constexpr Names kNames[] = {
       {regclass::Accumulator, "ax", "dx", "al", "ah"},
       {regclass::Count, "cx", "bx", "cl", "ch"},
+      {regclass::Dx, "dx", nullptr, "dl", "dh"},
       {regclass::Index, "bx", "es", "bl", "bh"},
       {regclass::Si, "si", "es", nullptr, nullptr},
       {regclass::Di, "di", "es", nullptr, nullptr},

@@ -1,11 +1,13 @@
 #include "kcc/driver/compiler.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <string_view>
 
 #include "kcc/driver/diagnostics.h"
+#include "kcc/driver/driver_texts.h"
 #include "kcc/driver/exit_cleanup.h"
 #include "kcc/driver/options.h"
 #include "kcc/driver/pipeline.h"
@@ -14,6 +16,7 @@
 #include "kcc/lex/macro.h"
 #include "kcc/lex/word_tables.h"
 #include "platform/args.h"
+#include "platform/message_output.h"
 
 namespace kcc {
 
@@ -21,20 +24,33 @@ namespace {
 
 enum : int { kSubNoSource = 20, kSubSecondSource };
 
-bool isOptionArgument(std::string_view arg) {
-  if (arg.empty() || (arg[0] != '-' && arg[0] != '/')) return false;
-  // "/home/u/t.c": a '/' argument that is no valid option and names an
-  // existing file is a file name.
-  if (arg[0] == '/' && !isValidOption(arg) && platform::isSlashFileName(arg)) return false;
-  return true;
+// The usage text: asked for with -?, /? or --help (status 0), and shown for
+// a command line without arguments (status 2), as the other programs do.
+[[noreturn]] void usageExit(int status) {
+  std::FILE* stream = status == 0 ? stdout : platform::messageStream();
+  platform::writeText(stream, driverText(DriverText::Usage));
+  std::fflush(stream);
+  std::exit(status);
 }
 
+bool asksForHelp(std::string_view arg) { return arg == "-?" || arg == "/?" || arg == "--help"; }
+
 void walkArguments(int argc, char** argv) {
+  if (argc <= 1) usageExit(2);
+  for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i) {
+    if (asksForHelp(argv[i])) usageExit(0);
+  }
   CompilerOptions& o = options();
   bool haveSource = false;
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
-    if (isOptionArgument(arg)) {
+    if (!optionsEnded && arg == "--") {
+      optionsEnded = true;
+      continue;
+    }
+    // "/home/u/t.c" is a path (platform/args.h).
+    if (!optionsEnded && platform::isOptionArgument(arg, isValidOption(arg))) {
       applyOption(arg);
     } else if (!haveSource) {
       o.sourceFile = std::string(arg);
@@ -55,7 +71,7 @@ void printKeywordList() {
     first = false;
   }
   line += '\n';
-  std::fwrite(line.data(), 1, line.size(), stdout);
+  platform::writeText(stdout, line);
   std::fflush(stdout);
 }
 

@@ -6,6 +6,7 @@
 #include "kcc/driver/driver_texts.h"
 #include "kcc/driver/options.h"
 #include "platform/console.h"
+#include "platform/message_output.h"
 
 namespace kcc {
 
@@ -49,9 +50,11 @@ void appendPositionPrefix(std::string& out) {
   }
 }
 
+// Messages go to the message stream in the output character set
+// (platform/message_output.h).
 void writeStdout(const std::string& text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  std::fflush(stdout);
+  platform::writeMessage(text);
+  std::fflush(platform::messageStream());
 }
 
 }  // namespace
@@ -106,6 +109,10 @@ void reportExpected(int subCode, std::string_view expected, bool expectedQuoted,
   std::string f = foundQuoted ? formatText(quoted, found) : std::string(found);
   std::string e = expectedQuoted ? formatText(quoted, expected) : std::string(expected);
   report(2340, subCode, f, e);
+}
+
+void reportLaterFeature(int number, int subCode) {
+  if (!options().c99) report(number, subCode);
 }
 
 void newReportLine() {

@@ -66,6 +66,10 @@ void report(int number, int subCode, const Args&... values) {
 void reportExpected(int subCode, std::string_view expected, bool expectedQuoted, std::string_view found,
                     bool foundQuoted);
 
+// A warning about a feature of a later standard (C99, C11) than the dialect
+// chosen: reported only when the C89 dialect is chosen ("ansi").
+void reportLaterFeature(int number, int subCode);
+
 // Appends formatted text to the detail line that the next report prints
 // (with the option "errd") and clears.
 template <typename... Args>

@@ -3,7 +3,7 @@
 
 namespace kcc {
 
-enum class DriverText { ClassError, ClassWarning, ClassConfirmation, UnknownMessage, PausePrompt, QuotedText, Count };
+enum class DriverText { ClassError, ClassWarning, ClassConfirmation, UnknownMessage, PausePrompt, QuotedText, Usage, Count };
 
 const char* driverText(DriverText which);
 const char* driverTextKey(DriverText which);

@@ -5,6 +5,7 @@
 
 #include "kcc/driver/diagnostics.h"
 #include "kcc/framework/interned_names.h"
+#include "kcc/framework/source_charset.h"
 
 namespace kcc {
 
@@ -63,9 +64,11 @@ const OptionEntry kOptions[] = {
      [](CompilerOptions& o, int64_t v, std::string_view) {
        o.ansiKeywords = static_cast<uint8_t>(v);
        o.ansiComments = static_cast<uint8_t>(v);
+       o.c99 = static_cast<uint8_t>(!v);
      }},
     {"ansikey", ValueKind::Number, 0, 1, 1, FLAG(ansiKeywords)},
     {"ansicom", ValueKind::Number, 0, 1, 1, FLAG(ansiComments)},
+    {"c99", ValueKind::Number, 0, 1, 1, FLAG(c99)},
     {"ccc", ValueKind::Number, 0, 1, 1, FLAG(checkFlag)},
     {"cn", ValueKind::Number, 0, 1, 1, FLAG(nestedComments)},
     {"colc", ValueKind::KeepIfBare, 1, 1000, 0,
@@ -131,6 +134,7 @@ const OptionEntry kOptions[] = {
     {"tab", ValueKind::Number, 1, 1000, 1,
      [](CompilerOptions& o, int64_t v, std::string_view) { o.tabWidth = static_cast<uint8_t>(v); }},
     {"useas", ValueKind::Number, 0, 1, 1, FLAG(useAssemblerDirectives)},
+    {"utf8", ValueKind::Number, 0, 1, 1, [](CompilerOptions&, int64_t v, std::string_view) { setUtf8Source(v != 0); }},
     {"errd", ValueKind::Number, 0, 1, 1, FLAG(showDetail)},
     {"errcon", ValueKind::Number, 1, kMaxInt, 1,
      [](CompilerOptions& o, int64_t v, std::string_view) { o.pauseEvery = static_cast<int32_t>(v); }},

@@ -47,6 +47,9 @@ struct CompilerOptions {
   uint8_t keepComments = 0;               // "kcp"
   uint8_t ansiKeywords = 0;               // "ansi", "ansikey"
   uint8_t ansiComments = 0;               // "ansi", "ansicom"
+  // The C99 dialect: on by default; "ansi" (and "c99:0") keeps the C89 one,
+  // which still accepts the later features but warns about each.
+  uint8_t c99 = 1;                        // "c99", "ansi" clears it
   uint8_t warnEnum = 0;                   // "wenum"
   uint8_t farCode = 0;                    // "am", "al"
   uint8_t farData = 0;                    // "ac", "al"

@@ -4,7 +4,7 @@
 
 #include "kcc/framework/error_reporter.h"
 #include "kcc/framework/framework_texts.h"
-#include "platform/sjis.h"
+#include "kcc/framework/source_charset.h"
 
 namespace kcc {
 
@@ -31,7 +31,7 @@ class Output {
   // An ordinary character starting at body[i]; returns the bytes it used.
   size_t character(std::string_view body, size_t i) {
     unsigned char c = static_cast<unsigned char>(body[i]);
-    bool pair = platform::isSjisLead(c) && i + 1 < body.size();
+    bool pair = isSourceLead(c) && i + 1 < body.size();
     if (mode_ == EscapeMode::Bytes) {
       out_.push_back(static_cast<char>(c));
       if (pair) out_.push_back(body[i + 1]);
@@ -116,7 +116,7 @@ bool decodeEscapes(std::string_view body, EscapeMode mode, ByteString& out) {
       // The character is reported by its code (a Shift-JIS pair as one code)
       // and then taken as an ordinary character.
       unsigned code = e;
-      if (platform::isSjisLead(e) && i + 2 < body.size()) code = e * 256u + static_cast<unsigned char>(body[i + 2]);
+      if (isSourceLead(e) && i + 2 < body.size()) code = e * 256u + static_cast<unsigned char>(body[i + 2]);
       ErrorReporter::instance().report(Severity::Error, frameworkText(FrameworkText::BadEscape), code);
       reported = true;
       ++i;

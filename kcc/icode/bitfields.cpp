@@ -29,9 +29,9 @@ IcodePtr expr(uint16_t opcode, const Operand* d, const Operand* a, const Operand
 bool expandBitFields(IcodeList& body) {
   bool changed = false;
   forEachList(body, [&](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      Icode& record = *list[i];
-      if (!record.isExpr()) continue;
+    rewriteList(list, [&](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
+      Icode& record = *current;
+      if (!record.isExpr()) return true;
       auto& e = static_cast<IcodeExpr&>(record);
       int32_t line = record.line;
       IcodeList before, after;
@@ -86,16 +86,13 @@ bool expandBitFields(IcodeList& body) {
           after.push_back(expr(op::Or, unit.get(), unit.get(), t.get(), line));
         }
       }
-      if (before.empty() && after.empty()) continue;
+      if (before.empty() && after.empty()) return true;
       changed = true;
-      IcodeList sequence = std::move(before);
-      sequence.push_back(std::move(list[i]));
-      for (IcodePtr& r : after) sequence.push_back(std::move(r));
-      eraseAt(list, i);
-      list.insert(list.begin() + static_cast<std::ptrdiff_t>(i), std::make_move_iterator(sequence.begin()),
-                  std::make_move_iterator(sequence.end()));
-      i += sequence.size() - 1;
-    }
+      appendRecords(kept, std::move(before));
+      kept.push_back(std::move(current));
+      appendRecords(kept, std::move(after));
+      return false;
+    });
   });
   return changed;
 }

@@ -14,6 +14,9 @@ uint32_t IcodeGenerator::classify(const Type* from, const Type* to) const {
   // A void expression has no value to convert.
   if (from->isVoid()) return NotConvertible;
   uint32_t r = (from->isConst() && !to->isConst()) ? LosesConstValue : 0;
+  // Any scalar becomes a _Bool by a test against zero, without loss.
+  if (to->isBool() && !from->isBool() && (from->isScalar() || from->isArray() || from->isFunction()))
+    return r | Silent;
   bool fromInteger = from->isInteger(), toInteger = to->isInteger();
   if (fromInteger && toInteger) {
     if (options().warnNarrowing) {

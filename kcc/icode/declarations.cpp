@@ -29,6 +29,24 @@ const Type* parameterType(const Type* type) {
   return type;
 }
 
+// A parameter's type in a function type: as callers pass it. A _Bool is
+// passed as an int that is 0 or 1.
+const Type* passedType(const Type* type) {
+  if (type->isBool()) return promotedBoolType(type->qualifiers());
+  return promote(type);
+}
+
+// The storage of a file-level definition that was written with extern.
+uint16_t definitionStorage(uint16_t storageClass) {
+  return static_cast<uint16_t>((storageClass & ~storage::Extern) | storage::Public);
+}
+
+// An unnamed structure or union member: "struct { int a; };" inside a body.
+bool isAnonymousMember(const Declaration& decl) {
+  uint16_t tag = decl.specifiers & (specifier::Struct | specifier::Union);
+  return tag && decl.tagName.empty() && decl.tagBody && isAbsent(decl.declarator.get());
+}
+
 }  // namespace
 
 // --- Declarations ------------------------------------------------------------------
@@ -42,9 +60,15 @@ void IcodeGenerator::declareDeclaration(const Declaration& decl, bool isParamete
   const Type* base = baseType(decl);
   std::vector<DeclaratorRecord> records;
   collectDeclarators(decl, base, decl.declarator.get(), false, records);
+  bool inlineReported = false;
   for (DeclaratorRecord& record : records) {
     record.storageClass = storageClass;
+    record.isInline = decl.isInline;
     moveToPosition(record.node);
+    if (decl.isInline && !record.type->isFunction() && !inlineReported) {
+      report(3160, 4727);
+      inlineReported = true;
+    }
     if (storageClass & storage::Typedef) {
       declareTypedef(record);
       continue;
@@ -106,7 +130,14 @@ const Type* IcodeGenerator::declaredType(const Declaration& decl) {
 }
 
 const Type* IcodeGenerator::baseType(const Declaration& decl) {
-  uint16_t q = decl.qualifiers;
+  const Type* type = specifiedType(decl, decl.qualifiers & ~specifier::Restrict);
+  // restrict qualifies pointers only; nothing depends on it.
+  if ((decl.qualifiers & specifier::Restrict) && !type->isPointerNotArray() && !type->isUndefined())
+    report(3150, 4728, type->text());
+  return type;
+}
+
+const Type* IcodeGenerator::specifiedType(const Declaration& decl, uint16_t q) {
   if (decl.specifiers & specifier::TypedefName) {
     const auto* entry = state_.scopes.typedefNames.lookup(decl.typedefName);
     const Type* type = entry ? entry->object : undefinedType();
@@ -123,6 +154,13 @@ const Type* IcodeGenerator::baseType(const Declaration& decl) {
     }
     if (tagBits & specifier::Enum) return declareEnumSpecifier(decl, q);
     return declareStructSpecifier(decl, q);
+  }
+  if (decl.specifiers & specifier::Bool) {
+    if (decl.specifiers != specifier::Bool) {
+      addDetailText(Detail::TypeCombination);
+      report(2910, 4729);
+    }
+    return boolType(q);
   }
   uint16_t bits = decl.specifiers & 0x1FF;
   // No type specifier at all is int (static x; register i;).
@@ -141,9 +179,12 @@ const Type* IcodeGenerator::applyDeclarator(const ExpressionNode* node, const Ty
     if (record) record->name = as<IdentifierExpression>(node)->text;
     return type;
   }
-  uint16_t q = node->qualifierBits();
+  // restrict after a '*' (or in a parameter's [ ]) qualifies a pointer, and
+  // is dropped.
+  uint16_t q = node->qualifierBits() & ~specifier::Restrict;
   if (node->is(NodeKind::Unary) && node->operatorId() == punct::Star) {
-    if (uint16_t t = as<UnaryExpression>(node)->targetQualifiers) type = type->withQualifiers(type->qualifiers() | t);
+    if (uint16_t t = as<UnaryExpression>(node)->targetQualifiers & ~specifier::Restrict)
+      type = type->withQualifiers(type->qualifiers() | t);
     return applyDeclarator(node->first(), pointerTo(type, q), record);
   }
   if (node->is(NodeKind::Subscript)) {
@@ -187,14 +228,14 @@ const Type* IcodeGenerator::applyDeclarator(const ExpressionNode* node, const Ty
           if (i != 0) report(2850, 4711);
           continue;
         }
-        function->addParameter(promote(parameterType(t)));
+        function->addParameter(passedType(parameterType(t)));
         continue;
       }
       // An identifier of an old-style parameter list: in a definition the
       // type it is declared with, promoted as callers pass it, so that the
       // definition agrees with a prototype of the same function.
       if (definingOldStyle_ && argument->is(NodeKind::Identifier))
-        function->addParameter(promote(oldStyleParameterType(as<IdentifierExpression>(argument)->text)));
+        function->addParameter(passedType(oldStyleParameterType(as<IdentifierExpression>(argument)->text)));
       else
         function->addParameter(undefinedType());
     }
@@ -237,6 +278,9 @@ void IcodeGenerator::declareObject(DeclaratorRecord& record, bool isParameter) {
   bool atFile = state_.scopes.atFileLevel();
   uint16_t storageClass = record.storageClass;
   const Type* type = record.type;
+  // At file level an initialized extern object is a definition, as if
+  // extern were not written.
+  if (atFile && record.initializer && (storageClass & storage::Extern)) storageClass = definitionStorage(storageClass);
 
   if (!atFile && !isParameter && (storageClass & storage::Extern)) {
     if (record.initializer) {
@@ -325,8 +369,13 @@ Symbol* IcodeGenerator::declareFunction(const DeclaratorRecord& record, IcodeFun
   bool atFile = state_.scopes.atFileLevel();
   auto* type = static_cast<const FunctionType*>(record.type);
   uint16_t storageClass = record.storageClass;
+  // Only while every file-level declaration says inline without extern is
+  // the definition an inline one, which makes no external symbol.
+  bool inlineOnly = record.isInline && (storageClass & storage::Public);
   // A function declared inside a block is still a function of the file.
   if (!atFile) storageClass = (storageClass & storage::Static) ? storage::Static : storage::Extern | storage::Static;
+  // A definition written with extern is one without it.
+  if (atFile && definition && (storageClass & storage::Extern)) storageClass = definitionStorage(storageClass);
 
   const ScopedTable<Symbol>::Entry* entry = table.lookup(record.name);
   Symbol* symbol = entry ? entry->object : nullptr;
@@ -356,6 +405,11 @@ Symbol* IcodeGenerator::declareFunction(const DeclaratorRecord& record, IcodeFun
     if ((symbol->storageClass & storage::Extern) && !(storageClass & storage::Extern))
       symbol->storageClass = static_cast<uint16_t>((symbol->storageClass | storageClass) & ~storage::Extern);
     if (table.lookupCurrent(record.name) != symbol) table.declare(record.name, symbol);
+  }
+  if (record.isInline) state_.inlineFunctions.insert(symbol);
+  if (atFile) {
+    auto [it, first] = state_.inlineOnly.try_emplace(symbol, inlineOnly);
+    if (!first) it->second = it->second && inlineOnly;
   }
   if (!definition) {
     emit(std::make_unique<IcodeDef>(symbol));
@@ -403,10 +457,22 @@ const Type* IcodeGenerator::declareStructSpecifier(const Declaration& decl, uint
 void IcodeGenerator::layoutMembers(StructTag* tag, const BlockNode& body) {
   std::vector<MemberDeclaration> members;
   for (const NodePtr& item : body.items) {
+    if (item && item->is(NodeKind::StaticAssertion)) {
+      checkStaticAssertion(*as<StaticAssertion>(item.get()));
+      continue;
+    }
     if (!item || !item->is(NodeKind::Declaration)) continue;
     auto* decl = as<Declaration>(item.get());
     moveToPosition(decl);
     const Type* base = baseType(*decl);
+    if (isAnonymousMember(*decl)) {
+      reportLaterFeature(5400, 4730);
+      MemberDeclaration m;
+      m.type = base;
+      m.anonymous = true;
+      members.push_back(std::move(m));
+      continue;
+    }
     std::vector<DeclaratorRecord> records;
     collectDeclarators(*decl, base, decl->declarator.get(), false, records);
     for (const DeclaratorRecord& record : records) {
@@ -485,6 +551,13 @@ bool IcodeGenerator::declareEnumerator(const ExpressionNode* item, const Type* c
   table.declare(name, symbol);
   setValue(symbol, new IntConst(constType, value));
   return true;
+}
+
+void IcodeGenerator::checkStaticAssertion(const StaticAssertion& assertion) {
+  moveToPosition(&assertion);
+  int64_t value = 0;
+  if (!evalIntegerConstant(assertion.condition.get(), value)) report(3140, 4731);
+  else if (value == 0) report(3130, 4732, assertion.message);
 }
 
 bool IcodeGenerator::evalIntegerConstant(const ExpressionNode* node, int64_t& out) {

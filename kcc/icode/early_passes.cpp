@@ -36,18 +36,18 @@ void becomeMove(IcodeExpr& e, OperandPtr value) {
 
 void foldConditions(IcodeList& body) {
   forEachList(body, [](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      if (!list[i]->isIf()) continue;
-      auto& cond = static_cast<IcodeIf&>(*list[i]);
+    rewriteList(list, [](IcodeList& kept, IcodePtr& record, IcodeList&, size_t) {
+      if (!record->isIf()) return true;
+      auto& cond = static_cast<IcodeIf&>(*record);
       if ((cond.opcode(true)) == 0) {
-        Icode* before = i > 0 ? list[i - 1].get() : nullptr;
+        Icode* before = kept.empty() ? nullptr : kept.back().get();
         if (before && before->isExpr() && !before->isIf() && op::isComparison(before->opcode(true)) &&
             before->dest() && before->dest()->sameLocation(cond.src1(), 0)) {
           auto& e = static_cast<IcodeExpr&>(*before);
           cond.setOpcode(e.opcode());
           cond.putOperand(1, e.takeSrc1());
           cond.putOperand(2, e.takeSrc2());
-          eraseAt(list, --i);
+          kept.pop_back();
         } else {
           cond.setOpcode(op::Ne);
           cond.putOperand(2, zeroOf(cond.src1()->type));
@@ -59,7 +59,8 @@ void foldConditions(IcodeList& body) {
         negateComparison(cond);
         cond.negate = 0;
       }
-    }
+      return true;
+    });
   });
 }
 
@@ -81,7 +82,7 @@ void resolveStatementLabels(IcodeList& body) {
         continue;
       }
       reportAt(jump, 2140, 7001, jump.labelName);
-      eraseAt(list, i--);
+      eraseAt(list, i--);  // one per missing label
     }
   });
 }

@@ -26,18 +26,25 @@ void defineTemporaries(IcodeFunc& function) {
   };
   forEachRecord(function.items, [&](Icode& r) {
     if (r.isMach() || r.isMachFloat()) {
-      for (OperandPtr* slot : operandSlots(r))
-        if (*slot) note((*slot)->symbol());
+      for (OperandPtr* slot : operandSlots(r)) {
+        if (!*slot) continue;
+        note((*slot)->symbol());
+        if ((*slot)->isReg()) note(static_cast<RegOperand*>(slot->get())->base);
+      }
     } else if (r.isCall()) {
       note(r.symbol());
     }
   });
-  size_t at = skipDefinitions(function.items);
+  if (missing.empty()) return;
+  IcodeList definitions;
   for (Symbol* s : missing) {
     auto def = std::make_unique<IcodeDef>(s);
     def->line = function.line;
-    function.items.insert(function.items.begin() + static_cast<std::ptrdiff_t>(at++), std::move(def));
+    definitions.push_back(std::move(def));
   }
+  size_t at = skipDefinitions(function.items);
+  function.items.insert(function.items.begin() + static_cast<std::ptrdiff_t>(at),
+                        std::make_move_iterator(definitions.begin()), std::make_move_iterator(definitions.end()));
 }
 
 void peephole(IcodeList& body) {

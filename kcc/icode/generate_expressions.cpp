@@ -34,11 +34,6 @@ bool isCompoundAssignment(int punctuatorId) {
   return punctuatorId >= punct::PlusAssign && punctuatorId <= punct::ShiftRightAssign;
 }
 
-bool isFloatingText(const std::string& text) {
-  bool hex = text.find_first_of("xX") != std::string::npos;
-  return !hex && text.find_first_of(".eE") != std::string::npos;
-}
-
 }  // namespace
 
 OperandPtr IcodeGenerator::generateExpression(const ExpressionNode* node, const Type* target, int flags) {
@@ -68,6 +63,7 @@ OperandPtr IcodeGenerator::generateNode(const ExpressionNode* node, int flags, c
   if (node->is(NodeKind::Subscript)) return generateSubscript(*as<SubscriptExpression>(node), flags);
   if (node->is(NodeKind::Call)) return generateCall(*as<CallExpression>(node));
   if (node->is(NodeKind::Conditional)) return generateConditional(*as<ConditionalExpression>(node), target);
+  if (node->is(NodeKind::CompoundLiteral)) return generateCompoundLiteral(*as<CompoundLiteral>(node), flags);
   if (node->is(NodeKind::Declaration)) {
     report(2980, 4401);
     return std::make_unique<DummyOperand>();
@@ -81,6 +77,7 @@ OperandPtr IcodeGenerator::generateNode(const ExpressionNode* node, int flags, c
 OperandPtr IcodeGenerator::generateIdentifier(const std::string& name, int flags) {
   ScopedTable<Symbol>& table = state_.scopes.identifiers;
   const ScopedTable<Symbol>::Entry* entry = table.lookup(name);
+  if ((!entry || !entry->object) && name == "__func__" && currentFunction_) return functionName(flags);
   if (!entry || !entry->object) {
     report(2130, 4403, name);
     Symbol* symbol = newSymbol(name, undefinedType(), 0);
@@ -93,9 +90,21 @@ OperandPtr IcodeGenerator::generateIdentifier(const std::string& name, int flags
   return (flags & kNoDecay) ? std::move(var) : decay(std::move(var));
 }
 
+// __func__: a static array of const char holding the function's name.
+OperandPtr IcodeGenerator::functionName(int flags) {
+  reportLaterFeature(5320, 4438);
+  if (!functionNameObject_) {
+    std::string bytes = currentFunction_->name + '\0';
+    const Type* type = newArrayType(plainCharType()->withQualifiers(qual::Const), static_cast<int32_t>(bytes.size()));
+    functionNameObject_ = makeStaticObject(type, std::make_unique<BytesOperand>(type, bytes))->symbol();
+  }
+  OperandPtr object = std::make_unique<VarOperand>(functionNameObject_);
+  return (flags & kNoDecay) ? std::move(object) : decay(std::move(object));
+}
+
 OperandPtr IcodeGenerator::generateConstant(const ConstantExpression& c) {
   if (c.kind == ConstantKind::Number) {
-    if (isFloatingText(c.text)) {
+    if (isFloatingLiteral(c.text)) {
       FloatLiteral literal = parseFloatLiteral(c.text, 4404);
       const Type* type = literal.suffix == kSuffixFloat ? basicType(basic::Float) : doubleType();
       return std::make_unique<FloatConst>(type, literal.value);
@@ -248,8 +257,24 @@ OperandPtr IcodeGenerator::generatePostfix(const UnaryExpression& e) {
   } else {
     step = std::make_unique<IntConst>(type->withQualifiers(0), 1);
   }
+  if (type->isBool()) {
+    // The new value is the old one plus or minus 1, as a _Bool.
+    OperandPtr old = makeTemporary(unqualified(type));
+    emitExpr(op::Assign, old.get(), target.get());
+    OperandPtr changed = binaryOperation(opcode, old->clone(), std::move(step), false);
+    assign(std::move(target), std::move(changed));
+    return old;
+  }
   auto store = std::make_unique<IcodeExpr>(opcode, target.get(), target.get(), step.get());
-  if (deferPostfix_) {
+  // An object reached through a pointer whose own increment is still
+  // pending ("(*p++)--") is changed now, before the pointer moves.
+  bool throughPending = false;
+  if (target->level >= 1 && target->symbol()) {
+    for (const IcodePtr& pending : deferred_)
+      if (pending->dest() && pending->dest()->level == 0 && pending->dest()->symbol() == target->symbol())
+        throughPending = true;
+  }
+  if (deferPostfix_ && !throughPending) {
     // The old value is the location itself; the store waits until the end
     // of the full expression.
     deferred_.push_back(std::move(store));
@@ -270,6 +295,13 @@ OperandPtr IcodeGenerator::generateCast(const CastExpression& e) {
   uint16_t from = value->type->qualifiers() & qual::Distance;
   if ((type->qualifiers() & qual::Distance) != from && value->type->isPointer() == type->isPointer() && from)
     type = type->withQualifiers((type->qualifiers() & ~qual::Distance) | from);
+  if (value->isBitField() && type->isArithmetic()) {
+    // The cast's value is no bit-field any more: it is not promoted again
+    // ((unsigned)s.c stays unsigned).
+    OperandPtr copy = makeTemporary(unqualified(type));
+    emitExpr(op::Assign, copy.get(), value.get());
+    return copy;
+  }
   return convert(std::move(value), type, true);
 }
 
@@ -379,8 +411,8 @@ OperandPtr IcodeGenerator::generateMember(const InfixExpression& e, int flags) {
     return std::make_unique<DummyOperand>();
   }
   const std::string& memberName = as<IdentifierExpression>(e.right.get())->text;
-  const Member* member = tag->findMember(memberName);
-  if (!member) {
+  Member member;
+  if (!tag->lookupMember(memberName, member)) {
     if (isGeneratedName(tag->name)) report(2890, 4428, memberName);
     else report(2900, 4429, tag->name, memberName);
     return std::make_unique<DummyOperand>();
@@ -391,7 +423,7 @@ OperandPtr IcodeGenerator::generateMember(const InfixExpression& e, int flags) {
     return std::make_unique<DummyOperand>();
   }
   uint16_t inherited = structure->qualifiers() & (qual::Const | qual::Volatile);
-  OperandPtr object = memberOf(std::move(address), *member, inherited);
+  OperandPtr object = memberOf(std::move(address), member, inherited);
   if (!object) return std::make_unique<DummyOperand>();
   return (flags & kNoDecay) ? std::move(object) : decay(std::move(object));
 }

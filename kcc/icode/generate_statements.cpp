@@ -2,7 +2,10 @@
 // become labels, jumps and tests.
 #include <algorithm>
 #include <map>
+#include <unordered_set>
+#include <set>
 
+#include "kcc/icode/body_walk.h"
 #include "kcc/icode/generator.h"
 #include "kcc/icode/texts.h"
 #include "kcc/parse/context.h"
@@ -25,6 +28,40 @@ bool hasInternalSequencePoint(const ExpressionNode* node) {
   if (node->is(NodeKind::Cast)) return hasInternalSequencePoint(node->first());
   return hasInternalSequencePoint(node->first()) || hasInternalSequencePoint(node->second()) ||
          hasInternalSequencePoint(node->third());
+}
+
+// Adds the labels that the records jump to; false when a jump may go to a
+// label that is not named (a switch table, a goto by name).
+bool collectJumpTargets(const IcodeList& list, std::unordered_set<const Icode*>& targets) {
+  for (const IcodePtr& r : list) {
+    if (r->isSwitch() || r->isGotoStmt()) return false;
+    if (const IcodeLabel* target = r->jumpTarget()) targets.insert(target);
+    if (r->isBlock() && !collectJumpTargets(*r->body(), targets)) return false;
+  }
+  return true;
+}
+
+// Whether control reaches the end of a function body: not after a jump or
+// a return followed only by labels that nothing jumps to.
+bool reachesEnd(const IcodeList& body) {
+  std::unordered_set<const Icode*> targets;
+  if (!collectJumpTargets(body, targets)) return true;
+  const IcodeList* list = &body;
+  while (true) {
+    auto last = list->rbegin();
+    for (; last != list->rend() && (*last)->isLabel(); ++last)
+      if (targets.count(last->get())) return true;
+    if (last == list->rend()) return true;
+    const Icode& r = **last;
+    if (!r.isBlock()) return !(r.isGoto() || (r.isExpr() && r.opcode(true) == op::Return));
+    list = r.body();
+  }
+}
+
+// An item of a block that runs (not a declaration, pragma or assertion).
+bool isStatementItem(const SyntaxNode& item) {
+  return !(item.is(NodeKind::Declaration) || item.is(NodeKind::Empty) || item.is(NodeKind::SegmentPragma) ||
+           item.is(NodeKind::StaticAssertion));
 }
 
 // Whether the expression only designates an object (a name, an indirection,
@@ -66,7 +103,8 @@ IcodeGenerator::IcodeGenerator(const IcodeGenerator& parent)
       ownList_(std::make_unique<IcodeList>()),
       scratch_(true),
       returnType_(parent.returnType_),
-      returnSlot_(parent.returnSlot_) {
+      returnSlot_(parent.returnSlot_),
+      currentFunction_(parent.currentFunction_) {
   body_ = ownList_.get();
   program_ = ownList_.get();
 }
@@ -106,26 +144,25 @@ void IcodeGenerator::discardLabel(IcodeLabel* label) {
 void IcodeGenerator::dropGotosTo(size_t mark, const IcodeLabel* label) {
   IcodeList& body = *body_;
   auto isGoto = [](const Icode& r) { return r.isGoto() && !r.isGotoStmt(); };
-  auto referenced = [&](const Icode* l) {
-    for (size_t k = mark; k < body.size(); ++k)
-      if (body[k]->jumpTarget() == l) return true;
-    return false;
-  };
   for (bool changed = true; changed;) {
     changed = false;
-    size_t out = mark;
+    std::set<const Icode*> targets;
+    for (size_t k = mark; k < body.size(); ++k)
+      if (const Icode* t = body[k]->jumpTarget()) targets.insert(t);
+    IcodeList kept;
     for (size_t i = mark; i < body.size(); ++i) {
-      Icode& r = *body[i];
+      const Icode& r = *body[i];
       bool drop = isGoto(r) && (r.jumpTarget() == label ||
                                 (i + 1 < body.size() && body[i + 1].get() == r.jumpTarget()));
-      if (r.isLabel() && !referenced(&r)) drop = true;
+      if (r.isLabel() && !targets.count(&r)) drop = true;
       if (drop) {
         changed = true;
         continue;
       }
-      body[out++] = std::move(body[i]);
+      kept.push_back(std::move(body[i]));
     }
-    body.resize(out);
+    body.resize(mark);
+    appendRecords(body, std::move(kept));
   }
 }
 
@@ -139,8 +176,16 @@ void IcodeGenerator::generateFile(const BlockNode& file) { generateBlock(file, n
 void IcodeGenerator::generateBlock(const BlockNode& block, const CallExpression* parameters) {
   state_.scopes.openScope();
   if (parameters) declareParameters(parameters);
+  bool statementSeen = false;
   for (const NodePtr& item : block.items) {
     newReportLine();
+    if (item && !state_.scopes.atFileLevel()) {
+      if (item->is(NodeKind::Declaration) && statementSeen) {
+        moveToPosition(item.get());
+        reportLaterFeature(5460, 4221);
+      }
+      statementSeen = statementSeen || isStatementItem(*item);
+    }
     generateItem(item.get());
   }
   flushDeferred();
@@ -160,23 +205,29 @@ void IcodeGenerator::generateItem(const SyntaxNode* node) {
     generateStatement(node);
     state_.icodeCounter += 3;
   } else if (node->is(NodeKind::Block)) {
-    auto block = std::make_unique<IcodeBlock>();
-    IcodeList* inner = &block->items;
-    emit(std::move(block));
-    IcodeList* outer = body_;
-    body_ = inner;
-    generateBlock(*as<BlockNode>(node), nullptr);
-    body_ = outer;
+    inNestedBlock([&] { generateBlock(*as<BlockNode>(node), nullptr); });
   } else if (node->is(NodeKind::Empty)) {
     // nothing
   } else if (node->is(NodeKind::SegmentPragma)) {
     setCurrentSegment(as<SegmentPragmaNode>(node)->text);
   } else if (node->is(NodeKind::InlineAsm)) {
     emit(std::make_unique<IcodeAsmText>(as<InlineAsmNode>(node)->text));
+  } else if (node->is(NodeKind::StaticAssertion)) {
+    checkStaticAssertion(*as<StaticAssertion>(node));
   } else {
     report(1000, 4202);
   }
   flushDeferred();
+}
+
+void IcodeGenerator::inNestedBlock(const std::function<void()>& generate) {
+  auto block = std::make_unique<IcodeBlock>();
+  IcodeList* inner = &block->items;
+  emit(std::move(block));
+  IcodeList* outer = body_;
+  body_ = inner;
+  generate();
+  body_ = outer;
 }
 
 void IcodeGenerator::generateFullExpression(const ExpressionNode* node) {
@@ -227,10 +278,22 @@ void IcodeGenerator::generateFunction(const FunctionDefinition& def) {
     return;
   }
   moveToPosition(def.body.get());
+  currentFunction_ = record->function;
+  functionNameObject_ = nullptr;
   generateBlock(*def.body, parameters);
 
-  if (returnType_ && !returnType_->isVoid() && !returnType_->isUndefined() && !returnSeen_)
+  bool isMain = record->function->name == "main" && record->function->type->isFunction() && returnType_ &&
+                returnType_->isInteger();
+  // Reaching the closing brace of main returns 0 (C99).
+  if (isMain && reachesEnd(*body_)) {
+    IntConst zero(returnType_->withQualifiers(0), 0);
+    emitExpr(op::Return, nullptr, &zero);
+  }
+  if (returnType_ && !returnType_->isVoid() && !returnType_->isUndefined() && !returnSeen_ &&
+      !(isMain && options().c99))
     report(5280, 4204, record->function->name);
+  currentFunction_ = nullptr;
+  functionNameObject_ = nullptr;
   returnType_ = nullptr;
   returnSlot_ = nullptr;
   returnSeen_ = false;
@@ -301,11 +364,26 @@ void IcodeGenerator::generateIf(const IfStatement& s) {
 }
 
 void IcodeGenerator::generateLoop(const LoopStatement& s) {
+  if (s.code == 'F' && !isAbsent(s.init.get()) && s.init->is(NodeKind::Declaration)) {
+    reportLaterFeature(5450, 4222);
+    // The loop is the scope of a declaration in its first clause.
+    inNestedBlock([&] {
+      state_.scopes.openScope();
+      declareDeclaration(*as<Declaration>(s.init.get()), false, nullptr);
+      flushDeferred();
+      generateLoopParts(s);
+      state_.scopes.closeScope();
+    });
+    return;
+  }
   if (s.code == 'F' && !isAbsent(s.init.get())) {
-    if (s.init->is(NodeKind::Declaration)) declareDeclaration(*as<Declaration>(s.init.get()), false, nullptr);
-    else generateFullExpression(s.init.get());
+    generateFullExpression(s.init.get());
     flushDeferred();
   }
+  generateLoopParts(s);
+}
+
+void IcodeGenerator::generateLoopParts(const LoopStatement& s) {
   IcodeLabel* top = newLabel("top");
   IcodeLabel* ent = newLabel("ent", 1);
   IcodeLabel* bot = newLabel("bot", 1);
@@ -579,6 +657,10 @@ std::unique_ptr<IcodeList> generateProgram(const BlockNode& tree, ProgramFeature
   SemanticState state;
   IcodeGenerator generator(state, *program);
   generator.generateFile(tree);
+  // An inline definition is the function of this file only.
+  for (const auto& [symbol, inlineOnly] : state.inlineOnly)
+    if (inlineOnly && state.definedFunctions.count(symbol)) symbol->storageClass &= ~storage::Public;
+  dropUnusedInlineFunctions(*program, state.inlineFunctions);
   if (features) {
     features->usesStatementLabels = state.usesStatementLabels;
     features->usesRegisterKeyword = state.usesRegisterKeyword;

@@ -5,6 +5,7 @@
 // what is wrong, and flattens statements into labels, jumps and three-address
 // instructions of the program list.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,11 @@ struct SemanticState {
   std::unordered_set<const Symbol*> definedFunctions;
   // Functions declared implicitly by a call, until a declaration replaces them.
   std::unordered_set<const Symbol*> implicitFunctions;
+  // File-level functions with external linkage: whether every declaration so
+  // far said inline without extern (then a definition makes no public symbol).
+  std::unordered_map<Symbol*, bool> inlineOnly;
+  // Functions with a declaration that says inline.
+  std::unordered_set<const Symbol*> inlineFunctions;
 };
 
 // The bits of a conversion's classification (IcodeGenerator::classify).
@@ -71,6 +77,10 @@ struct Comparison {
   const Type* rangeType = nullptr;
 };
 
+// The image of an initializer and a position in it (initializers.cpp).
+struct InitNode;
+struct InitCursor;
+
 // One declarator of a declaration.
 struct DeclaratorRecord {
   std::string name;
@@ -79,6 +89,7 @@ struct DeclaratorRecord {
   const ExpressionNode* initializer = nullptr;
   const ExpressionNode* width = nullptr;  // bit-field width
   bool hasWidth = false;
+  bool isInline = false;                  // declared with the function specifier inline
   const SyntaxNode* node = nullptr;       // for the report position
 };
 
@@ -113,6 +124,7 @@ class IcodeGenerator {
 
   // Integer constant evaluation for array sizes, enumerators, widths, cases.
   bool evalIntegerConstant(const ExpressionNode* node, int64_t& out);
+  void checkStaticAssertion(const StaticAssertion& assertion);
 
   IcodeList& body() { return *body_; }
   SemanticState& state() { return state_; }
@@ -133,6 +145,9 @@ class IcodeGenerator {
   const Type* oldStyleParameterType(const std::string& name);
   void generateIf(const IfStatement& s);
   void generateLoop(const LoopStatement& s);
+  void generateLoopParts(const LoopStatement& s);
+  // Generates into a new IcodeBlock appended to the body.
+  void inNestedBlock(const std::function<void()>& generate);
   void generateSwitch(const SwitchStatement& s);
   void generateJump(const JumpStatement& s);
   void generateLabel(const LabelStatement& s);
@@ -151,6 +166,7 @@ class IcodeGenerator {
   OperandPtr generateNode(const ExpressionNode* node, int flags, const Type* target);
   OperandPtr generateLocation(const ExpressionNode* node);
   OperandPtr generateIdentifier(const std::string& name, int flags);
+  OperandPtr functionName(int flags);
   OperandPtr generateConstant(const ConstantExpression& c);
   OperandPtr generateString(const StringExpression& s, const Type* target);
   OperandPtr generateInfix(const InfixExpression& e, int flags, const Type* target);
@@ -179,6 +195,7 @@ class IcodeGenerator {
   OperandPtr decay(OperandPtr operand);
   OperandPtr memberOf(OperandPtr address, const Member& member, uint16_t inheritedQualifiers);
   OperandPtr convertValue(OperandPtr operand, const Type* to);
+  OperandPtr toBoolean(OperandPtr operand, const Type* to);
   OperandPtr toRvalue(OperandPtr operand);
   bool isAssignable(const Operand* target, bool reportProblems);
 
@@ -194,6 +211,7 @@ class IcodeGenerator {
   // The type that a type name or parameter declaration gives.
   const Type* declaredType(const Declaration& decl);
   const Type* baseType(const Declaration& decl);
+  const Type* specifiedType(const Declaration& decl, uint16_t qualifiers);
   const Type* applyDeclarator(const ExpressionNode* node, const Type* type, DeclaratorRecord* record);
   void declareTypedef(const DeclaratorRecord& record);
   void declareObject(DeclaratorRecord& record, bool isParameter);
@@ -208,14 +226,26 @@ class IcodeGenerator {
   // --- initializers (initializers.cpp) ---
   OperandPtr initStatic(const ExpressionNode* init, const Type* type, Symbol* symbol);
   void initAutomatic(const DeclaratorRecord& record, Symbol* symbol);
+  void initializeObject(Symbol* symbol, const ExpressionNode* init);
+  void initializeAggregate(Symbol* symbol, const InitializerList& list);
   OperandPtr generateInitializer(const ExpressionNode* item, const Type* type);
-  OperandPtr buildAggregate(const InitializerList& list, const Type* type, size_t& position);
-  // The value of one element or member starting at list item `position`.
-  OperandPtr buildElement(const InitializerList& list, const Type* type, size_t& position);
-  OperandPtr buildArray(const InitializerList& list, const Type* type, size_t& position);
-  OperandPtr buildStruct(const InitializerList& list, const Type* type, size_t& position);
-  OperandPtr packBitFields(const InitializerList& list, const std::vector<Member>& members, size_t& m,
-                           size_t& position);
+  // The image of an initializer for an object of the type (what each part
+  // is given), and its parts: a node from an item, a braced list into an
+  // aggregate, designators and positions.
+  std::unique_ptr<InitNode> initializerImage(const ExpressionNode* init, const Type* type);
+  void initNode(InitNode& node, const ExpressionNode* item);
+  void fillBraced(InitNode& object, const InitializerList& list);
+  bool nextPart(std::vector<InitCursor>& path);
+  void reportScalarDesignator(const DesignatedInitializer& designation, const Type* type);
+  bool followDesignators(std::vector<InitCursor>& path, const DesignatedInitializer& designation);
+  void initPart(std::vector<InitCursor>& path, const ExpressionNode* item);
+  // The object's data from an image (values that are not constant as zero
+  // bytes when asked, `constant` cleared), and the stores of those values.
+  OperandPtr dataOf(const InitNode* node, const Type* type, bool zeroForNonConstant, bool& constant);
+  OperandPtr packBitFields(const InitNode& node, const std::vector<Member>& members, size_t first,
+                           bool zeroForNonConstant, bool& constant);
+  void storeValues(const InitNode& node, const Operand& address);
+  OperandPtr generateCompoundLiteral(const CompoundLiteral& e, int flags);
   OperandPtr stringForArray(const StringExpression& s, const Type* arrayType);
   void fitArrayToData(Symbol* symbol, const Operand* value);
   const Type* fitArrayType(const Type* arrayType, const Operand* value);
@@ -249,6 +279,10 @@ class IcodeGenerator {
   Symbol* returnSlot_ = nullptr;
   bool returnSeen_ = false;
   const FunctionType* currentFunctionType_ = nullptr;
+  // The function being defined, and the object its __func__ names (made on
+  // first use).
+  const Symbol* currentFunction_ = nullptr;
+  Symbol* functionNameObject_ = nullptr;
   // Declarations of an old-style parameter list, by parameter name.
   std::unordered_map<std::string, std::pair<const Declaration*, const ExpressionNode*>> oldStyleParameters_;
   bool definingOldStyle_ = false;  // the declarator of an old-style definition is being applied
@@ -268,5 +302,9 @@ struct ProgramFeatures {
   int32_t icodeCounter = 0;
 };
 std::unique_ptr<IcodeList> generateProgram(const BlockNode& tree, ProgramFeatures* features = nullptr);
+
+// Leaves out of the program the definitions of functions declared inline
+// that are no public symbols and that nothing refers to.
+void dropUnusedInlineFunctions(IcodeList& program, const std::unordered_set<const Symbol*>& inlineFunctions);
 
 }  // namespace kcc

@@ -60,7 +60,7 @@ bool rangeOf(const Type* type, int64_t& low, int64_t& high) {
 
 bool deleteGotoAfterGoto(IcodeList& body) {
   bool changed = eraseRecordsWhere(
-      body, [](const IcodeList& list, size_t i) { return i > 0 && list[i]->isGoto() && list[i - 1]->isGoto(); });
+      body, [](const Icode* previous, const Icode& r) { return previous && r.isGoto() && previous->isGoto(); });
   countLabels(body);
   return changed;
 }
@@ -68,25 +68,27 @@ bool deleteGotoAfterGoto(IcodeList& body) {
 bool invertJumps(IcodeList& body) {
   bool changed = false;
   forEachList(body, [&](IcodeList& list) {
-    for (size_t i = 0; i + 2 < list.size(); ++i) {
-      if (!list[i]->isIf() || !list[i + 1]->isGoto() || !list[i + 2]->isLabel()) continue;
-      auto& cond = static_cast<IcodeIf&>(*list[i]);
-      auto& jump = static_cast<IcodeGoto&>(*list[i + 1]);
-      auto* label = static_cast<IcodeLabel*>(list[i + 2].get());
-      if (cond.target != label || !jump.target) continue;
+    rewriteList(list, [&](IcodeList& kept, IcodePtr& record, IcodeList&, size_t) {
+      size_t n = kept.size();
+      if (!record->isLabel() || n < 2 || !kept[n - 2]->isIf() || !kept[n - 1]->isGoto()) return true;
+      auto& cond = static_cast<IcodeIf&>(*kept[n - 2]);
+      auto& jump = static_cast<IcodeGoto&>(*kept[n - 1]);
+      auto* label = static_cast<IcodeLabel*>(record.get());
+      if (cond.target != label || !jump.target) return true;
       negateComparison(cond);
       cond.target = jump.target;
       --label->refCount;
-      eraseAt(list, i + 1);
+      kept.pop_back();
       changed = true;
-    }
+      return true;
+    });
   });
   return changed;
 }
 
 bool deleteUnusedLabels(IcodeList& body) {
-  return eraseRecordsWhere(body, [](const IcodeList& list, size_t i) {
-    return list[i]->isLabel() && static_cast<const IcodeLabel&>(*list[i]).refCount <= 0;
+  return eraseRecordsWhere(body, [](const Icode*, const Icode& r) {
+    return r.isLabel() && static_cast<const IcodeLabel&>(r).refCount <= 0;
   });
 }
 
@@ -121,14 +123,14 @@ void reportDiagnostics(IcodeList& body, std::set<const Icode*>& reported) {
 bool deleteGotosToNext(IcodeList& body) {
   bool changed = false;
   forEachList(body, [&](IcodeList& list) {
-    for (size_t i = 0; i < list.size(); ++i) {
-      if (!list[i]->isGoto()) continue;
-      IcodeLabel* target = list[i]->jumpTarget();
-      if (!target || findLabelAhead(list, i + 1, target) != Search::Found) continue;
+    rewriteList(list, [&](IcodeList&, IcodePtr& record, IcodeList& rest, size_t i) {
+      if (!record->isGoto()) return true;
+      IcodeLabel* target = record->jumpTarget();
+      if (!target || findLabelAhead(rest, i + 1, target) != Search::Found) return true;
       --target->refCount;
-      eraseAt(list, i--);
       changed = true;
-    }
+      return false;
+    });
   });
   return changed;
 }

@@ -48,8 +48,8 @@ bool isTrackable(const Operand* o) {
 }  // namespace
 
 bool deleteDeadTemporaries(IcodeList& body, const ReferenceCounts& counts) {
-  return eraseRecordsWhere(body, [&](const IcodeList& list, size_t i) {
-    return isPlainExpr(*list[i]) && isTemporaryValue(list[i]->dest()) && counts.of(list[i]->dest()) == 1;
+  return eraseRecordsWhere(body, [&](const Icode*, const Icode& r) {
+    return isPlainExpr(r) && isTemporaryValue(r.dest()) && counts.of(r.dest()) == 1;
   });
 }
 
@@ -63,6 +63,12 @@ bool propagateCopies(IcodeList& body) {
       if (!isTemporaryValue(d) || !isTemporaryValue(s) || sameStorage(d, s) || !d->type->equals(s->type)) continue;
       if ((d->flags | s->flags) & opflag::FloatPrepared) continue;
       OperandPtr source = s->clone();
+      // An object reached through d may be reached through s only when s
+      // is declared a pointer of the same distance (a value seen as a
+      // pointer, or a pointer member, is not).
+      const Type* declared = s->symbol()->type;
+      bool pointerToo = declared->isPointerNotArray() && declared->isFar() == d->type->isFar() &&
+                        static_cast<const VarOperand*>(s)->offset == 0;
       for (size_t j = i + 1; j < list.size(); ++j) {
         Icode& r = *list[j];
         if (r.isDef()) continue;
@@ -72,7 +78,7 @@ bool propagateCopies(IcodeList& body) {
             OperandPtr& slot = static_cast<IcodeExpr&>(r).operandSlot(k);
             bool use = slot && slot->isVar() && sameStorage(slot.get(), d) && !slot->isBitField() &&
                        static_cast<const VarOperand*>(slot.get())->offset == 0 &&
-                       ((slot->level == 0 && slot->type->equals(d->type)) || slot->level == 1);
+                       ((slot->level == 0 && slot->type->equals(d->type)) || (slot->level == 1 && pointerToo));
             if (use) {
               int8_t level = slot->level;
               const Type* type = slot->type;
@@ -95,22 +101,23 @@ bool propagateCopies(IcodeList& body) {
 bool forwardResults(IcodeList& body, const ReferenceCounts& counts) {
   bool changed = false;
   forEachList(body, [&](IcodeList& list) {
-    for (size_t i = 0; i + 1 < list.size(); ++i) {
-      Icode& first = *list[i];
-      Icode& move = *list[i + 1];
-      if (!isPlainExpr(first) || first.opcode(true) == op::Push || first.opcode(true) == op::Return) continue;
-      if (!isMoveRecord(move)) continue;
+    rewriteList(list, [&](IcodeList& kept, IcodePtr& record, IcodeList&, size_t) {
+      if (kept.empty()) return true;
+      Icode& first = *kept.back();
+      Icode& move = *record;
+      if (!isPlainExpr(first) || first.opcode(true) == op::Push || first.opcode(true) == op::Return) return true;
+      if (!isMoveRecord(move)) return true;
       const Operand* t = first.dest();
-      if (!isSingleUseTemporary(t, counts) || !sameOperand(move.src1(), t)) continue;
+      if (!isSingleUseTemporary(t, counts) || !sameOperand(move.src1(), t)) return true;
       const Operand* d = move.dest();
-      if (!d || d->isBitField()) continue;
+      if (!d || d->isBitField()) return true;
       // Narrowing at the move keeps the low bits of the computed value;
       // widening would change what is computed, so it is not forwarded.
-      if (d->size() > t->size() || !sameKind(d->type, t->type)) continue;
+      if (d->size() > t->size() || !sameKind(d->type, t->type)) return true;
       first.setDest(d);
-      eraseAt(list, i + 1);
       changed = true;
-    }
+      return false;
+    });
   });
   return changed;
 }
@@ -118,63 +125,64 @@ bool forwardResults(IcodeList& body, const ReferenceCounts& counts) {
 bool forwardSources(IcodeList& body, const ReferenceCounts& counts) {
   bool changed = false;
   forEachList(body, [&](IcodeList& list) {
-    for (size_t i = 0; i + 1 < list.size(); ++i) {
-      Icode& move = *list[i];
-      Icode& next = *list[i + 1];
-      if (!isMoveRecord(move) || !next.isExpr()) continue;
+    rewriteList(list, [&](IcodeList& kept, IcodePtr& record, IcodeList&, size_t) {
+      if (kept.empty()) return true;
+      Icode& move = *kept.back();
+      Icode& next = *record;
+      if (!isMoveRecord(move) || !next.isExpr()) return true;
       const Operand* t = move.dest();
       const Operand* v = move.src1();
-      if (!isSingleUseTemporary(t, counts) || !v || v->isRegisterDirect() || v->isBitField()) continue;
-      if (v->size() != t->size() || !sameKind(v->type, t->type)) continue;
-      if (v->isList() || v->isBytes() || v->isDummy()) continue;
+      if (!isSingleUseTemporary(t, counts) || !v || v->isRegisterDirect() || v->isBitField()) return true;
+      if (v->size() != t->size() || !sameKind(v->type, t->type)) return true;
+      if (v->isList() || v->isBytes() || v->isDummy()) return true;
       int which = sameOperand(next.src1(), t) ? 1 : sameOperand(next.src2(), t) ? 2 : 0;
-      if (!which) continue;
+      if (!which) return true;
       OperandPtr value = static_cast<IcodeExpr&>(move).takeSrc1();
       // The reader keeps its own view of the type (signedness, pointer).
       if (value->isConstant() || value->level >= 0) value->type = next.operand(which)->type;
       static_cast<IcodeExpr&>(next).putOperand(which, std::move(value));
-      eraseAt(list, i);
-      --i;
+      kept.pop_back();
       changed = true;
-    }
+      return true;
+    });
   });
   return changed;
 }
 
 bool deleteSelfMoves(IcodeList& body) {
-  return eraseRecordsWhere(body, [](const IcodeList& list, size_t i) {
-    if (!isMoveRecord(*list[i])) return false;
-    const Operand* d = list[i]->dest();
-    const Operand* s = list[i]->src1();
+  return eraseRecordsWhere(body, [](const Icode*, const Icode& r) {
+    if (!isMoveRecord(r)) return false;
+    const Operand* d = r.dest();
+    const Operand* s = r.src1();
     return d && s && sameOperand(d, s) && !d->type->isVolatile();
   });
 }
 
 bool foldConstantChains(IcodeList& body, const ReferenceCounts& counts) {
   bool changed = false;
+  auto isAddSub = [](const Icode& r) {
+    uint16_t id = r.opcode(true);
+    return isPlainExpr(r) && (id == op::Add || id == op::Sub) && r.src2() && r.src2()->isIntConst() && !r.isFloat();
+  };
   forEachList(body, [&](IcodeList& list) {
-    for (size_t i = 0; i + 1 < list.size(); ++i) {
-      Icode& first = *list[i];
-      Icode& second = *list[i + 1];
-      auto isAddSub = [](const Icode& r) {
-        uint16_t id = r.opcode(true);
-        return isPlainExpr(r) && (id == op::Add || id == op::Sub) && r.src2() && r.src2()->isIntConst() &&
-               !r.isFloat();
-      };
-      if (!isAddSub(first) || !isAddSub(second)) continue;
+    rewriteList(list, [&](IcodeList& kept, IcodePtr& record, IcodeList&, size_t) {
+      if (kept.empty()) return true;
+      Icode& first = *kept.back();
+      Icode& second = *record;
+      if (!isAddSub(first) || !isAddSub(second)) return true;
       const Operand* t = first.dest();
-      if (!isSingleUseTemporary(t, counts) || !sameOperand(second.src1(), t)) continue;
+      if (!isSingleUseTemporary(t, counts) || !sameOperand(second.src1(), t)) return true;
       const Operand* y = second.dest();
-      if (!y || y->size() != t->size() || y->isBitField()) continue;
+      if (!y || y->size() != t->size() || y->isBitField()) return true;
       int64_t c1 = static_cast<const IntConst*>(first.src2())->value;
       int64_t c2 = static_cast<const IntConst*>(second.src2())->value;
       int64_t c = first.opcode(true) == second.opcode(true) ? c1 + c2 : c1 - c2;
       auto folded = std::make_unique<IntConst>(first.src2()->type, c);
       first.setDest(y);
       static_cast<IcodeExpr&>(first).putOperand(2, std::move(folded));
-      eraseAt(list, i + 1);
       changed = true;
-    }
+      return false;
+    });
   });
   return changed;
 }

@@ -27,6 +27,16 @@ bool isRegisterDirect(const Operand* o) { return o && o->isRegisterDirect(); }
 // lea takes the address of its second operand: a register cannot stand there.
 bool takesAddressOfOperand2(const MachInstr& m) { return (m.op & op::IdMask) == op::AddressOf; }
 
+// Whether the register can stand where a value is read or written at the
+// size: SI and DI have no byte halves; a high half (DX of DX:AX) cannot be
+// widened in place.
+bool fitsAccess(const Operand* reg, int32_t adjust, int32_t size, int32_t otherSize) {
+  uint32_t c = registerClassOf(reg);
+  if (size == 1 && (c == regclass::Si || c == regclass::Di)) return false;
+  if (adjust != 0 && otherSize != size) return false;
+  return true;
+}
+
 bool isWideIndex(const Operand* o, int32_t size) {
   return registerClassOf(o) == regclass::Index && o->level == 0 && size == 4;
 }
@@ -75,98 +85,107 @@ void putOperand2(MachInstr& j, const MachInstr& from) {
 
 // The temporary-move clean-up for a push or a compare reading T: the
 // register is used directly, widened in the accumulator when the sizes
-// differ.
-bool useRegisterInstead(IcodeList& list, size_t i, MachInstr& move, OperandPtr& slot, int32_t& size,
-                        int32_t& adjust) {
+// differ. Answers whether it applied and whether the move is then dropped.
+enum class Instead { No, MoveKept, MoveDropped };
+Instead useRegisterInstead(MachInstr& move, OperandPtr& slot, int32_t& size, int32_t& adjust) {
+  if (!fitsAccess(move.operand2.get(), 0, move.size2, move.size2) || (move.adjust2 != 0 && move.size1 != move.size2))
+    return Instead::No;
   if (move.size1 == move.size2) {
     slot = registerAsRead(move, slot.get());
     size = move.size2;
     adjust = move.adjust2;
-    eraseAt(list, i);
-    return true;
+    return Instead::MoveDropped;
   }
-  if (registerClassOf(move.operand2.get()) != regclass::Accumulator || move.size1 < move.size2) return false;
+  if (registerClassOf(move.operand2.get()) != regclass::Accumulator || move.size1 < move.size2) return Instead::No;
   auto wide = std::make_unique<RegOperand>(move.operand1->type, regclass::Accumulator);
   move.operand1 = wide->clone();
   move.adjust1 = 0;
   slot = std::move(wide);
   size = move.size1;
   adjust = 0;
-  return true;
+  return Instead::MoveKept;
 }
 
 bool temporaryMoves(IcodeList& list, const ReferenceCounts& counts) {
   bool changed = false;
-  for (size_t i = 0; i + 1 < list.size(); ++i) {
-    MachInstr* move = plainMach(*list[i]);
-    MachInstr* j = anyMach(*list[i + 1]);
-    if (!move || !j || !isMoveToTemporary(move, counts)) continue;
+  rewriteList(list, [&](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
+    MachInstr* move = kept.empty() ? nullptr : plainMach(*kept.back());
+    MachInstr* j = anyMach(*current);
+    if (!move || !j || !isMoveToTemporary(move, counts)) return true;
+    auto applied = [&](Instead how) {
+      if (how == Instead::No) return false;
+      if (how == Instead::MoveDropped) kept.pop_back();
+      changed = true;
+      return true;
+    };
     if (readsAs(j->operand2.get(), j->size2, j->adjust2, *move)) {
       // "mov T,R" then "mov R,T" is no change of R only when T holds all
       // of R: a narrower T truncates, and the reload widens it again.
       if (isMov(j) && j->operand1 && j->operand1->sameLocation(move->operand2.get(), 1) && j->size1 == move->size2 &&
           j->adjust1 == move->adjust2 && move->size1 >= move->size2) {
-        bool both = isTemporaryValue(move->operand1.get());
-        eraseAt(list, i + 1);
-        if (both) eraseAt(list, i);
+        if (isTemporaryValue(move->operand1.get())) kept.pop_back();
         changed = true;
-        --i;
-        continue;
+        return false;
       }
-      if (!j->operand1 && !j->isMachJump() && !takesAddressOfOperand2(*j) && useRegisterInstead(list, i, *move, j->operand2, j->size2, j->adjust2)) {
-        changed = true;
-        continue;
-      }
+      if (!j->operand1 && !j->isMachJump() && !takesAddressOfOperand2(*j) &&
+          applied(useRegisterInstead(*move, j->operand2, j->size2, j->adjust2)))
+        return true;
     }
     if (j->isMachJump() && op::isComparison(static_cast<uint16_t>(j->op)) &&
-        readsAs(j->operand1.get(), j->size1, j->adjust1, *move) &&
-        useRegisterInstead(list, i, *move, j->operand1, j->size1, j->adjust1)) {
-      changed = true;
-    }
-  }
+        readsAs(j->operand1.get(), j->size1, j->adjust1, *move))
+      applied(useRegisterInstead(*move, j->operand1, j->size1, j->adjust1));
+    return true;
+  });
   return changed;
 }
 
 bool registerMoves(IcodeList& list, const ReferenceCounts& counts) {
   bool changed = false;
-  for (size_t i = 0; i + 1 < list.size(); ++i) {
-    MachInstr* move = plainMach(*list[i]);
-    if (!move || !isMoveToTemporary(move, counts) || !move->operand1->symbol()->isTemporary()) continue;
+  rewriteList(list, [&](IcodeList&, IcodePtr& current, IcodeList& rest, size_t i) {
+    MachInstr* move = plainMach(*current);
+    if (!move || !isMoveToTemporary(move, counts) || !move->operand1->symbol()->isTemporary()) return true;
     const Operand* r = move->operand2.get();
+    // The next five records (records removed ahead are skipped), while they
+    // are machine instructions.
+    std::vector<size_t> window;
     size_t jIndex = 0;
-    for (size_t k = i + 1; k < list.size() && k <= i + 5; ++k) {
-      MachInstr* m = anyMach(*list[k]);
+    for (size_t k = i + 1; k < rest.size() && window.size() < 5; ++k) {
+      if (!rest[k]) continue;
+      MachInstr* m = anyMach(*rest[k]);
       if (!m) break;
       if (readsAs(m->operand2.get(), m->size2, m->adjust2, *move)) {
         jIndex = k;
         break;
       }
+      window.push_back(k);
     }
-    if (!jIndex) continue;
-    MachInstr& j = *static_cast<MachInstr*>(list[jIndex].get());
+    if (!jIndex) return true;
+    MachInstr& j = *static_cast<MachInstr*>(rest[jIndex].get());
     auto touchedBetween = [&](const Operand* reg) {
-      for (size_t k = i + 1; k < jIndex; ++k)
-        if (touches(*list[k], reg)) return true;
+      for (size_t k : window)
+        if (touches(*rest[k], reg)) return true;
       return false;
     };
     if (isMov(&j) && isRegisterDirect(j.operand1.get()) && !isWideIndex(j.operand1.get(), j.size1) &&
-        !touchedBetween(j.operand1.get()) &&
+        !touchedBetween(j.operand1.get()) && fitsAccess(j.operand1.get(), j.adjust1, j.size1, move->size2) &&
+        fitsAccess(r, move->adjust2, j.size1, j.size1) &&
         (j.size1 == move->size2 || (j.adjust1 == 0 && move->adjust2 == 0)) && j.size1 <= move->size1) {
       move->operand1 = j.operand1->clone();
       move->size1 = j.size1;
       move->adjust1 = j.adjust1;
       if (move->size2 == j.size2) move->operand2 = registerAsRead(*move, j.operand2.get());
-      eraseAt(list, jIndex);
+      rest[jIndex].reset();
       changed = true;
-      continue;
+      return true;
     }
-    if (!touchedBetween(r) && !isWideIndex(r, move->size2) && move->size2 == j.size2 && !takesAddressOfOperand2(j)) {
+    if (!touchedBetween(r) && !isWideIndex(r, move->size2) && move->size2 == j.size2 && !takesAddressOfOperand2(j) &&
+        fitsAccess(r, move->adjust2, j.size2, j.size1)) {
       putOperand2(j, *move);
-      eraseAt(list, i);
-      --i;
       changed = true;
+      return false;
     }
-  }
+    return true;
+  });
   return changed;
 }
 
@@ -175,6 +194,7 @@ bool registerMoves(IcodeList& list, const ReferenceCounts& counts) {
 // the straight run ends first.
 bool deadAfter(IcodeList& list, size_t from, uint32_t regClass, int32_t size, const OptimizerContext& context) {
   for (size_t k = from; k < list.size(); ++k) {
+    if (!list[k]) continue;
     Icode& r = *list[k];
     MachInstr* m = anyMach(r);
     if (!m) {
@@ -202,9 +222,11 @@ bool renameable(IcodeList& list, size_t from, size_t to, uint32_t regClass, uint
     if (!m) return false;
     const Operand* ops[2] = {m->operand1.get(), m->operand2.get()};
     int32_t sizes[2] = {m->size1, m->size2};
+    int32_t adjusts[2] = {m->adjust1, m->adjust2};
     for (int n = 0; n < 2; ++n) {
       if (!usesRegister(ops[n], regClass)) continue;
-      if (ops[n]->level != 0 || registerClassOf(ops[n]) != regClass || sizes[n] > 2) return false;
+      // The other word of the class (DX of DX:AX) is another register.
+      if (ops[n]->level != 0 || registerClassOf(ops[n]) != regClass || sizes[n] > 2 || adjusts[n] >= 2) return false;
     }
     if (into == regclass::Index && (isFarMemory(ops[0]) || isFarMemory(ops[1]))) return false;
   }
@@ -224,25 +246,24 @@ void renameClass(IcodeList& list, size_t from, size_t to, uint32_t regClass, uin
 
 bool registerRenaming(IcodeList& list, const OptimizerContext& context) {
   bool changed = false;
-  for (size_t i = 0; i < list.size(); ++i) {
-    MachInstr* move = plainMach(*list[i]);
-    if (!isMov(move)) continue;
+  rewriteList(list, [&](IcodeList& kept, IcodePtr& current, IcodeList& rest, size_t i) {
+    MachInstr* move = plainMach(*current);
+    if (!isMov(move)) return true;
     const Operand* d = move->operand1.get();
     const Operand* s = move->operand2.get();
-    if (!isRegisterDirect(d) || !isRegisterDirect(s) || move->size1 != move->size2) continue;
+    if (!isRegisterDirect(d) || !isRegisterDirect(s) || move->size1 != move->size2) return true;
     uint32_t dClass = registerClassOf(d), sClass = registerClassOf(s);
-    if (!regclass::isAccumulatorOrIndex(dClass) || !regclass::isAccumulatorOrIndex(sClass)) continue;
-    if (isWideIndex(d, move->size1)) continue;
+    if (!regclass::isAccumulatorOrIndex(dClass) || !regclass::isAccumulatorOrIndex(sClass)) return true;
+    if (isWideIndex(d, move->size1)) return true;
     if (d->sameLocation(s, 1) && move->adjust1 == move->adjust2) {
-      eraseAt(list, i--);
       changed = true;
-      continue;
+      return false;
     }
-    if (dClass == sClass || move->size1 > 2 || move->adjust1 || move->adjust2) continue;
+    if (dClass == sClass || move->size1 > 2 || move->adjust1 || move->adjust2) return true;
     // The producer of S: the nearest mov or lea writing S.
-    size_t producer = i;
-    for (size_t k = i; k-- > 0;) {
-      MachInstr* m = plainMach(*list[k]);
+    size_t producer = kept.size();
+    for (size_t k = kept.size(); k-- > 0;) {
+      MachInstr* m = plainMach(*kept[k]);
       if (!m || usesFixedRegisters(m->op)) break;
       bool writesS = writesWithoutReading(m->op) && m->operand1 && m->operand1->sameLocation(s, 1) &&
                      m->size1 == move->size2 && m->adjust1 == 0 && !usesRegister(m->operand2.get(), sClass);
@@ -252,27 +273,34 @@ bool registerRenaming(IcodeList& list, const OptimizerContext& context) {
       }
       if (usesRegister(m->operand1.get(), dClass) || usesRegister(m->operand2.get(), dClass)) break;
     }
-    if (producer == i) continue;
-    if (!deadAfter(list, i + 1, sClass, move->size2, context)) continue;
-    if (!renameable(list, producer, i, sClass, dClass)) continue;
-    renameClass(list, producer, i, sClass, dClass);
-    eraseAt(list, i);
-    i = producer;
+    if (producer == kept.size()) return true;
+    if (!deadAfter(rest, i + 1, sClass, move->size2, context)) return true;
+    // The move joins the kept records for the renaming, then goes.
+    kept.push_back(std::move(current));
+    size_t last = kept.size() - 1;
+    if (!renameable(kept, producer, last, sClass, dClass)) {
+      current = std::move(kept.back());
+      kept.pop_back();
+      return true;
+    }
+    renameClass(kept, producer, last, sClass, dClass);
+    kept.pop_back();
     changed = true;
-  }
+    return false;
+  });
   return changed;
 }
 
 bool foldAddresses(IcodeList& list, const OptimizerContext& context) {
   bool changed = false;
-  for (size_t i = 0; i + 1 < list.size(); ++i) {
-    MachInstr* add = plainMach(*list[i]);
-    MachInstr* j = anyMach(*list[i + 1]);
-    if (!add || !j) continue;
+  rewriteList(list, [&](IcodeList& kept, IcodePtr& current, IcodeList& rest, size_t i) {
+    MachInstr* add = kept.empty() ? nullptr : plainMach(*kept.back());
+    MachInstr* j = anyMach(*current);
+    if (!add || !j) return true;
     uint32_t id = add->op & op::IdMask;
     if ((id != kAdd && id != kSub) || registerClassOf(add->operand1.get()) != regclass::Index ||
         add->operand1->level != 0 || add->size1 != 2 || add->adjust1)
-      continue;
+      return true;
     const Operand* x = add->operand2.get();
     OperandPtr* memory = nullptr;
     int32_t* adjust = nullptr;
@@ -285,24 +313,32 @@ bool foldAddresses(IcodeList& list, const OptimizerContext& context) {
       memory = &j->operand2;
       adjust = &j->adjust2;
     }
-    if (!memory || !deadAfter(list, i + 2, regclass::Index, 2, context)) continue;
+    if (!memory || !deadAfter(rest, i + 1, regclass::Index, 2, context)) return true;
     // BX must not be read by the instruction in any other way.
     const Operand* other = memory == &j->operand1 ? j->operand2.get() : j->operand1.get();
-    if (usesRegister(other, regclass::Index)) continue;
+    if (usesRegister(other, regclass::Index)) return true;
     auto* mem = static_cast<RegOperand*>(memory->get());
+    bool nearStatic = x->isVar() && x->level == -1 && x->symbol()->isStatic() && !x->symbol()->type->isFunction() &&
+                      !liesInFarSegment(x->symbol());
     if (x->isIntConst()) {
       int64_t v = static_cast<const IntConst*>(x)->value;
       *adjust += static_cast<int32_t>(id == kAdd ? v : -v);
+    } else if (id == kAdd && nearStatic && !mem->base && add->size2 == 2 && !add->adjust2 &&
+               context.has(optbit::TemporaryRegisters)) {
+      // The address of a near static object goes into the displacement.
+      mem->base = x->symbol();
+      *adjust += static_cast<const VarOperand*>(x)->offset;
     } else if (id == kAdd && isRegisterDirect(x) && add->size2 == 2 && !add->adjust2 &&
                (registerClassOf(x) == regclass::Si || registerClassOf(x) == regclass::Di) &&
                !(mem->flags & (opflag::PlusSi | opflag::PlusDi))) {
       mem->flags |= registerClassOf(x) == regclass::Si ? opflag::PlusSi : opflag::PlusDi;
     } else {
-      continue;
+      return true;
     }
-    eraseAt(list, i--);
+    kept.pop_back();
     changed = true;
-  }
+    return true;
+  });
   return changed;
 }
 

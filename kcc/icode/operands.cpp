@@ -22,6 +22,7 @@ const char* regclass::name(uint32_t c) {
     case Accumulator: return "AR";
     case Index: return "IR";
     case Count: return "CX";
+    case Dx: return "DX";
     case Si: return "SI";
     case Di: return "DI";
     default: return "?";
@@ -69,11 +70,13 @@ bool RegOperand::sameLocation(const Operand* other, int depth) const {
   auto* o = static_cast<const RegOperand*>(other);
   if (o->regClass != regClass) return false;
   if (depth >= 2) return true;
-  if (o->offset != offset || o->level != level) return false;
+  if (o->offset != offset || o->level != level || o->base != base) return false;
   return depth >= 1 || o->type->equals(type);
 }
 
-std::string RegOperand::renderTail() const { return regclass::name(regClass) + offsetText(offset); }
+std::string RegOperand::renderTail() const {
+  return (base ? base->name + "+" : std::string()) + regclass::name(regClass) + offsetText(offset);
+}
 
 std::string BytesOperand::renderTail() const {
   std::string text;

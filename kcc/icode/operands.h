@@ -31,6 +31,7 @@ namespace regclass {
 constexpr uint32_t Any = 0;               // "REG": chosen later
 constexpr uint32_t Accumulator = 0x1000000;  // "AR": AX, or DX:AX
 constexpr uint32_t Count = 0x2000000;     // "CX"
+constexpr uint32_t Dx = 0x4000000;        // "DX": DX alone (temporaries kept in registers)
 constexpr uint32_t Index = 0x10000000;    // "IR": BX
 constexpr uint32_t Si = 0x20000000;
 constexpr uint32_t Di = 0x40000000;
@@ -152,10 +153,17 @@ class BitFieldOperand final : public VarOperand {
 class RegOperand final : public LocOperand {
  public:
   RegOperand(const Type* type, uint32_t regClass, int32_t offset = 0) : LocOperand(type, offset), regClass(regClass) {}
-  OperandPtr clone() const override { return copyBase(std::make_unique<RegOperand>(type, regClass, offset)); }
+  OperandPtr clone() const override {
+    auto copy = std::make_unique<RegOperand>(type, regClass, offset);
+    copy->base = base;
+    return copyBase(std::move(copy));
+  }
   bool isReg() const override { return true; }
   bool sameLocation(const Operand* other, int depth) const override;
   uint32_t regClass;
+  // A memory operand through the register (level 1) may add the address of
+  // a near static object: [name+bx+offset].
+  Symbol* base = nullptr;
 
  protected:
   std::string renderTail() const override;

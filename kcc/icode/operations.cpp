@@ -73,7 +73,14 @@ OperandPtr IcodeGenerator::addressOf(OperandPtr operand) {
 OperandPtr IcodeGenerator::dereference(OperandPtr operand) {
   const Type* target = operand->type->target();
   if (!target) return nullptr;
-  if (operand->level >= 1 || !operand->isLocation()) {
+  // The object is reached through the variable itself only when the
+  // variable is that pointer: a pointer held in a member, or a value seen
+  // as a pointer of another distance (a long cast to a far pointer), is
+  // copied into a pointer variable first.
+  const Type* declared = operand->isVar() ? operand->symbol()->type : nullptr;
+  bool whole = declared && static_cast<const VarOperand*>(operand.get())->offset == 0 &&
+               declared->isPointerNotArray() && declared->isFar() == operand->type->isFar();
+  if (operand->level >= 1 || !operand->isLocation() || (operand->isVar() && operand->level == 0 && !whole)) {
     OperandPtr copy = makeTemporary(operand->type);
     emitExpr(op::Assign, copy.get(), operand.get());
     operand = std::move(copy);
@@ -137,6 +144,7 @@ OperandPtr IcodeGenerator::convertValue(OperandPtr operand, const Type* to) {
   if (to->isVoid()) return std::make_unique<DummyOperand>(voidType());
   const Type* from = operand->type;
   if (from == to) return operand;
+  if (to->isBool() && !from->isBool()) return toBoolean(std::move(operand), to);
   if (operand->isIntConst()) {
     auto* c = static_cast<IntConst*>(operand.get());
     if (to->isFloating()) return std::make_unique<FloatConst>(to, static_cast<double>(c->value));
@@ -180,6 +188,29 @@ OperandPtr IcodeGenerator::convertValue(OperandPtr operand, const Type* to) {
   }
   report(1000, 4501);
   return operand;
+}
+
+// A value as a _Bool: 0 when it compares equal to 0, else 1.
+OperandPtr IcodeGenerator::toBoolean(OperandPtr operand, const Type* to) {
+  if (operand->isDummy()) {
+    operand->type = to;
+    return operand;
+  }
+  if (operand->isIntConst() || operand->isFloatConst()) {
+    bool truth = operand->isIntConst() ? intValue(operand.get()) != 0 : static_cast<FloatConst*>(operand.get())->value != 0;
+    return std::make_unique<IntConst>(to, truth ? 1 : 0);
+  }
+  operand = decay(std::move(operand));
+  // The address of an object or a function is never a null pointer.
+  if (isAddressConstant(operand.get()) || operand->isBytes()) return std::make_unique<IntConst>(to, 1);
+  OperandPtr result = makeTemporary(to);
+  IntConst zero(to, 0), one(to, 1);
+  IcodeLabel* end = newLabel("end");
+  emitExpr(op::Assign, result.get(), &zero);
+  emitTest(std::move(operand), end, true);
+  emitExpr(op::Assign, result.get(), &one);
+  placeLabel(end);
+  return result;
 }
 
 OperandPtr IcodeGenerator::convert(OperandPtr operand, const Type* to, bool explicitCast) {
@@ -469,7 +500,7 @@ OperandPtr IcodeGenerator::compoundAssign(uint16_t op, OperandPtr target, Operan
   if (value->type->isUndefined() || value->isDummy()) return target;
   // Additive and bitwise operators (and multiplication) on an integer target
   // give the same bits computed at the target's width: done in place.
-  bool inPlace = type->isInteger() && value->type->isInteger() &&
+  bool inPlace = type->isInteger() && !type->isBool() && value->type->isInteger() &&
                  (op == op::Add || op == op::Sub || op == op::And || op == op::Or || op == op::Xor || op == op::Mul);
   if (inPlace) {
     value = convertValue(std::move(value), type->withQualifiers(0));

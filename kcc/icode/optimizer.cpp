@@ -87,6 +87,10 @@ void optimizeFunction(IcodeFunc& function, OptimizerContext& context, const Lowe
     if (context.has(optbit::UnusedLabels)) deleteUnusedLabels(body);
   }
   machineCleanups(body, context);
+  if (context.has(optbit::TemporaryRegisters)) {
+    if (keepTemporariesInRegisters(function)) machineCleanups(body, context);
+    for (int round = 0; round < kMaxRounds && registerCleanups(body, context); ++round) machineCleanups(body, context);
+  }
   defineTemporaries(function);
   peephole(body);
   numberRecords(body);

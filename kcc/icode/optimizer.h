@@ -25,6 +25,9 @@ constexpr uint32_t RegisterRenaming = 0x400;    // "opt3"
 constexpr uint32_t TemporaryMoves = 0x800;      // "opt4"
 constexpr uint32_t JumpInversion = 0x1000;      // "opt5"
 constexpr uint32_t UnusedLabels = 0x2000;       // "opt6"
+// Compiler temporaries of machine instructions kept in free registers (on
+// by default: "omisc" and "o" set it, "omisc:0" clears it).
+constexpr uint32_t TemporaryRegisters = 0x4000;
 constexpr uint32_t NoNullCheck = 0x10000000;    // "onp"
 constexpr uint32_t NoAliasing = 0x20000000;     // "ona"
 }  // namespace optbit

@@ -74,6 +74,8 @@ bool invertJumps(IcodeList& body);
 bool deleteUnusedLabels(IcodeList& body);
 void reportDiagnostics(IcodeList& body, std::set<const Icode*>& reported);
 bool rotateLoops(IcodeList& body);
+bool keepTemporariesInRegisters(IcodeFunc& function);
+bool registerCleanups(IcodeList& body, const OptimizerContext& context);
 bool deleteGotosToNext(IcodeList& body);
 bool reuseConditions(IcodeList& body);
 bool eliminateCommonSubexpressions(IcodeList& body, const OptimizerContext& context);

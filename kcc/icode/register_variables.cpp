@@ -20,12 +20,17 @@ struct Given {
 // the pointer by its symbol, which a register cannot stand in for), those
 // a floating record reads or writes (the coprocessor loads and stores memory
 // only; the passes after the floating preparation may have put new
-// variables there) and those whose address a record computes (the
-// emulator's loads and stores take operands by address).
+// variables there), those whose address a record computes (the emulator's
+// loads and stores take operands by address) and those read or written as
+// a byte (SI and DI have no byte halves).
 std::vector<const Symbol*> keptInMemory(IcodeList& body) {
   std::vector<const Symbol*> out;
   forEachRecord(body, [&](Icode& r) {
     if (r.isCall() && !r.symbol()->type->isFunction()) out.push_back(r.symbol());
+    for (OperandPtr* slot : operandSlots(r)) {
+      const Operand* o = slot->get();
+      if (o && o->isVar() && o->level == 0 && o->size() == 1) out.push_back(o->symbol());
+    }
     if (r.isExpr() && r.isFloat()) {
       for (OperandPtr* slot : operandSlots(r))
         if (*slot && (*slot)->isVar()) out.push_back((*slot)->symbol());

@@ -37,6 +37,9 @@ inline bool isPlainIdentifierByte(unsigned char b) {
   return (kCharClasses[b] & (kClassLetter | kClassDigit | kClassUnderscore)) != 0;
 }
 
+// Whether a byte can be the second byte of a Shift-JIS character.
+inline bool isTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
 // Whether the byte at `pos` of a text that starts at a character boundary is
 // the trail byte of a Shift-JIS character.
 bool isTrailByteAt(std::string_view text, size_t pos);

@@ -44,6 +44,8 @@ enum : int {
   kSubLineName,
   kSubLineDecode,
   kSubIncludeIsOutput,
+  kSubVariadic,
+  kSubVaArgs,
 };
 
 constexpr int kMaxIncludeDepth = 200;
@@ -61,7 +63,7 @@ bool existsAtAll(const std::string& path) { return platform::fileExists(path) ||
 
 // --- reading the directive's line ---------------------------------------
 
-void Preprocessor::directiveRaw(Token& token) { rawToken(token, directiveFile_); }
+void Preprocessor::directiveRaw(Token& token) { rawToken(token, directiveSource_); }
 
 void Preprocessor::directiveNext(Token& token) {
   do {
@@ -86,6 +88,7 @@ void Preprocessor::expectLineEnd(Token& token) {
 void Preprocessor::directive(Token& token) {
   FileSource* file = currentFile();
   directiveFile_ = file;
+  directiveSource_ = file;
   int linesBefore = file->reader().lines();
   Token name;
   directiveNext(name);
@@ -128,6 +131,7 @@ void Preprocessor::directive(Token& token) {
     if (consumed > lineEnd) skippedLines_.append(static_cast<size_t>(consumed - lineEnd), '\n');
   }
   directiveFile_ = nullptr;
+  directiveSource_ = nullptr;
   token.set(kLineEnd, "\n");
 }
 
@@ -148,17 +152,18 @@ void Preprocessor::defineDirective(Token& token) {
   // A '(' right after the name (no blank between) opens the parameter list.
   if (isPunctuator(t, kIdLeftParen)) {
     macro->functionLike = true;
-    if (!readParameters(t, params)) {
+    if (!readParameters(t, params, macro->variadic)) {
       dropRestOfLine(t);
       return;
     }
+    if (macro->variadic) reportLaterFeature(5290, kSubVariadic);
   }
   if (diagnostics().lineLevel == 2) {
     dropRestOfLine(t);
     return;
   }
   while (isBlank(t)) directiveRaw(t);
-  macro->replacement = readReplacement(t, params, macro->functionLike);
+  macro->replacement = readReplacement(t, params, macro->functionLike, macro->variadic);
   macro->paramCount = static_cast<uint8_t>(params.size() > 255 ? 255 : params.size());
   if (const Macro* old = macroTable().find(macro->name); old && !old->sameDefinition(*macro)) {
     report(5140, kSubRedefined, macro->name);
@@ -167,16 +172,28 @@ void Preprocessor::defineDirective(Token& token) {
   token = std::move(t);
 }
 
-bool Preprocessor::readParameters(Token& t, std::vector<std::string>& params) {
+bool Preprocessor::readParameters(Token& t, std::vector<std::string>& params, bool& variadic) {
   directiveNext(t);
   if (!isPunctuator(t, kIdRightParen)) {
     while (true) {
-      if (t.kind != kIdentifier) {
+      // "..." last takes the rest of the arguments as __VA_ARGS__, and
+      // "name..." as name.
+      if (isPunctuator(t, kIdEllipsis)) {
+        params.emplace_back("__VA_ARGS__");
+      } else if (t.kind == kIdentifier) {
+        params.push_back(t.text.str());
+        directiveNext(t);
+      } else {
         reportToken(2000, kSubDefineParameter, t);
         return false;
       }
-      params.push_back(t.text.str());
-      directiveNext(t);
+      if (isPunctuator(t, kIdEllipsis)) {
+        variadic = true;
+        directiveNext(t);
+        if (isPunctuator(t, kIdRightParen)) break;
+        reportToken(2000, kSubDefineParameter, t);
+        return false;
+      }
       if (isPunctuator(t, kIdComma)) {
         directiveNext(t);
         continue;
@@ -191,7 +208,7 @@ bool Preprocessor::readParameters(Token& t, std::vector<std::string>& params) {
 }
 
 std::vector<MacroPiece> Preprocessor::readReplacement(Token& t, const std::vector<std::string>& params,
-                                                      bool functionLike) {
+                                                      bool functionLike, bool variadic) {
   auto parameterIndex = [&](const Token& tok) -> int {
     if (tok.kind != kIdentifier) return -1;
     for (size_t i = 0; i < params.size(); ++i) {
@@ -212,6 +229,11 @@ std::vector<MacroPiece> Preprocessor::readReplacement(Token& t, const std::vecto
       if (!blank.empty() && blank.back()) return;
       p.text = " ";
     }
+    // ", ## __VA_ARGS__" drops the ',' when the variable argument is empty.
+    if (join && variadic && p.kind == MacroPiece::Kind::Parameter &&
+        p.parameter == static_cast<int>(params.size()) - 1 && !pieces.empty() &&
+        pieces.back().kind == MacroPiece::Kind::Text && pieces.back().text == ",")
+      p.dropsCommaWhenEmpty = true;
     p.joinedBefore = join;
     join = false;
     if (!isBlankPiece) {
@@ -269,6 +291,8 @@ std::vector<MacroPiece> Preprocessor::readReplacement(Token& t, const std::vecto
       t = std::move(operand);
       continue;
     }
+    // __VA_ARGS__ names the variable argument, and only there.
+    if (t.kind == kIdentifier && t.text == "__VA_ARGS__") report(3170, kSubVaArgs);
     p.text = sourceText(t);
     addPiece(std::move(p), isBlank(t));
     directiveRaw(t);
@@ -342,7 +366,7 @@ class DirectiveTokens : public IfTokenSource {
     }
     Preprocessor::Scope scope;
     scope.passMask = passWhitespace_ ? kWhitespace : 0u;
-    scope.boundary = pp_.directiveFile_;
+    scope.boundary = pp_.directiveSource_;
     scope.directiveLine = true;
     scope.directives = false;
     pp_.produce(token, scope);
@@ -552,6 +576,7 @@ void Preprocessor::includeDirective(Token& token) {
   // An absolute name in angle brackets is taken as it is, without a search.
   if (found.empty() && absolute && angle && existsAtAll(name)) found = name;
   if (found.empty()) report(1130, kSubIncludeNotFound, name);
+  if (includedOnce(found)) return;
   if (includeDepth() >= kMaxIncludeDepth) {
     addDetail(detailText(Detail::IncludeCycle));
     report(1150, kSubIncludeDepth, kMaxIncludeDepth);

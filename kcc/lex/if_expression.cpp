@@ -8,7 +8,15 @@ namespace kcc {
 
 namespace {
 
-enum : int { kSubIfPrimary = 300, kSubIfParen, kSubIfNumber, kSubIfColon, kSubIfCharacter, kSubIfDefinedParen };
+enum : int {
+  kSubIfPrimary = 300,
+  kSubIfParen,
+  kSubIfNumber,
+  kSubIfColon,
+  kSubIfCharacter,
+  kSubIfDefinedParen,
+  kSubIfDivide
+};
 
 constexpr int kConditionalPrecedence = 30;
 // Deeper nesting of parentheses and unary operators is reported, not followed.
@@ -107,19 +115,22 @@ class Evaluator {
       int32_t op = current_.id;
       advance();
       if (op == kIdQuestion) {
-        Value whenTrue = expression(kConditionalPrecedence);
+        Value whenTrue = operand(kConditionalPrecedence, !left.isTrue());
         if (current_.kind == kPunctuator && current_.id == kIdColon) {
           advance();
         } else {
           reportExpected(kSubIfColon, ":", true, current_, true);
         }
-        Value whenFalse = expression(kConditionalPrecedence);
+        Value whenFalse = operand(kConditionalPrecedence, left.isTrue());
         Value chosen = left.isTrue() ? whenTrue : whenFalse;
         chosen.isUnsigned = whenTrue.isUnsigned || whenFalse.isUnsigned;
         left = chosen;
         continue;
       }
-      Value right = expression(prec + 1);
+      bool decided = (op == kIdAndAnd && !left.isTrue()) || (op == kIdOrOr && left.isTrue());
+      Value right = operand(prec + 1, decided);
+      // Division by zero where the value counts ("#if 0 && 1/0" is fine).
+      if ((op == kIdSlash || op == kIdPercent) && right.bits == 0 && unevaluated_ == 0) report(5270, kSubIfDivide);
       left = apply(op, left, right);
     }
   }
@@ -128,6 +139,16 @@ class Evaluator {
 
  private:
   void advance() { source_.next(current_); }
+
+  // An operand that is parsed but not evaluated when skipped (the right
+  // operand of && and || once the left one decides, the branch of ?: not
+  // taken): no division in it is reported.
+  Value operand(int minPrecedence, bool skipped) {
+    if (skipped) ++unevaluated_;
+    Value v = expression(minPrecedence);
+    if (skipped) --unevaluated_;
+    return v;
+  }
 
   Value unary() {
     struct Nest {
@@ -211,6 +232,7 @@ class Evaluator {
   IfTokenSource& source_;
   Token current_;
   int depth_ = 0;
+  int unevaluated_ = 0;
 };
 
 }  // namespace

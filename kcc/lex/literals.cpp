@@ -6,12 +6,55 @@
 #include "kcc/driver/diagnostics.h"
 #include "kcc/framework/error_reporter.h"
 #include "kcc/framework/escape_decoder.h"
+#include "kcc/lex/universal_names.h"
+#include "platform/sjis.h"
 
 namespace kcc {
+
+namespace {
+
+// The body of a literal with each universal character name replaced by the
+// Shift-JIS bytes of its character (other escapes stay for the decoder).
+std::string withUniversalNames(std::string_view body, int subCode) {
+  std::string out;
+  for (size_t i = 0; i < body.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(body[i]);
+    if (platform::isSjisLead(c) && i + 1 < body.size()) {
+      out += body.substr(i, 2);
+      ++i;
+      continue;
+    }
+    if (c != '\\' || i + 1 >= body.size()) {
+      out += body[i];
+      continue;
+    }
+    std::string_view after = body.substr(i + 1);
+    int digits = universalNameDigits(after);
+    if (digits == 0) {
+      // Another escape: its next character goes along, so that "\\u" stays.
+      out += body.substr(i, 2);
+      ++i;
+      continue;
+    }
+    std::string_view spelling = body.substr(i, static_cast<size_t>(digits) + 2);
+    int code = universalCharacter(spelling, universalNameValue(after, digits), subCode);
+    if (code >= 256) out += static_cast<char>(code >> 8);
+    if (code >= 0) out += static_cast<char>(code & 0xFF);
+    i += static_cast<size_t>(digits) + 1;
+  }
+  return out;
+}
+
+}  // namespace
 
 ByteString decodeString(std::string_view text, bool wide, int subCode) {
   if (!text.empty() && text[0] == 'L') text.remove_prefix(1);
   std::string_view body = text.size() >= 2 ? text.substr(1, text.size() - 2) : std::string_view();
+  std::string named;
+  if (body.find('\\') != std::string_view::npos) {
+    named = withUniversalNames(body, subCode);
+    body = named;
+  }
   ByteString out;
   ThreadMessages::clear();
   decodeEscapes(body, wide ? EscapeMode::Units : EscapeMode::Bytes, out);
@@ -82,7 +125,70 @@ IntegerLiteral parseIntegerLiteral(std::string_view text, int subCode) {
   return result;
 }
 
+namespace {
+
+// The suffix f or l of a floating literal at text[i], if any.
+void readFloatSuffix(std::string_view text, size_t& i, FloatLiteral& result) {
+  if (i >= text.size()) return;
+  if (isLetter(text[i], 'f')) {
+    result.suffix = kSuffixFloat;
+    ++i;
+  } else if (isLetter(text[i], 'l')) {
+    result.suffix = kSuffixLongDouble;
+    ++i;
+  }
+}
+
+// "0x" hexadecimal digits with at most one '.', then the binary exponent p
+// (which must be there) and a suffix.
+FloatLiteral parseHexFloatLiteral(std::string_view text, int subCode) {
+  FloatLiteral result;
+  reportLaterFeature(5430, subCode);
+  std::string clean;
+  size_t i = 2;
+  bool dotSeen = false, digits = false, bad = false;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (digitValue(c) >= 0) {
+      clean += c;
+      digits = true;
+    } else if (c == '.' && !dotSeen) {
+      dotSeen = true;
+      clean += c;
+    } else {
+      break;
+    }
+  }
+  if (!digits) bad = true;
+  if (i < text.size() && isLetter(text[i], 'p')) {
+    clean += 'p';
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) clean += text[i++];
+    size_t digitsStart = i;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      if (i - digitsStart < 9) clean += text[i];
+    }
+    if (i == digitsStart) bad = true;
+  } else {
+    bad = true;
+  }
+  readFloatSuffix(text, i, result);
+  if (i < text.size() || bad) {
+    report(2010, subCode, text);
+    return result;
+  }
+  double v = 0;
+  auto [end, ec] = std::from_chars(clean.data(), clean.data() + clean.size(), v, std::chars_format::hex);
+  (void)end;
+  if (ec == std::errc::result_out_of_range) v = clean.find("p-") != std::string::npos ? 0.0 : HUGE_VAL;
+  result.value = v;
+  return result;
+}
+
+}  // namespace
+
 FloatLiteral parseFloatLiteral(std::string_view text, int subCode) {
+  if (text.size() > 2 && text[0] == '0' && isLetter(text[1], 'x')) return parseHexFloatLiteral(text, subCode);
   FloatLiteral result;
   // The digits, dot and exponent are checked here and converted in one
   // correctly rounded step.
@@ -125,15 +231,7 @@ FloatLiteral parseFloatLiteral(std::string_view text, int subCode) {
     if (negative) clean += '-';
     clean += std::to_string(exponent);
   }
-  if (i < text.size()) {
-    if (isLetter(text[i], 'f')) {
-      result.suffix = kSuffixFloat;
-      ++i;
-    } else if (isLetter(text[i], 'l')) {
-      result.suffix = kSuffixLongDouble;
-      ++i;
-    }
-  }
+  readFloatSuffix(text, i, result);
   if (i < text.size()) bad = true;
   if (bad) report(2010, subCode, text);
   double v = 0;
@@ -147,6 +245,12 @@ FloatLiteral parseFloatLiteral(std::string_view text, int subCode) {
   }
   result.value = v;
   return result;
+}
+
+bool isFloatingLiteral(std::string_view text) {
+  bool hex = text.size() > 1 && text[0] == '0' && isLetter(text[1], 'x');
+  if (hex) return text.find_first_of("pP") != std::string_view::npos;
+  return text.find_first_of(".eE") != std::string_view::npos;
 }
 
 std::string charDisplayText(int c) {

@@ -15,6 +15,10 @@ namespace kcc {
 // with the decoder's description. No terminating zero is added.
 ByteString decodeString(std::string_view text, bool wide, int subCode);
 
+// Whether the text of a number token is a floating literal (a decimal one
+// with '.' or an exponent, or a hexadecimal one with a binary exponent).
+bool isFloatingLiteral(std::string_view text);
+
 // Suffix classes of literals.
 enum LiteralSuffix : int {
   kSuffixNone = 0,
@@ -40,8 +44,9 @@ struct FloatLiteral {
   int suffix = kSuffixNone;
 };
 // Reads a floating literal: digits with at most one '.', an optional
-// exponent, suffix f (float) or l (long double). The value is the correctly
-// rounded double (infinite when too large).
+// exponent, suffix f (float) or l (long double, which is double); or "0x",
+// hexadecimal digits with at most one '.' and a binary exponent "p". The
+// value is the correctly rounded double (infinite when too large).
 FloatLiteral parseFloatLiteral(std::string_view text, int subCode);
 
 // A printable single-byte character as itself, any other value as "%Xh".

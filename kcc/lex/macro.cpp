@@ -37,15 +37,15 @@ std::unique_ptr<Macro> MacroTable::define(std::unique_ptr<Macro> macro) {
   return nullptr;
 }
 
-bool MacroTable::undefine(std::string_view name) {
+std::unique_ptr<Macro> MacroTable::take(std::string_view name) {
   size_t i = slotOf(name, stringHash(name));
-  if (i == kNoSlot) return false;
+  if (i == kNoSlot) return nullptr;
   Slot& s = slots_[i];
-  delete s.macro;
+  std::unique_ptr<Macro> taken(s.macro);
   s.macro = nullptr;
   s.removed = true;
   --count_;
-  return true;
+  return taken;
 }
 
 void MacroTable::grow() {
@@ -93,6 +93,7 @@ void enterPredefinedMacros() {
   builtin("__ERROR_NUMBER__", BuiltinMacro::ErrorNumber);
   builtin("__WARNING_NUMBER__", BuiltinMacro::WarningNumber);
   builtin("_KC_VERSION", BuiltinMacro::Version);
+  if (o.c99) defineOptionMacro("__STDC_VERSION__", "199901L");
   if (o.ansiKeywords) builtin("_ANSI_ONLY", BuiltinMacro::Empty);
   if (o.farData) builtin("_FAR_DATA", BuiltinMacro::Empty);
   if (o.farCode) builtin("_FAR_CODE", BuiltinMacro::Empty);

@@ -20,6 +20,9 @@ struct MacroPiece {
   int parameter = 0;       // Parameter, Stringize: the parameter index
   bool joinedBefore = false;  // a "##" directly before this piece joins it to the previous one
   bool rawArgument = false;   // Parameter next to "##": the argument is not expanded first
+  // Parameter: ", ## __VA_ARGS__": an empty variable argument takes the ','
+  // before it away.
+  bool dropsCommaWhenEmpty = false;
 
   bool operator==(const MacroPiece& o) const {
     return kind == o.kind && text == o.text && parameter == o.parameter;
@@ -45,11 +48,14 @@ struct Macro {
   // Defined with a parameter list, also an empty one: a use needs its
   // parentheses, as in "f()".
   bool functionLike = false;
+  // The last parameter is "..." (__VA_ARGS__) or "name...": it takes the
+  // rest of the arguments, commas included.
+  bool variadic = false;
   BuiltinMacro builtin = BuiltinMacro::None;
 
   bool sameDefinition(const Macro& o) const {
-    return paramCount == o.paramCount && functionLike == o.functionLike && builtin == o.builtin &&
-           replacement == o.replacement;
+    return paramCount == o.paramCount && functionLike == o.functionLike && variadic == o.variadic &&
+           builtin == o.builtin && replacement == o.replacement;
   }
 };
 
@@ -73,7 +79,9 @@ class MacroTable {
   // Enters the macro; returns the definition it replaced (or null).
   std::unique_ptr<Macro> define(std::unique_ptr<Macro> macro);
   // Removes the macro of that name; false when there was none.
-  bool undefine(std::string_view name);
+  bool undefine(std::string_view name) { return take(name) != nullptr; }
+  // Removes the macro of that name and hands it over (null when none).
+  std::unique_ptr<Macro> take(std::string_view name);
   size_t size() const { return count_; }
 
  private:

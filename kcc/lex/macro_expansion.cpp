@@ -2,6 +2,7 @@
 // macros.
 #include "kcc/driver/diagnostics.h"
 #include "kcc/driver/options.h"
+#include "kcc/framework/source_charset.h"
 #include "kcc/lex/char_classes.h"
 #include "kcc/lex/input_source.h"
 #include "kcc/lex/macro.h"
@@ -14,7 +15,7 @@ namespace kcc {
 
 namespace {
 
-enum : int { kSubArgumentCount = 501, kSubArgumentsEnd };
+enum : int { kSubArgumentCount = 501, kSubArgumentsEnd, kSubEmptyArgument };
 
 constexpr int kMaxArgumentExpansion = 200;
 
@@ -39,7 +40,7 @@ std::string stringize(std::string_view text) {
   char quote = 0;  // inside a string or character literal
   for (size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
-    if (platform::isSjisLead(c) && i + 1 < text.size()) {
+    if (isSourceLead(c) && i + 1 < text.size()) {
       out += text[i];
       out += text[++i];
       continue;
@@ -75,7 +76,7 @@ std::string quoteFileName(std::string_view name) {
   std::string out = "\"";
   for (size_t i = 0; i < name.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(name[i]);
-    if (platform::isSjisLead(c) && i + 1 < name.size()) {
+    if (isSourceLead(c) && i + 1 < name.size()) {
       out += name[i];
       out += name[++i];
       continue;
@@ -227,7 +228,8 @@ bool Preprocessor::collectArguments(const Macro& macro, const Scope& scope, std:
         ++depth;
       } else if (t.id == kIdRightParen) {
         if (--depth == 0) break;
-      } else if (t.id == kIdComma && depth == 1) {
+      } else if (t.id == kIdComma && depth == 1 && !(macro.variadic && args.size() >= macro.paramCount)) {
+        // (In the variable argument a comma is part of the text.)
         args.emplace_back();
         continue;
       }
@@ -238,6 +240,14 @@ bool Preprocessor::collectArguments(const Macro& macro, const Scope& scope, std:
   }
   for (MacroArgument& a : args) trim(a.text);
   if (macro.paramCount == 0 && args.size() == 1 && args[0].text.empty()) args.clear();
+  // The variable argument may be left out altogether.
+  if (macro.variadic && args.size() + 1 == macro.paramCount) args.emplace_back();
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i].text.empty() && !(macro.variadic && i + 1 == macro.paramCount)) {
+      reportLaterFeature(5300, kSubEmptyArgument);
+      break;
+    }
+  }
   if (args.size() != macro.paramCount) {
     addDetail(detailText(Detail::MacroArgumentCount), macro.paramCount, args.size());
     report(2490, kSubArgumentCount, macro.name);
@@ -284,6 +294,7 @@ std::string Preprocessor::expansionText(const Macro& macro, std::vector<MacroArg
         break;
       }
     }
+    if (p.dropsCommaWhenEmpty && piece.empty() && !text.empty() && text.back() == ',') text.pop_back();
     // Joined by "##": the result is a new token, free to be expanded.
     if (p.joinedBefore) {
       if (!piece.empty() && piece.front() == kNoExpandMark) piece.remove_prefix(1);

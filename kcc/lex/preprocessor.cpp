@@ -202,6 +202,13 @@ void Preprocessor::produce(Token& token, const Scope& scope) {
         if (expandMacro(*m, scope)) continue;
       }
     }
+    // _Pragma("...") outside directive lines and macro arguments (an
+    // argument's _Pragma waits for the rescan).
+    if (!scope.directiveLine && !scope.argumentExpansion && token.text == "_Pragma") {
+      int done = pragmaOperator(token, scope);
+      if (done == 1) continue;
+      if (done == 2) return;
+    }
     if (int32_t k = keywordTable().idOf(token.text.view(), hash)) {
       token.kind = kKeyword;
       token.id = k;

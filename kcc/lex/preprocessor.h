@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "kcc/lex/token.h"
+#include "platform/file.h"
 
 namespace kcc {
 
@@ -108,8 +109,9 @@ class Preprocessor {
   void dropRestOfLine(Token& token);
   void expectLineEnd(Token& token);
   void defineDirective(Token& token);
-  bool readParameters(Token& token, std::vector<std::string>& params);
-  std::vector<MacroPiece> readReplacement(Token& token, const std::vector<std::string>& params, bool functionLike);
+  bool readParameters(Token& token, std::vector<std::string>& params, bool& variadic);
+  std::vector<MacroPiece> readReplacement(Token& token, const std::vector<std::string>& params, bool functionLike,
+                                          bool variadic);
   void undefDirective(Token& token);
   void ifdefDirective(Token& token, bool wantDefined);
   void ifDirective(Token& token);
@@ -122,6 +124,16 @@ class Preprocessor {
   bool readComputedHeaderName(Token& t, std::string& name, bool& angle);
   void lineDirective(Token& token);
   void pragmaDirective(Token& token);
+  // The operator _Pragma("text") after its name: 0 when no '(' follows (the
+  // name is an identifier), 1 when it was carried out, 2 when it made the
+  // pragma token now in `token`.
+  int pragmaOperator(Token& token, const Scope& scope);
+  // #pragma once, push_macro("NAME"), pop_macro("NAME").
+  void pragmaOnce();
+  bool readPragmaMacroName(Token& t, std::string& name);
+  void pushMacro(const std::string& name);
+  void popMacro(const std::string& name);
+  bool includedOnce(const std::string& path) const;
   int32_t evaluateCondition(Token& token);
   void skipGroup();
   bool enterGroup(bool condition);
@@ -148,8 +160,18 @@ class Preprocessor {
   bool outputAtLineStart_ = true;
   bool outputEndsWithBackslash_ = false;
   bool includeEnded_ = false;
-  // A directive's file and the pragma token it produced (if any).
+  // A directive's file and the pragma token it produced (if any); the source
+  // whose end ends the directive (its file, or the text of a _Pragma).
   FileSource* directiveFile_ = nullptr;
+  const InputSource* directiveSource_ = nullptr;
+  // Files that said "#pragma once".
+  std::vector<platform::FileIdentity> onceFiles_;
+  // push_macro: the saved definitions of each name, newest last (none: the
+  // name was not defined).
+  std::vector<std::pair<std::string, std::unique_ptr<Macro>>> pushedMacros_;
+  // Definitions replaced by pop_macro; kept, since a _Pragma may pop the
+  // macro whose expansion is being read.
+  std::vector<std::unique_ptr<Macro>> retiredMacros_;
   // Whether the pragma token just made still needs its line's line end
   // written after it (output mode).
   bool pragmaNeedsLineEnd() const;

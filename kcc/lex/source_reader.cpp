@@ -1,12 +1,16 @@
 #include "kcc/lex/source_reader.h"
 
+#include <cstdio>
+#include <string_view>
+
 #include "kcc/driver/diagnostics.h"
 #include "kcc/driver/options.h"
+#include "kcc/framework/source_charset.h"
 #include "kcc/lex/char_classes.h"
 #include "kcc/lex/character_folding.h"
 #include "kcc/lex/literals.h"
+#include "kcc/lex/universal_names.h"
 #include "kcc/lex/word_tables.h"
-#include "platform/sjis.h"
 
 namespace kcc {
 
@@ -21,6 +25,9 @@ enum : int {
   kSubCharEof,
   kSubCommentEof,
   kSubNestedComment,
+  kSubUniversalName,
+  kSubLineComment,
+  kSubSwallowedQuote,
 };
 
 // The third character of a trigraph "??x" and what it stands for.
@@ -109,13 +116,13 @@ int SourceReader::readCharSlow(int b) {
     break;
   }
   unsigned char byte = static_cast<unsigned char>(b);
-  if (platform::isSjisLead(byte)) {
+  if (isSourceLead(byte)) {
     int t = in_.peekByte();
     if (t < 0) return b;
     in_.readByte();
     return foldDoubleByte(b * 256 + t);
   }
-  if (kCharClasses[byte] & kClassKana) {
+  if ((kCharClasses[byte] & kClassKana) && !utf8Source()) {
     bool usedNext = false;
     int next = in_.peekByte();
     int wide = widenKana(b, next, usedNext);
@@ -134,7 +141,7 @@ int SourceReader::readRawChar() {
     in_.readByte();
     return '\n';
   }
-  if (platform::isSjisLead(static_cast<unsigned char>(b))) {
+  if (isSourceLead(static_cast<unsigned char>(b))) {
     int t = in_.peekByte();
     if (t < 0) return b;
     in_.readByte();
@@ -187,6 +194,14 @@ void SourceReader::nextToken(Token& token) {
     return readLiteral(token, '"');
   }
   if (c == '\'') return readLiteral(token, '\'');
+  if (c == '\\') {
+    int named = readUniversalName();
+    if (named != kNone) {
+      token.kind = kIdentifier;
+      if (named >= 0) appendChar(token.text, named);
+      return readIdentifier(token, kNone);
+    }
+  }
   if (c == 'L') {
     int next = readChar();
     if (next == '"' || next == '\'') {
@@ -237,7 +252,9 @@ void SourceReader::readNumber(Token& token, int first) {
     if (pushed_ == kNone) {
       const unsigned char* p = in_.window();
       size_t n = in_.windowSize(), i = 0;
-      while (i < n && (isPlainIdentifierByte(p[i]) || p[i] == '.') && p[i] != 'e' && p[i] != 'E') ++i;
+      while (i < n && (isPlainIdentifierByte(p[i]) || p[i] == '.') && p[i] != 'e' && p[i] != 'E' && p[i] != 'p' &&
+             p[i] != 'P')
+        ++i;
       if (i) {
         token.text.append(reinterpret_cast<const char*>(p), i);
         in_.skipPlain(i);
@@ -245,7 +262,9 @@ void SourceReader::readNumber(Token& token, int first) {
       }
     }
     int c = readChar();
-    bool exponentSign = (c == '+' || c == '-') && (previous == 'e' || previous == 'E');
+    // An exponent's sign: after e or E, and after the binary exponent's p or P.
+    bool exponentSign =
+        (c == '+' || c == '-') && (previous == 'e' || previous == 'E' || previous == 'p' || previous == 'P');
     if (isIdentifierChar(c) || c == '.' || exponentSign) {
       appendChar(token.text, c);
       previous = c;
@@ -256,9 +275,37 @@ void SourceReader::readNumber(Token& token, int first) {
   }
 }
 
+int SourceReader::readUniversalName() {
+  char text[9];
+  int n = 0;
+  for (; n < 9; ++n) {
+    int b = in_.peekByte(n);
+    if (b < 0) break;
+    text[n] = static_cast<char>(b);
+  }
+  std::string_view after(text, static_cast<size_t>(n));
+  int digits = universalNameDigits(after);
+  if (digits == 0) return kNone;
+  for (int i = 0; i <= digits; ++i) in_.readByte();
+  std::string spelling = "\\" + std::string(after.substr(0, static_cast<size_t>(digits) + 1));
+  int c = quiet_ ? 0 : universalCharacter(spelling, universalNameValue(after, digits), kSubUniversalName);
+  if (c < 0) return -1;
+  // In an identifier a name stands for a double-byte character (half-width
+  // katakana become full-width, as they do when written).
+  if (c < 256 && (kCharClasses[c] & kClassKana)) {
+    bool usedNext = false;
+    c = widenKana(c, -1, usedNext);
+  }
+  if (!isDoubleByte(c)) {
+    lexicalReport(3180, kSubUniversalName, spelling);
+    return -1;
+  }
+  return c;
+}
+
 void SourceReader::readIdentifier(Token& token, int first) {
   token.kind = kIdentifier;
-  appendChar(token.text, first);
+  if (first != kNone) appendChar(token.text, first);
   while (true) {
     if (pushed_ == kNone) {
       const unsigned char* p = in_.window();
@@ -277,6 +324,11 @@ void SourceReader::readIdentifier(Token& token, int first) {
       appendChar(token.text, c);
       continue;
     }
+    if (c == '\\') {
+      int named = readUniversalName();
+      if (named >= 0) appendChar(token.text, named);
+      if (named != kNone) continue;
+    }
     unreadChar(c);
     return;
   }
@@ -286,6 +338,16 @@ void SourceReader::readLiteral(Token& token, char quote) {
   bool isString = quote == '"';
   token.kind = isString ? kString : kCharacter;
   token.text.push_back(quote);
+  // The last lead byte whose trail byte was the quote: a literal that then
+  // runs to the line end most likely held UTF-8 or stray bytes, and the
+  // note that says so comes before the error (after it the line is done).
+  int swallowingLead = -1;
+  auto reportSwallowedQuote = [&] {
+    if (swallowingLead < 0) return;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02Xh", swallowingLead);
+    lexicalReport(8060, kSubSwallowedQuote, std::string_view(hex), std::string_view(&quote, 1));
+  };
   while (true) {
     if (pushed_ == kNone) {
       const unsigned char* p = in_.window();
@@ -302,16 +364,19 @@ void SourceReader::readLiteral(Token& token, char quote) {
       return;
     }
     if (c < 0) {
+      reportSwallowedQuote();
       lexicalReport(isString ? 2050 : 2060, isString ? kSubStringEof : kSubCharEof);
       token.text.push_back(quote);
       return;
     }
     if (c == '\n') {
+      reportSwallowedQuote();
       lexicalReport(isString ? 2030 : 2040, isString ? kSubStringLineEnd : kSubCharLineEnd);
       token.text.push_back(quote);
       unreadChar(c);
       return;
     }
+    if (c >= 256 && (c & 0xFF) == static_cast<unsigned char>(quote)) swallowingLead = c >> 8;
     appendChar(token.text, c);
     if (c == '\\') {
       // The escaped character goes with the backslash, so an escaped quote
@@ -418,6 +483,7 @@ void SourceReader::readPunctuator(Token& token, int first) {
       }
       if (c == '/' && !options().ansiComments) {
         token.text.clear();
+        if (!quiet_) reportLaterFeature(5470, kSubLineComment);
         return readLineComment(token);
       }
       if (c == '=') {

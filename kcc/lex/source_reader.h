@@ -72,6 +72,9 @@ class SourceReader {
   void readWhitespace(Token& token, int first);
   void readNumber(Token& token, int first);
   void readIdentifier(Token& token, int first);
+  // After a backslash: a universal character name's character (consumed), -1
+  // for a bad one (reported), or kNone when none follows.
+  int readUniversalName();
   void readLiteral(Token& token, char quote);
   void readBlockComment(Token& token);
   void readLineComment(Token& token);

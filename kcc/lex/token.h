@@ -127,6 +127,11 @@ enum TokenId : int32_t {
   // pragma tokens
   kIdPragmaSegment = 87,  // text: "name,name" (the second may be missing)
   kIdPragmaAsm = 88,      // text: the rest of the line as written
+  // keywords of C99 and C11
+  kIdBool = 89,           // _Bool
+  kIdInline = 90,         // inline, __inline
+  kIdRestrict = 91,       // restrict, __restrict
+  kIdStaticAssert = 92,   // _Static_assert
 };
 
 struct Token {

@@ -85,7 +85,8 @@ void buildKeywordTable(bool ansiKeywords) {
       {"sizeof", kIdSizeof},   {"if", kIdIf},             {"else", kIdElse},         {"while", kIdWhile},
       {"do", kIdDo},           {"for", kIdFor},           {"switch", kIdSwitch},     {"case", kIdCase},
       {"default", kIdDefault}, {"break", kIdBreak},       {"continue", kIdContinue}, {"return", kIdReturn},
-      {"goto", kIdGoto},
+      {"goto", kIdGoto},       {"_Bool", kIdBool},        {"inline", kIdInline},     {"__inline", kIdInline},
+      {"restrict", kIdRestrict}, {"__restrict", kIdRestrict}, {"_Static_assert", kIdStaticAssert},
   };
   static const struct {
     const char* text;

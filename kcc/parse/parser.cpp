@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "kcc/lex/lex_texts.h"
 #include "kcc/lex/preprocessor.h"
 #include "kcc/parse/context.h"
 
@@ -55,8 +56,8 @@ Operator operatorOf(int32_t id) {
 }
 
 bool isStorageKeyword(int32_t id) { return id >= kIdAuto && id <= kIdTypedef; }
-bool isTypeKeyword(int32_t id) { return id >= kIdSigned && id <= kIdEnum; }
-bool isQualifierKeyword(int32_t id) { return id >= kIdConst && id <= kIdPascal; }
+bool isTypeKeyword(int32_t id) { return (id >= kIdSigned && id <= kIdEnum) || id == kIdBool; }
+bool isQualifierKeyword(int32_t id) { return (id >= kIdConst && id <= kIdPascal) || id == kIdRestrict; }
 
 uint16_t storageBit(int32_t id) {
   switch (id) {
@@ -81,6 +82,7 @@ uint16_t typeBit(int32_t id) {
     case kIdDouble: return specifier::Double;
     case kIdStruct: return specifier::Struct;
     case kIdUnion: return specifier::Union;
+    case kIdBool: return specifier::Bool;
     default: return specifier::Enum;
   }
 }
@@ -93,6 +95,7 @@ uint16_t qualifierBit(int32_t id) {
     case kIdNear: return specifier::Near;
     case kIdSyscall: return specifier::Syscall;
     case kIdStdcall: return specifier::Stdcall;
+    case kIdRestrict: return specifier::Restrict;
     default: return specifier::Pascal;
   }
 }
@@ -104,12 +107,12 @@ int32_t idOf(const Token& t) { return (t.kind & (kPunctuator | kKeyword | kPragm
 
 // Words after which a type is complete: further identifiers are declarators.
 constexpr uint16_t kBaseWords = specifier::Void | specifier::Char | specifier::Int | specifier::Float | specifier::Double | specifier::Struct |
-                                specifier::Union | specifier::Enum | specifier::TypedefName;
+                                specifier::Union | specifier::Enum | specifier::TypedefName | specifier::Bool;
 // The type words of the basic types; after any of them an identifier is no
 // typedef name.
 constexpr uint16_t kBasicTypeWords = specifier::Signed | specifier::Unsigned | specifier::Void | specifier::Int |
                                      specifier::Char | specifier::Short | specifier::Long | specifier::Float |
-                                     specifier::Double;
+                                     specifier::Double | specifier::Bool;
 // The calling-convention qualifiers (pascal is both bits): one at the most.
 constexpr uint16_t kCallingConventionBits = specifier::Syscall | specifier::Stdcall;
 
@@ -127,7 +130,11 @@ bool hasIdentifierList(const ExpressionNode* declarator) {
 
 }  // namespace
 
-Parser::Parser(Preprocessor& preprocessor) : pp_(preprocessor) { typedefScopes_.emplace_back(); }
+Parser::Parser(Preprocessor& preprocessor) : pp_(preprocessor) {
+  typedefScopes_.emplace_back();
+  // The name of the enclosing function, predefined in every function body.
+  identifiers_.insert("__func__");
+}
 
 // --- Tokens -------------------------------------------------------------------------
 
@@ -166,7 +173,8 @@ bool Parser::isTypedefName(const std::string& name) const {
 }
 
 bool Parser::startsDeclaration(const Token& t) const {
-  if (t.kind == kKeyword) return isStorageKeyword(t.id) || isTypeKeyword(t.id) || isQualifierKeyword(t.id);
+  if (t.kind == kKeyword)
+    return isStorageKeyword(t.id) || isTypeKeyword(t.id) || isQualifierKeyword(t.id) || t.id == kIdInline;
   return t.kind == kIdentifier && isTypedefName(t.text.str());
 }
 
@@ -228,6 +236,10 @@ std::unique_ptr<BlockNode> Parser::parseTranslationUnit() {
     if (t.kind == kPragma && t.id == kIdPragmaSegment) {
       Token pragma = take();
       file->items.push_back(std::make_unique<SegmentPragmaNode>(tokenText(pragma)));
+      continue;
+    }
+    if (t.kind == kKeyword && t.id == kIdStaticAssert) {
+      file->items.push_back(parseStaticAssertion());
       continue;
     }
     if (t.kind != kIdentifier && t.kind != kKeyword) {
@@ -389,10 +401,34 @@ NodePtr Parser::parseStatement(uint32_t context) {
     case kIdPragmaSegment:
       if (t.kind == kPragma) return std::make_unique<SegmentPragmaNode>(tokenText(take()));
       break;
+    case kIdStaticAssert:
+      return parseStaticAssertion();
     default:
       break;
   }
   return parseExpressionStatement(context);
+}
+
+NodePtr Parser::parseStaticAssertion() {
+  take();
+  reportLaterFeature(5410, 3438);
+  auto node = std::make_unique<StaticAssertion>();
+  expectId(kIdLeftParen);
+  node->condition = parseExpression(10, 0);
+  // The message may be left out.
+  if (accept(kIdComma)) {
+    Token message = take();
+    if (message.kind == kString) {
+      node->message = tokenText(message);
+      if (!node->message.empty()) node->message.pop_back();  // its terminating zero
+    } else {
+      reportExpected(3439, lexText(LexText::ExpectedString), false, message, true);
+      giveBack(message);
+    }
+  }
+  expectId(kIdRightParen);
+  expectId(kIdSemicolon, 2);
+  return node;
 }
 
 // A statement that is part of another one: a label there takes the
@@ -476,6 +512,8 @@ NodePtr Parser::parseDo() {
 NodePtr Parser::parseFor() {
   take();
   auto s = std::make_unique<LoopStatement>('F');
+  // A declaration in the first clause lasts to the end of the loop.
+  openTypedefScope();
   expectId(kIdLeftParen);
   auto part = [&](int32_t end, uint32_t context) -> ExprPtr {
     if (peekIs(end)) return std::make_unique<TextNode>();
@@ -488,6 +526,7 @@ NodePtr Parser::parseFor() {
   s->step = part(kIdRightParen, 0);
   expectId(kIdRightParen);
   s->body = parseSubStatement(0);
+  closeTypedefScope();
   return s;
 }
 
@@ -545,6 +584,10 @@ ExprPtr Parser::parseExpression(int minPrecedence, uint32_t context) {
   } else {
     left = parsePrimary(context);
   }
+  return parseOperators(std::move(left), minPrecedence, context, nesting);
+}
+
+ExprPtr Parser::parseOperators(ExprPtr left, int minPrecedence, uint32_t context, Nesting& nesting) {
   uint32_t operandContext = context & (kDeclaring | kTypedefName | kNoUndefinedCheck);
   while (true) {
     bool progressed = false;
@@ -625,6 +668,7 @@ ExprPtr Parser::parsePostfix(ExprPtr left, uint32_t context, int minPrecedence, 
   if (id == kIdLeftBracket) {
     auto subscript = std::make_unique<SubscriptExpression>();
     subscript->operand = std::move(left);
+    if (context & kParameter) subscript->qualifiers = parseArrayParameterQualifiers();
     if (peekIs(kIdRightBracket)) subscript->index = std::make_unique<TextNode>();
     else subscript->index = parseExpression(0, 0);
     expectId(kIdRightBracket);
@@ -723,10 +767,10 @@ ExprPtr Parser::parseParenthesized(uint32_t context) {
     return inner;
   }
   if (startsTypeName(next)) {
+    std::unique_ptr<Declaration> type = parseTypeName();
+    if (peekIs(kIdLeftBrace)) return parseCompoundLiteral(std::move(type));
     auto cast = std::make_unique<CastExpression>();
-    cast->type = parseDeclaration(0, kTypeName);
-    if (const std::string* name = cast->type->declaredName()) report(2000, 3421, *name);
-    expectId(kIdRightParen);
+    cast->type = std::move(type);
     cast->operand = parseExpression(150, context & kNoUndefinedCheck);
     return cast;
   }
@@ -741,14 +785,52 @@ ExprPtr Parser::parseSizeof(uint32_t context) {
   if (next.kind == kPunctuator && next.id == kIdLeftParen) {
     Token paren = take();
     if (startsTypeName(peek())) {
-      unary->operand = parseDeclaration(0, kTypeName);
+      // A name declared here is reported (and ignored) later.
+      std::unique_ptr<Declaration> type = parseDeclaration(0, kTypeName);
       expectId(kIdRightParen);
+      if (peekIs(kIdLeftBrace)) {
+        // sizeof (T){ ... }: the size of a compound literal's expression.
+        Nesting nesting(nesting_);
+        unary->operand = parseOperators(parseCompoundLiteral(std::move(type)), 140, context & kNoUndefinedCheck, nesting);
+        return unary;
+      }
+      unary->operand = std::move(type);
       return unary;
     }
     giveBack(paren);
   }
   unary->operand = parseExpression(140, context & kNoUndefinedCheck);
   return unary;
+}
+
+std::unique_ptr<Declaration> Parser::parseTypeName() {
+  std::unique_ptr<Declaration> type = parseDeclaration(0, kTypeName);
+  if (const std::string* name = type->declaredName()) report(2000, 3421, *name);
+  expectId(kIdRightParen);
+  return type;
+}
+
+ExprPtr Parser::parseCompoundLiteral(std::unique_ptr<Declaration> type) {
+  reportLaterFeature(5350, 3443);
+  auto literal = std::make_unique<CompoundLiteral>();
+  literal->type = std::move(type);
+  literal->list = parseInitializerList(false);
+  return literal;
+}
+
+uint16_t Parser::parseArrayParameterQualifiers() {
+  uint16_t bits = 0;
+  bool any = false;
+  while (true) {
+    const Token& t = peek();
+    if (t.kind != kKeyword || !(isQualifierKeyword(t.id) || t.id == kIdStatic)) break;
+    Token q = take();
+    any = true;
+    // "static" promises at least as many elements; nothing depends on it.
+    if (q.id != kIdStatic) addQualifier(bits, q, qualifierBit(q.id));
+  }
+  if (any) reportLaterFeature(5440, 3444);
+  return bits;
 }
 
 uint16_t Parser::parsePointerQualifiers() {
@@ -764,6 +846,7 @@ uint16_t Parser::parsePointerQualifiers() {
 }
 
 void Parser::addQualifier(uint16_t& bits, const Token& token, uint16_t bit) {
+  if (bit == specifier::Restrict && token.text == "restrict") reportLaterFeature(5380, 3437);
   if (bit & kCallingConventionBits) {
     if (bits & kCallingConventionBits) reportToken(5160, 3423, token);
   } else if (bits & bit) {
@@ -805,10 +888,17 @@ void Parser::parseSpecifiers(Declaration& decl, uint32_t context) {
       if ((decl.qualifiers & specifier::Far) && (decl.qualifiers & specifier::Near)) report(2960, 3427);
       continue;
     }
+    if (t.kind == kKeyword && t.id == kIdInline) {
+      Token w = take();
+      if (w.text == "inline") reportLaterFeature(5370, 3435);
+      decl.isInline = true;
+      continue;
+    }
     if (t.kind == kKeyword && isTypeKeyword(t.id)) {
       if (decl.specifiers & specifier::TypedefName) break;
       Token w = take();
       uint16_t bit = typeBit(w.id);
+      if (bit == specifier::Bool) reportLaterFeature(5360, 3436);
       if (decl.specifiers & bit) reportToken(5150, 3428, w);
       decl.specifiers |= bit;
       if (bit & specifier::TagMask) parseTagSpecifier(decl, w.id);
@@ -911,6 +1001,8 @@ ExprPtr Parser::parseInitializerList(bool enumerators) {
       }
     } else if (t.kind == kPunctuator && t.id == kIdLeftBrace) {
       item = parseInitializerList(false);
+    } else if (t.kind == kPunctuator && (t.id == kIdLeftBracket || t.id == kIdDot)) {
+      item = parseDesignation();
     } else {
       item = parseExpression(10, 0);
     }
@@ -929,6 +1021,38 @@ ExprPtr Parser::parseInitializerList(bool enumerators) {
     if (!peekIs(kIdRightBrace)) expectId(kIdRightBrace);
   }
   return list;
+}
+
+ExprPtr Parser::parseDesignation() {
+  reportLaterFeature(5340, 3440);
+  auto item = std::make_unique<DesignatedInitializer>();
+  while (true) {
+    Designator d;
+    if (accept(kIdLeftBracket)) {
+      d.index = parseExpression(0, 0);
+      expectId(kIdRightBracket);
+    } else if (accept(kIdDot)) {
+      const Token& name = peek();
+      if (name.kind != kIdentifier) {
+        reportToken(2000, 3441, name);
+        break;
+      }
+      d.member = tokenText(take());
+    } else {
+      break;
+    }
+    item->designators.push_back(std::move(d));
+  }
+  expectId(kIdAssign);
+  if (peekIs(kIdLeftBrace)) item->value = parseInitializerList(false);
+  else item->value = parseExpression(10, 0);
+  if (item->value->is(NodeKind::Text)) {
+    // A missing value: the ',' or '}' after it still belongs to the list.
+    const Token& bad = peek();
+    reportToken(2000, 3442, bad);
+    if (bad.kind != kEndOfFile && !peekIs(kIdComma) && !peekIs(kIdRightBrace)) take();
+  }
+  return item;
 }
 
 void Parser::parseArguments(std::vector<ExprPtr>& arguments, uint32_t context) {

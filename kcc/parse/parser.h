@@ -78,10 +78,14 @@ class Parser {
   NodePtr parseSwitch();
   NodePtr parseJump(char code);
   NodePtr parseExpressionStatement(uint32_t context);
+  NodePtr parseStaticAssertion();
   void parseOldStyleDeclarations(FunctionDefinition& def);
 
   // Expressions and declarations.
+  class Nesting;
   ExprPtr parseExpression(int minPrecedence, uint32_t context);
+  // The postfix, infix and conditional operators that follow `left`.
+  ExprPtr parseOperators(ExprPtr left, int minPrecedence, uint32_t context, Nesting& nesting);
   ExprPtr parsePrimary(uint32_t context);
   ExprPtr parsePrefix(const Token& token, uint32_t context);
   ExprPtr parseParenthesized(uint32_t context);
@@ -93,6 +97,11 @@ class Parser {
   void parseTagSpecifier(Declaration& decl, int32_t keyword);
   ExprPtr parseDeclarators(Declaration& decl, int minPrecedence, uint32_t context);
   ExprPtr parseInitializerList(bool enumerators);
+  ExprPtr parseDesignation();
+  // A type name and the ')' after it (casts, sizeof, compound literals).
+  std::unique_ptr<Declaration> parseTypeName();
+  ExprPtr parseCompoundLiteral(std::unique_ptr<Declaration> type);
+  uint16_t parseArrayParameterQualifiers();
   void parseArguments(std::vector<ExprPtr>& arguments, uint32_t context);
   uint16_t parsePointerQualifiers();
   void addQualifier(uint16_t& bits, const Token& token, uint16_t bit);
@@ -102,7 +111,6 @@ class Parser {
   // one operand (`a+b+c` is as deep as `a+(b+(c))`). Later phases walk the
   // tree recursively, so past kMaxNesting the run stops with a fatal message
   // instead of running out of stack.
-  class Nesting;
   static constexpr int kMaxNesting = 2000;
   int nesting_ = 0;
 

@@ -28,6 +28,9 @@ std::string InitializerList::displayName() const { return text("initializerList"
 std::string BlockNode::displayName() const { return text("block"); }
 std::string LabelStatement::displayName() const { return text("label"); }
 std::string EmptyStatement::displayName() const { return text("emptyStatement"); }
+std::string DesignatedInitializer::displayName() const { return text("designation"); }
+std::string CompoundLiteral::displayName() const { return text("compoundLiteral"); }
+std::string StaticAssertion::displayName() const { return "_Static_assert"; }
 
 const std::string* Declaration::declaredName() const { return declarator ? declarator->declaredName() : nullptr; }
 

@@ -46,6 +46,9 @@ enum class NodeKind {
   Jump = 32,
   Label = 33,
   Empty = 34,
+  Designation = 35,       // an initializer item with designators
+  CompoundLiteral = 36,
+  StaticAssertion = 37,
 };
 
 // C punctuator and keyword ids used in the tree (shared with the tokenizer).
@@ -115,11 +118,13 @@ class ExpressionNode : public SyntaxNode {
 namespace specifier {
 // Storage classes.
 constexpr uint16_t Auto = 0x1, Register = 0x2, Static = 0x4, Extern = 0x8, Typedef = 0x10;
-// Qualifiers.
+// Qualifiers. Restrict is only checked and then dropped: no type carries it.
 constexpr uint16_t Const = 0x1, Volatile = 0x2, Far = 0x4, Near = 0x8, Syscall = 0x10, Stdcall = 0x20, Pascal = 0x30;
+constexpr uint16_t Restrict = 0x40;
 // Type specifiers.
 constexpr uint16_t Signed = 0x1, Unsigned = 0x2, Void = 0x4, Int = 0x8, Char = 0x10, Short = 0x20, Long = 0x40;
 constexpr uint16_t Float = 0x80, Double = 0x100, Struct = 0x200, Union = 0x400, Enum = 0x800, TypedefName = 0x1000;
+constexpr uint16_t Bool = 0x2000;
 constexpr uint16_t TagMask = Struct | Union | Enum;
 }  // namespace specifier
 
@@ -133,6 +138,7 @@ class Declaration final : public ExpressionNode {
   uint16_t storage = 0;
   uint16_t qualifiers = 0;
   uint16_t specifiers = 0;
+  bool isInline = false;  // the function specifier inline
   // Tag information of struct, union and enum specifiers.
   std::string tagName;  // empty when none was written
   NodePtr tagBody;      // BlockNode of members, InitializerList of enumerators, or none
@@ -279,6 +285,40 @@ class InitializerList final : public ExpressionNode {
   bool is(NodeKind k) const override { return k == NodeKind::InitializerList || k == NodeKind::Expression; }
   std::string displayName() const override;
   std::vector<ExprPtr> items;
+};
+
+// One designator of an initializer item: "[index]" or ".member".
+struct Designator {
+  ExprPtr index;       // "[index]"; none for ".member"
+  std::string member;  // ".member"
+};
+
+// An initializer item "designators = value" of an initializer list.
+class DesignatedInitializer final : public ExpressionNode {
+ public:
+  bool is(NodeKind k) const override { return k == NodeKind::Designation || k == NodeKind::Expression; }
+  std::string displayName() const override;
+  std::vector<Designator> designators;
+  ExprPtr value;  // an expression or an InitializerList
+};
+
+// "(type){ ... }": an unnamed object initialized by the list.
+class CompoundLiteral final : public ExpressionNode {
+ public:
+  bool is(NodeKind k) const override { return k == NodeKind::CompoundLiteral || k == NodeKind::Expression; }
+  std::string displayName() const override;
+  std::unique_ptr<Declaration> type;
+  ExprPtr list;  // an InitializerList
+};
+
+// "_Static_assert(condition, message);" at file level, in a block or among
+// the members of a structure.
+class StaticAssertion final : public SyntaxNode {
+ public:
+  bool is(NodeKind k) const override { return k == NodeKind::StaticAssertion; }
+  std::string displayName() const override;
+  ExprPtr condition;
+  std::string message;  // the decoded literal without its terminating zero
 };
 
 class SegmentPragmaNode final : public SyntaxNode {

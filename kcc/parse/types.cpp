@@ -127,6 +127,7 @@ int32_t BasicType::size() const {
 
 std::string BasicType::coreText() const {
   if (flags_ & kShownAsInt) return "int";
+  if (flags_ & kBoolean) return "_Bool";
   const BasicRow* row = findBasicRow(code_);
   if (!row) return "?";
   return shortNames ? row->shortName : row->longName;
@@ -238,6 +239,35 @@ const Member* StructTag::findMember(const std::string& memberName) const {
   return nullptr;
 }
 
+bool StructTag::findMemberPath(const std::string& memberName, std::vector<size_t>& path) const {
+  for (size_t i = 0; i < members.size(); ++i) {
+    const Member& m = members[i];
+    if (!m.anonymous) {
+      if (m.name != memberName) continue;
+      path.push_back(i);
+      return true;
+    }
+    path.push_back(i);
+    if (static_cast<const StructType*>(m.type)->tag()->findMemberPath(memberName, path)) return true;
+    path.pop_back();
+  }
+  return false;
+}
+
+bool StructTag::lookupMember(const std::string& memberName, Member& found) const {
+  std::vector<size_t> path;
+  if (!findMemberPath(memberName, path)) return false;
+  const StructTag* tag = this;
+  int32_t offset = 0;
+  for (size_t i : path) {
+    found = tag->members[i];
+    offset += found.offset;
+    if (found.anonymous) tag = static_cast<const StructType*>(found.type)->tag();
+  }
+  found.offset = offset;
+  return true;
+}
+
 // --- Construction -------------------------------------------------------------------
 
 const BasicType* basicType(uint32_t code, uint16_t qualifiers, uint8_t flags) {
@@ -266,6 +296,7 @@ const ArrayType* newArrayType(const Type* element, int32_t count, uint16_t quali
 
 const ArrayType* arrayOf(const Type* element, int32_t count, uint16_t qualifiers) {
   if (element->size() < 0 && !element->isUndefined()) report(2550, 3101);
+  else if (hasFlexibleMember(element)) report(3110, 3112);
   return newArrayType(element, count, qualifiers);
 }
 
@@ -322,6 +353,13 @@ const Type* doubleType() { return basicType(basic::Double); }
 const Type* voidType() { return basicType(basic::Void); }
 const Type* undefinedType() { return basicType(basic::Undefined); }
 const Type* plainCharType() { return basicType(static_cast<uint32_t>(options().plainCharType)); }
+const Type* boolType(uint16_t qualifiers) { return basicType(basic::UChar, qualifiers, kBoolean); }
+const Type* promotedBoolType(uint16_t qualifiers) { return basicType(basic::Int, qualifiers, kBoolean); }
+
+bool hasFlexibleMember(const Type* type) {
+  while (type->isArray()) type = type->target();
+  return type->isStruct() && static_cast<const StructType*>(type)->tag()->hasFlexibleMember;
+}
 
 const Type* integerConstantType(int64_t value) {
   if (value == 0) return basicType(basic::NullInt);
@@ -381,6 +419,37 @@ void setShortTypeNames(bool on) { shortNames = on; }
 
 // --- Structure layout -------------------------------------------------------------
 
+namespace {
+
+// An array without a size among the members (not a bit-field).
+bool isFlexibleArray(const MemberDeclaration& d) {
+  return !d.hasWidth && d.type->isArray() && d.type->elementCount() < 0 && d.type->target()->size() > 0;
+}
+
+// A flexible array member must be the last member of a structure that has
+// another named member; it is then recorded in the tag.
+void checkFlexibleArray(StructTag* tag, const std::vector<MemberDeclaration>& declarations, size_t index) {
+  const MemberDeclaration& d = declarations[index];
+  bool otherMember = false;
+  for (size_t i = 0; i < index; ++i) otherMember = otherMember || !declarations[i].name.empty() || declarations[i].anonymous;
+  if (index + 1 != declarations.size()) report(3090, 3109, d.name);
+  else if (tag->kind == 'U' || !otherMember) report(3100, 3110, d.name);
+  else tag->hasFlexibleMember = true;
+}
+
+// Reports 2300 for each name the new member brings (an anonymous member
+// brings its members' names) that the structure has already.
+void reportDuplicateNames(const StructTag* tag, const Member& m) {
+  std::vector<size_t> path;
+  if (!m.anonymous) {
+    if (!m.name.empty() && tag->findMemberPath(m.name, path)) report(2300, 3106, m.name);
+    return;
+  }
+  for (const Member& inner : static_cast<const StructType*>(m.type)->tag()->members) reportDuplicateNames(tag, inner);
+}
+
+}  // namespace
+
 void layoutStruct(StructTag* tag, const std::vector<MemberDeclaration>& declarations) {
   const bool isUnion = tag->kind == 'U';
   const int32_t align = std::max(1, static_cast<int>(options().structAlign));
@@ -395,15 +464,30 @@ void layoutStruct(StructTag* tag, const std::vector<MemberDeclaration>& declarat
     unitSize = 0;
     bitsUsed = 0;
   };
+  tag->hasFlexibleMember = false;
 
-  for (const MemberDeclaration& d : declarations) {
+  for (size_t i = 0; i < declarations.size(); ++i) {
+    const MemberDeclaration& d = declarations[i];
     Member m;
     m.name = d.name;
     m.type = d.type;
+    m.anonymous = d.anonymous;
     int32_t size = d.type->size();
-    if (size < 0) {
+    // The size that decides the member's alignment.
+    int32_t alignSize = size;
+    if (isFlexibleArray(d)) {
+      reportLaterFeature(5390, 3108);
+      checkFlexibleArray(tag, declarations, i);
+      size = 0;
+      alignSize = d.type->target()->size();
+    } else if (size < 0) {
       if (!d.type->isUndefined()) report(2560, 3102);
       size = 0;
+      alignSize = 0;
+    } else if (d.type->isStruct() && hasFlexibleMember(d.type)) {
+      // A union may hold such a structure (and then counts as one itself).
+      if (isUnion) tag->hasFlexibleMember = true;
+      else report(3110, 3111);
     }
     int64_t width = 0;
     if (d.hasWidth && d.widthValid && d.width == 0 && d.name.empty()) {
@@ -415,7 +499,7 @@ void layoutStruct(StructTag* tag, const std::vector<MemberDeclaration>& declarat
         report(2630, 3103);
       } else if (!d.type->isInteger() || size > 2) {
         report(3010, 3104, d.type->text());
-      } else if (d.width > 8 * size) {
+      } else if (d.width > (d.type->isBool() ? 1 : 8 * size)) {
         report(3000, 3105);
       } else {
         width = d.width;
@@ -440,14 +524,14 @@ void layoutStruct(StructTag* tag, const std::vector<MemberDeclaration>& declarat
       else unitSize = 0;
     } else {
       closeUnit();
-      int32_t a = std::min(size, align);
+      int32_t a = std::min(alignSize, align);
       if (a > 1 && !isUnion) offset = (offset + a - 1) / a * a;
       m.offset = isUnion ? 0 : static_cast<int32_t>(offset);
       if (!isUnion) offset += size;
     }
     largest = std::max<int64_t>(largest, size);
 
-    if (!m.name.empty() && tag->findMember(m.name)) report(2300, 3106, m.name);
+    reportDuplicateNames(tag, m);
     tag->members.push_back(std::move(m));
   }
   closeUnit();

@@ -52,8 +52,11 @@ constexpr uint16_t Distance = Far | Near;
 constexpr uint16_t Placement = Distance | Convention;  // moved from a return type to its function
 }  // namespace qual
 
-// Type flag bit: a character-sized constant type that is shown as int.
+// Type flag bits: a character-sized constant type that is shown as int; the
+// type _Bool, an unsigned char whose values are only 0 and 1 (and, on int,
+// the type a _Bool parameter is passed as: an int that is 0 or 1).
 constexpr uint8_t kShownAsInt = 0x1;
+constexpr uint8_t kBoolean = 0x2;
 
 struct StructTag;
 struct EnumTag;
@@ -108,6 +111,8 @@ class Type {
   bool isVoid() const { return basicCode() == basic::Void; }
   bool isUndefined() const { return basicCode() == basic::Undefined; }
   bool isScalar() const { return isArithmetic() || isPointerNotArray(); }
+  // _Bool (a conversion to it gives 0 or 1).
+  bool isBool() const { return (flags_ & kBoolean) != 0; }
 
   // Whether an object of this type lies far: by its own far or near bit,
   // else by the memory model (far code for functions, far data otherwise).
@@ -257,6 +262,11 @@ struct Member {
   // A bit-field declared with the keyword signed: its value is sign-extended
   // when read (other bit-fields read as unsigned).
   bool signedField = false;
+  // An unnamed structure or union member: its own members are found as
+  // members of the enclosing one.
+  bool anonymous = false;
+  // Takes part in initialization (unnamed bit-fields do not).
+  bool initialized() const { return !name.empty() || anonymous; }
 };
 
 struct StructTag {
@@ -264,7 +274,16 @@ struct StructTag {
   std::vector<Member> members;
   int32_t size = -1;  // -1 until the body has been laid out
   char kind = 'S';    // 'S' structure, 'U' union
+  // The last member is an array without a size (for a union: a member is
+  // such a structure).
+  bool hasFlexibleMember = false;
+  // The member of that name declared in this structure itself, or none.
   const Member* findMember(const std::string& memberName) const;
+  // The member of that name among the members and, through anonymous
+  // members, their members: the indexes that lead to it, outermost first.
+  bool findMemberPath(const std::string& memberName, std::vector<size_t>& path) const;
+  // The same member with its offset from the start of this structure.
+  bool lookupMember(const std::string& memberName, Member& found) const;
 };
 
 struct EnumTag {
@@ -301,6 +320,9 @@ const Type* doubleType();
 const Type* voidType();
 const Type* undefinedType();
 const Type* plainCharType();
+const Type* boolType(uint16_t qualifiers = 0);
+// The type a _Bool parameter has in a function type: passed as an int.
+const Type* promotedBoolType(uint16_t qualifiers = 0);
 
 // The type of an integer constant from its value (the small "L" types for
 // values that fit both signednesses), as used to judge conversions.
@@ -323,7 +345,12 @@ struct MemberDeclaration {
   bool widthValid = false;   // the width evaluated to an integer constant
   int64_t width = 0;
   bool explicitlySigned = false;  // the specifiers hold the keyword signed
+  bool anonymous = false;    // an unnamed structure or union member
 };
+
+// Whether objects of the type are a structure with a flexible array member,
+// or an array of them (they cannot be members or elements).
+bool hasFlexibleMember(const Type* type);
 
 // Lays the members out into the tag record (offsets, bit positions, size).
 void layoutStruct(StructTag* tag, const std::vector<MemberDeclaration>& members);

@@ -358,3 +358,29 @@ TEST(KasmCli, SizeSummaryAndMemoryReport) {
 }
 
 }  // namespace
+
+namespace {
+
+// UTF-8 text in a string and a comment: "い" is E3 81 84, whose last byte
+// reads as a Shift-JIS lead byte and takes the closing quote with it.
+const char* kUtf8Source =
+    "code segment\nassume cs:code\nmsg db \"\xE3\x81\x84\", 0 ; \xE3\x81\x84\"\nstart: mov ax,4C00h\n"
+    "int 21h\ncode ends\nend start\n";
+
+TEST(KasmCli, Utf8SourcesWithTheOptionAndAPointerWithout) {
+  kasmtest::Assembly a = kasmtest::assembleSource(kUtf8Source, {"/utf8"});
+  EXPECT_EQ(a.exit, 0) << a.out;
+  EXPECT_EQ(a.data[1].substr(0, 4), std::string("\xE3\x81\x84\x00", 4));
+  // As Shift-JIS the quote is taken by 84h: the error follows a warning
+  // that names that byte.
+  a = kasmtest::assembleSource(kUtf8Source);
+  EXPECT_EQ(a.exit, 2);
+  EXPECT_TRUE(contains(a.out, "84h をシフトJISの1バイト目として読んだので, その次の引用符は文字列を閉じていません")) << a.out;
+  EXPECT_TRUE(contains(a.out, "A.2009")) << a.out;
+  // A string that is merely unterminated has no such warning.
+  a = kasmtest::assembleSource("code segment\nmsg db \"abc\ncode ends\nend\n");
+  EXPECT_TRUE(contains(a.out, "A.2009")) << a.out;
+  EXPECT_FALSE(contains(a.out, "A.3039")) << a.out;
+}
+
+}  // namespace

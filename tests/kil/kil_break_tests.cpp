@@ -22,7 +22,7 @@ TEST(CtrlBreak, StopsTheLinkAndLeavesNoOutputs) {
   rtl::installBreakHandler();
   std::raise(SIGINT);  // as if Ctrl-C came while the link starts
   testing::internal::CaptureStdout();
-  int code = kil::runLinker({dir.file("a.obj"), "/e" + dir.file("a.exe"), "/m" + dir.file("a.map"), "/nologo"});
+  int code = kil::runLinker({dir.file("a.obj"), "-e" + dir.file("a.exe"), "-m" + dir.file("a.map"), "/nologo"});
   std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(code, 2);
   EXPECT_EQ(out, sjis("中断しました.\n"));

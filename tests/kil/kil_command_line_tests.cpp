@@ -37,7 +37,7 @@ TEST(CommandLine, FirstHelpScreenWithoutObjectFiles) {
 TEST(CommandLine, SecondHelpScreenWithoutBanner) {
   TempDir dir;
   auto r = kil(dir, {"a.obj", "/?"});
-  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, sjis("/32         64KB 超のセグメントを許可する.\n"
                         "/amin<hex>  EXE ファイルの MINALLOC 値を指定する. (～ FFFF)\n"
                         "/amax<hex>  EXE ファイルの MAXALLOC 値を指定する. (～ FFFF)\n"

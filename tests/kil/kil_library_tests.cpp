@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <thread>
 
 #include "tests/kil/support/kiltest.h"
 
@@ -90,6 +91,70 @@ TEST(Librarian, RejectsWhatIsNoObjectOrLibrary) {
   r = klib(dir, {"/nologo"});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.out.substr(0, 22), "usage > klib <library>");
+}
+
+// A member length of 80000000h or more, or one past the end of the file,
+// damages the library: klib neither lists it as empty nor rewrites it
+// without the members it could not read, and kil reports it.
+TEST(Librarian, DamagedLengthsAreNoEndOfTheLibrary) {
+  std::string m = member("m", {"x"}, {});
+  Bytes huge, past, noEnd;
+  huge.b('k').b('1').d(6 + m.size()).raw("m.obj").b(0).raw(m).d(0x80000000u).raw("m2.obj").b(0).raw(m).d(0);
+  past.b('k').b('1').d(6 + m.size()).raw("m.obj").b(0).raw(m).d(200).raw("m2.obj").b(0).raw(m).d(0);
+  noEnd.b('k').b('1').d(6 + m.size()).raw("m.obj").b(0).raw(m);
+  for (const Bytes* lib : {&huge, &past, &noEnd}) {
+    TempDir dir;
+    dir.write("d.klb", lib->str());
+    dir.write("n.obj", member("n", {"y"}, {}));
+    auto r = klib(dir, {"d", "/l", "/nologo"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, sjis("中断エラー B.1040 : 「d.klb」はライブラリファイルではありません.\n"));
+    r = klib(dir, {"d", "n", "/nologo"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(dir.read("d.klb"), lib->str());
+    dir.write("main.obj", mainModule({"y"}));
+    r = kil(dir, {"main", "/ld.klb", "/nologo"});
+    EXPECT_EQ(r.exitCode, 2);
+    if (lib != &noEnd) {
+      EXPECT_EQ(r.out, sjis("中断エラー L.1032 : 「d.klb」はライブラリファイルではありません.\n"));
+    }
+  }
+}
+
+TEST(Librarian, ListingALibraryThatIsNotThereIsAnError) {
+  TempDir dir;
+  auto r = klib(dir, {"nope.klb", "/l", "/nologo"});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.out, sjis("中断エラー B.1005 : ファイル「nope.klb」をオープンできません.\n"));
+  EXPECT_TRUE(dir.list().empty());
+}
+
+// Parallel updates of one library (make -j rules) take turns: no member is
+// lost.
+TEST(Librarian, ParallelUpdatesKeepEveryMember) {
+  TempDir dir;
+  constexpr int kRuns = 12;
+  for (int i = 0; i < kRuns; ++i) dir.write("m" + std::to_string(i) + ".obj", member("m" + std::to_string(i), {}, {}));
+  std::vector<std::thread> runs;
+  std::vector<int> codes(kRuns, -1);
+  for (int i = 0; i < kRuns; ++i) {
+    runs.emplace_back([&, i] { codes[i] = klib(dir, {"shared.klb", "/rm" + std::to_string(i) + ".obj", "/nologo"}).exitCode; });
+  }
+  for (std::thread& t : runs) t.join();
+  for (int c : codes) EXPECT_EQ(c, 0);
+  std::string listing = klib(dir, {"shared", "/l", "/nologo"}).out;
+  for (int i = 0; i < kRuns; ++i) EXPECT_NE(listing.find("m" + std::to_string(i) + ".obj\n"), std::string::npos) << i;
+}
+
+TEST(LibrarySearch, MissingLibrariesAreNamedWhenNamesStayUnresolved) {
+  TempDir dir;
+  dir.write("main.obj", mainModule({"fa"}, {coment(0x9F, "gone.klb")}));
+  auto r = kil(dir, {"main", "/lnone.klb", "/nologo"});
+  EXPECT_EQ(r.exitCode, 2);
+  std::string out = testsupport::fromSjis(r.out);
+  EXPECT_NE(out.find("警告   L.3018 : ライブラリ「none.klb」が見つかりません."), std::string::npos) << out;
+  EXPECT_NE(out.find("ライブラリ「gone.klb」が見つかりません."), std::string::npos) << out;
+  EXPECT_NE(out.find("未解決の外部参照名「fa」"), std::string::npos) << out;
 }
 
 TEST(Librarian, MovesPublicsBeforeTheDataSoTheSearchSeesThem) {
@@ -199,7 +264,7 @@ TEST(Librarian, WrittenFilesAndMemberNamesFromOutside) {
     Bytes lib;
     lib.b('k').b('1').d(static_cast<uint32_t>(std::strlen(name) + 1 + m.size())).raw(name).b(0).raw(m).d(0);
     dir.write("odd.klb", lib.str());
-    auto r = klib(dir, {"odd", std::string("/x") + name, "/nologo"});
+    auto r = klib(dir, {"odd", std::string("-x") + name, "/nologo"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_EQ(r.out, sjis(std::string("エラー B.2042 : メンバ名「") + name + "」はファイル名に使えません.\n"));
   }

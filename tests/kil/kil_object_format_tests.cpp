@@ -184,15 +184,49 @@ TEST(ObjectFormat, SegmentLengthsAndDataOutsideTheSegment) {
   EXPECT_EQ(r.out, sjis("中断エラー L.1026 : メモリ不足です (image above 16 MB).\n"));
 }
 
-TEST(ObjectFormat, UnknownRecordsAndCommentClassesAreSkipped) {
+TEST(ObjectFormat, CommentClassesAndInformationRecordsAreSkipped) {
   TempDir dir;
-  EXPECT_EQ(linkToBin(dir, oneSegment(2, {record(0xC2, Bytes().raw("junk")), coment(0x77, "text"), record(0x88, Bytes{}),
+  EXPECT_EQ(linkToBin(dir, oneSegment(2, {coment(0x77, "text"), record(0x88, Bytes{}), record(0x8E, Bytes().raw("type")),
                                           ledata(1, 0, "ok")})),
             "ok");
   // Records with empty bodies, the first one of a module included.
   EXPECT_EQ(linkToBin(dir, record(0x80, Bytes{}) + record(0x88, Bytes{}) + lnames({"", "S", "CODE"}) + segdef(0x28, 1, 2, 3) +
                                ledata(1, 0, "!") + record(0x8A, Bytes{0})),
             "!");
+}
+
+// What would be lost if it were passed over (records of unknown kinds,
+// fixups before any data) and damaged records refuse the module, with the
+// position of the record.
+TEST(ObjectFormat, RecordsThatCannotBeHandledRefuseTheModule) {
+  std::string damaged = ledata(1, 0, "ok");
+  damaged[damaged.size() - 2] ^= 0x20;  // a data byte: the checksum no longer fits
+  std::string early = record(0x9C, Bytes().raw(fixup(true, 1, 0, 0x04, 1, 1)));
+  struct Case {
+    std::string bad;
+    const char* tag;
+  };
+  const Case cases[] = {
+      {record(0xC2, Bytes().raw("junk")), "RECORD C2h"},   // COMDAT
+      {record(0xB4, Bytes().name("x").b(0)), "RECORD B4h"},  // LEXTDEF
+      {damaged, "CHECKSUM"},
+      {early, "FIXUPP"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    TempDir dir;
+    std::string m = oneSegment(2, {c.bad, ledata(1, 0, "ok")});
+    dir.write("t.obj", m);
+    auto r = kil(dir, {"t", "/nologo"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.out, rejection(c.tag, m.find(c.bad)));
+    EXPECT_FALSE(dir.exists("t.exe"));
+  }
+  // A checksum byte of 0 was not computed: it is not checked.
+  std::string unchecked = ledata(1, 0, "ok");
+  unchecked.back() = 0;
+  TempDir dir;
+  EXPECT_EQ(linkToBin(dir, oneSegment(2, {unchecked})), "ok");
 }
 
 TEST(ObjectFormat, LaterDataWinsAndGapsAreZero) {

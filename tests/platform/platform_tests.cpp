@@ -98,3 +98,31 @@ TEST(Args, SlashFileNames) {
   EXPECT_FALSE(platform::isSlashFileName("/nonexistent-option"));
   EXPECT_FALSE(platform::isSlashFileName("t.c"));
 }
+
+TEST(Args, OptionsAndPaths) {
+  struct Case {
+    const char* arg;
+    bool valid;  // what the program says of it as an option
+    bool option;
+  };
+  const Case cases[] = {
+      {"-fo/tmp/x.obj", true, true},   // '-' always starts an option
+      {"/fox.obj", true, true},
+      {"/nosuch", false, true},        // a bad option, reported as one
+      {"/data/t.asm", true, false},    // a second '/': a path
+      {"/home/u/new.klb", false, false},
+      {"/bin", false, true},           // a directory is no file name
+      {"--", false, false},
+      {"t.c", false, false},
+      {"", false, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::isOptionArgument(c.arg, c.valid), c.option) << c.arg;
+}
+
+TEST(Args, DefaultExtensionOnlyForNamesThatDoNotExist) {
+  TempDir dir;
+  dir.write("prog", "");
+  EXPECT_EQ(platform::nameWithDefaultExtension(dir.file("prog"), ".asm"), dir.file("prog"));
+  EXPECT_EQ(platform::nameWithDefaultExtension(dir.file("other"), ".asm"), dir.file("other.asm"));
+  EXPECT_EQ(platform::nameWithDefaultExtension(dir.file("x.c"), ".asm"), dir.file("x.c"));
+}

@@ -123,18 +123,27 @@ TEST_F(RtlTest, WriteFileNeverWrittenIsNeverCreated) {
   EXPECT_EQ(dir.read("out.obj"), "01X3456789ABCDEF");
 }
 
-TEST_F(RtlTest, CloseAndDeleteRemovesAWrittenFile) {
+TEST_F(RtlTest, OutputsAppearWholeOrNotAtAll) {
   TempDir dir;
-  auto f = rtl::BufferedFile::create(dir.file("bad.obj"), rtl::FileMode::Write, 64);
-  for (int i = 0; i < 200; ++i) f->writeByte(1);  // spills pages to disk
-  EXPECT_TRUE(dir.exists("bad.obj"));
-  f->closeAndDelete();
-  EXPECT_FALSE(dir.exists("bad.obj"));
-  // An older file of the name goes too, even when nothing reached the disk.
-  dir.write("old.obj", "stale");
-  auto g = rtl::BufferedFile::create(dir.file("old.obj"), rtl::FileMode::Write, 64);
-  g->writeString("x");
+  // Pages spilled to disk go to a temporary: the name shows the old file
+  // until close, and a discarded output leaves it as it was.
+  dir.write("keep.obj", "old");
+  auto f = rtl::BufferedFile::create(dir.file("keep.obj"), rtl::FileMode::Write, 64);
+  for (int i = 0; i < 200; ++i) f->writeByte(1);
+  EXPECT_EQ(dir.read("keep.obj"), "old");
+  f->discard();
+  EXPECT_EQ(dir.list(), (std::vector<std::string>{"keep.obj"}));
+  EXPECT_EQ(dir.read("keep.obj"), "old");
+  // After errors the older file of the name goes, even when nothing reached
+  // the disk, and so does the temporary.
+  auto g = rtl::BufferedFile::create(dir.file("keep.obj"), rtl::FileMode::Write, 64);
+  for (int i = 0; i < 200; ++i) g->writeByte(1);
   g->closeAndDelete();
+  EXPECT_TRUE(dir.list().empty());
+  dir.write("old.obj", "stale");
+  auto h = rtl::BufferedFile::create(dir.file("old.obj"), rtl::FileMode::Write, 64);
+  h->writeString("x");
+  h->closeAndDelete();
   EXPECT_FALSE(dir.exists("old.obj"));
 }
 

@@ -43,6 +43,9 @@ struct RunRequest {
   std::map<std::string, std::string> files;
   int timeoutSeconds = 30;                    // DOSBox: wall-clock limit
   uint64_t instructionLimit = 200'000'000;    // emulator: instruction cap
+  // Emulator: load the program and stop before its first instruction (the
+  // loader's fuzz target: random code would only test the CPU emulator).
+  bool loadOnly = false;
 };
 
 struct RunOutcome {

@@ -287,7 +287,8 @@ bool Machine::loadExe(uint16_t psp, uint16_t blockSize, std::string* error) {
   uint32_t minAlloc = u16(10), maxAlloc = u16(12);
   uint32_t fileSize = pages * 512 - (lastPage ? 512 - lastPage : 0);
   uint32_t headerBytes = headerParas * 16;
-  if (pages == 0 || fileSize > program_.size() + 511 || headerBytes > fileSize) {
+  // The header must lie inside the file as well as inside the size it gives.
+  if (pages == 0 || fileSize > program_.size() + 511 || headerBytes > fileSize || headerBytes > program_.size()) {
     *error = "bad EXE header";
     return false;
   }
@@ -831,8 +832,8 @@ RunOutcome Machine::run() {
   files_ = std::make_unique<DosFiles>(drive, request_.stdinData);
   const std::map<std::string, std::string> initial = files_->files();
   std::string error;
-  if (!load(&error)) {
-    outcome.error = error;
+  if (!load(&error) || request_.loadOnly) {
+    outcome.error = request_.loadOnly && error.empty() ? "loaded" : error;
     return outcome;
   }
   uc_hook intrHook, stubHook;

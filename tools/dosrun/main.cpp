@@ -15,9 +15,23 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "usage: dosrun [--dosbox] [--stdin FILE] [--file NAME=HOSTFILE]... [--limit N] [--timeout S] PROGRAM [ARG...]\n";
+
+constexpr const char* kHelp =
+    "Runs a DOS .com or .exe program and passes on its standard output and exit code.\n"
+    "\n"
+    "  --dosbox             run under DOSBox (the reference) instead of the built-in emulator\n"
+    "  --stdin FILE         the program's standard input\n"
+    "  --file NAME=HOSTFILE put HOSTFILE on the program's drive C: as NAME\n"
+    "  --limit N            emulator: stop after N instructions\n"
+    "  --timeout S          DOSBox: stop after S seconds\n"
+    "  --help               this text\n"
+    "\n"
+    "The exit code is the program's, or 125 when it could not be run to its end.\n";
+
 int usage() {
-  std::fputs("usage: dosrun [--dosbox] [--stdin FILE] [--file NAME=HOSTFILE]... [--limit N] [--timeout S] PROGRAM [ARG...]\n",
-             stderr);
+  std::fputs(kUsage, stderr);
   return 125;
 }
 
@@ -33,7 +47,11 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc) return {};
       return argv[++i];
     };
-    if (a == "--dosbox") {
+    if (a == "--help") {
+      std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
+      return 0;
+    } else if (a == "--dosbox") {
       useDosbox = true;
     } else if (a == "--stdin") {
       auto data = platform::readWholeFile(value());
@@ -59,8 +77,15 @@ int main(int argc, char** argv) {
   if (i >= argc) return usage();
   request.program = argv[i++];
   for (; i < argc; ++i) request.commandTail += (request.commandTail.empty() ? "" : " ") + std::string(argv[i]);
+  if (useDosbox && !dosrun::dosboxAvailable()) {
+    std::fputs("dosrun: DOSBox is not installed (no dosbox on PATH): install the dosbox package, or run the program "
+               "on the built-in emulator (without --dosbox)\n",
+               stderr);
+    return 125;
+  }
   dosrun::RunOutcome o = useDosbox ? dosrun::runInDosbox(request) : dosrun::runInEmulator(request);
   std::fwrite(o.out.data(), 1, o.out.size(), stdout);
+  std::fwrite(o.errOut.data(), 1, o.errOut.size(), stderr);
   if (!o.completed) {
     std::fprintf(stderr, "dosrun: %s\n", o.error.c_str());
     return 125;

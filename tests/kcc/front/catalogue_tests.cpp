@@ -21,7 +21,7 @@ TEST(Catalogue, TextsAndClasses) {
   EXPECT_STREQ(MessageCatalog::text(4242), "(unknown error)");
   int count = 0;
   for (int n = 1000; n < 10000; ++n) count += MessageCatalog::contains(n) ? 1 : 0;
-  EXPECT_EQ(count, 163);
+  EXPECT_EQ(count, 200);
   EXPECT_EQ(messageClass(1999), MessageClass::Fatal);
   EXPECT_EQ(messageClass(2000), MessageClass::Error);
   EXPECT_EQ(messageClass(4999), MessageClass::Error);
@@ -39,7 +39,7 @@ TEST(Catalogue, EnumsMatchTheirTables) {
   EXPECT_STREQ(detailText(Detail::MacroArgumentCount), sjis("(仮引数 %d 個、実引数 %d 個)").c_str());
 
   const char* driverKeys[] = {"classError", "classWarning", "classConfirmation", "unknownMessage", "pausePrompt",
-                              "quotedText"};
+                              "quotedText", "usage"};
   static_assert(std::size(driverKeys) == static_cast<size_t>(DriverText::Count));
   for (size_t i = 0; i < std::size(driverKeys); ++i) EXPECT_STREQ(driverTextKey(static_cast<DriverText>(i)), driverKeys[i]);
 

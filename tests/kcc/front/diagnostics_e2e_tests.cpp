@@ -141,8 +141,17 @@ TEST(Reporting, PauseSubCodeDetailAndProgress) {
   r = kcc(dir, {"-dspcl", "-fp:p.i", "p.c"});
   EXPECT_EQ(r.out, "p.c(1)\np.c(2)\np.c(3)\n");
   r = kcc(dir, {"-dspcl", "p.c"});
-  const std::string parsing = "Parsing...\np.c(1)\np.c(2)\np.c(3)\nGenerating intermediate code...\n";
-  EXPECT_EQ(r.out.substr(0, parsing.size()), parsing);
+  EXPECT_EQ(r.out,
+            "Parsing...\np.c(1)\np.c(2)\np.c(3)\nGenerating intermediate code...\np.c(1)\nOptimizing...\n"
+            "Generating assembler code...\n");
+  EXPECT_TRUE(dir.exists("KestrelC_ASM.tmp"));
+  // The counter of intermediate code after optimisation: 3 per statement
+  // (the return; an expression statement is none), 1 per infix operator
+  // (=, + and *).
+  dir.write("c.c", "int f(int a) { a = a + 1; return a * 2; }\n");
+  r = kcc(dir, {"-dspicc", "c.c", "-fa:c.asm"});
+  EXPECT_EQ(r.out, "icodeCounter=6\n");
+  EXPECT_EQ(r.exitCode, 128);
 }
 
 TEST(Reporting, PositionFollowsIncludesAndLineDirectives) {

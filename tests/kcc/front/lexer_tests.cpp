@@ -93,6 +93,15 @@ TEST_F(LexerTest, TokenKindsAndTexts) {
       {sjis("\"ａ\" 変数"), {{kString, sjis("\"ａ\"")}, {kWhitespace, " "}, {kIdentifier, sjis("変数")}}},
       {sjis("ｶﾞｲｺｸ \"ｶﾞ\""), {{kIdentifier, sjis("ガイコク")}, {kWhitespace, " "}, {kString, sjis("\"ｶﾞ\"")}}},
       {sjis("\"表\""), {{kString, sjis("\"表\"")}}},
+      // A binary exponent's sign belongs to the number, as a decimal one's.
+      {"0x1.8p-3 0X1P+f 2p+1", {{kNumber, "0x1.8p-3"}, {kWhitespace, " "}, {kNumber, "0X1P+f"}, {kWhitespace, " "},
+                                {kNumber, "2p+1"}}},
+      // Universal names in identifiers are the Shift-JIS characters;
+      // literals keep them for the decoder.
+      {"\\u3042x y\\U000030A2 \"\\u3042\"", {{kIdentifier, sjis("あx")}, {kWhitespace, " "}, {kIdentifier, sjis("yア")},
+                                              {kWhitespace, " "}, {kString, "\"\\u3042\""}}},
+      {"\\uFF71", {{kIdentifier, sjis("ア")}}},  // half-width katakana become full-width
+      {"\\u12 \\", {{kPunctuator, "\\"}, {kIdentifier, "u12"}, {kWhitespace, " "}, {kPunctuator, "\\"}}},
   };
   for (const Case& c : cases) EXPECT_EQ(lex(c.input), c.expected) << testsupport::hexBytes(c.input);
 }
@@ -215,6 +224,25 @@ TEST_F(LexerTest, FloatLiterals) {
     EXPECT_EQ(v.value, c.value) << c.text << " (correctly rounded)";
     EXPECT_EQ(v.suffix, c.suffix) << c.text;
   }
+  const Case hexCases[] = {
+      {"0x1p0", 1.0, kSuffixNone, 0},      {"0x1.8p1", 3.0, kSuffixNone, 0},    {"0xA.8P-1", 5.25, kSuffixNone, 0},
+      {"0x.4p4", 4.0, kSuffixNone, 0},     {"0x10p-2f", 4.0, kSuffixFloat, 0},  {"0X1P+3L", 8.0, kSuffixLongDouble, 0},
+      {"0x1.fffffffffffff8p0", 2.0, kSuffixNone, 0},  // rounded to even
+      {"0x1p-1074", 4.9406564584124654e-324, kSuffixNone, 0},
+      {"0x1.8", 0.0, kSuffixNone, 1},      {"0xp1", 0.0, kSuffixNone, 1},       {"0x1p", 0.0, kSuffixNone, 1},
+  };
+  for (const Case& c : hexCases) {
+    FloatLiteral v;
+    EXPECT_EQ(errorsDuring([&] { v = parseFloatLiteral(c.text, 1); }), c.messages) << c.text;
+    if (c.messages == 0) {
+      EXPECT_EQ(v.value, c.value) << c.text;
+      EXPECT_EQ(v.suffix, c.suffix) << c.text;
+    }
+  }
+  EXPECT_TRUE(std::isinf(parseFloatLiteral("0x1p99999", 1).value));
+  EXPECT_EQ(parseFloatLiteral("0x1p-99999", 1).value, 0.0);
+  EXPECT_TRUE(isFloatingLiteral("0x1p3") && isFloatingLiteral("1e3") && isFloatingLiteral(".5"));
+  EXPECT_FALSE(isFloatingLiteral("0x1e3") || isFloatingLiteral("12"));
   FloatLiteral huge;
   EXPECT_EQ(errorsDuring([&] { huge = parseFloatLiteral("1e70000", 1); }), 1);
   EXPECT_TRUE(std::isinf(huge.value));
@@ -225,6 +253,11 @@ TEST_F(LexerTest, DecodeStringAndDisplayTexts) {
   EXPECT_EQ(decodeString("\"a\\x4142\\n\"", false, 1), "aAB\n");
   EXPECT_EQ(testsupport::hexBytes(decodeString("L'a'", true, 1).view()), "61 00");
   EXPECT_EQ(errorsDuring([] { decodeString("\"\\q\"", false, 1); }), 1);
+  // Universal names: Shift-JIS bytes (one unit of a wide literal), an
+  // escaped backslash before u kept, $ @ ` as themselves.
+  EXPECT_EQ(decodeString("\"\\u3042\\\\u0041\\u0024\\U0000FF71\"", false, 1), sjis("あ") + "\\u0041$\xB1");
+  EXPECT_EQ(testsupport::hexBytes(decodeString("L\"\\u3042\"", true, 1).view()), "A0 82");
+  EXPECT_EQ(errorsDuring([] { decodeString("\"\\u00E9\\u0041\\uDC00\"", false, 1); }), 1) << "one per line";
   EXPECT_EQ(charDisplayText('x'), "x");
   EXPECT_EQ(charDisplayText('\n'), "Ah");
   EXPECT_EQ(charDisplayText(-1), "0h");
@@ -276,8 +309,9 @@ TEST_F(LexerTest, IfExpressions) {
       {"10-4-3", 3, 0},
       {"7/2 + 7%2", 4, 0},
       {"-7/2", -3, 0},
-      {"5/0", 0, 0},
-      {"5%0", 0, 0},
+      {"5/0", 0, 1},  // reported; the value is 0
+      {"5%0", 0, 1},
+      {"0 && 5/0", 0, 0},  // not evaluated: no report
       {"-2147483647-1", INT32_MIN, 0},
       {"(-2147483647-1)/-1", INT32_MIN, 0},
       {"(-2147483647-1)%-1", 0, 0},

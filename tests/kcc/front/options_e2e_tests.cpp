@@ -15,7 +15,6 @@ TEST(Options, BadCommandLines) {
     std::string expected;  // UTF-8; printed as Shift-JIS
   };
   const Case cases[] = {
-      {{}, "エラー C.1080: ファイル名が指定されていません\n"},
       {{"-?key"}, "エラー C.1080: ファイル名が指定されていません\n"},
       {{"a.c", "b.c"}, "エラー C.1120: ソース ファイルは１つしか指定できません\n"},
       {{"-fa", "t.c"}, "エラー C.1030: オプションが正しくありません (-fa)\n"},
@@ -108,18 +107,19 @@ TEST(Options, EffectsOnPredefinedMacros) {
 TEST(Options, KeywordList) {
   TempDir dir;
   const std::string all =
-      "\n_far _near _pascal _stdcall _syscall auto break case char const continue default do double else enum "
-      "extern far float for goto if int long near pascal register return short signed sizeof static stdcall "
-      "struct switch syscall typedef union unsigned void volatile while\n";
+      "\n_Bool _Static_assert __inline __restrict _far _near _pascal _stdcall _syscall auto break case char const "
+      "continue default do double else enum extern far float for goto if inline int long near pascal register "
+      "restrict return short signed sizeof static stdcall struct switch syscall typedef union unsigned void "
+      "volatile while\n";
   testsupport::RunResult r = kcc(dir, {"-?key", "never_opened.c"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, all);
   r = kcc(dir, {"-ansi", "-?key", "never_opened.c"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out,
-            "\n_far _near _pascal _stdcall _syscall auto break case char const continue default do double else enum "
-            "extern float for goto if int long register return short signed sizeof static struct switch typedef "
-            "union unsigned void volatile while\n");
+            "\n_Bool _Static_assert __inline __restrict _far _near _pascal _stdcall _syscall auto break case char "
+            "const continue default do double else enum extern float for goto if inline int long register restrict "
+            "return short signed sizeof static struct switch typedef union unsigned void volatile while\n");
 }
 
 TEST(Options, SlashArgumentThatNamesAFileIsTheSource) {

@@ -101,6 +101,39 @@ TEST(Preprocess, Macros) {
   for (const PpCase& c : cases) check(c);
 }
 
+TEST(Preprocess, C99Forms) {
+  const PpCase cases[] = {
+      // A left-out variable argument is empty, like an empty one; commas
+      // inside it stay.
+      {"variadic macros", "#define F(a, ...) a [__VA_ARGS__] #__VA_ARGS__\nF(1) F(1,) F(1, 2, (3, 4))\n",
+       "\n1 [] \"\" 1 [] \"\" 1 [2, (3, 4)] \"2, (3, 4)\"\n"},
+      {"comma before an empty variable argument and a named one",
+       "#define G(f, ...) f(x , ## __VA_ARGS__)\n#define N(a...) {a}\nG(g) G(g, y) N() N(1,2)\n",
+       "\n\ng(x ) g(x ,y) {} {1,2}\n"},
+      {"empty arguments", "#define T(a, b) [a|b]\n#define C(a, b) a##b\nT(,) T(1,) C(, x) C(,)|\n", "\n\n[|] [1|] x |\n"},
+      // "p+" and "e+" belong to the number: the p after them is no name.
+      {"binary exponents in numbers", "#define p 9\n#define ID(x) x\nID(0x1p+p) 1e+p 0x1P-p\n", "\n\n0x1p+p 1e+p 0x1P-p\n"},
+      {"version macro", "__STDC_VERSION__\n", "199901L\n"},
+      {"no version macro in C89", "__STDC_VERSION__\n", "__STDC_VERSION__\n", {"-ansi"}},
+      // Pragmas for the parser are written as operators; the others are
+      // carried out. The line count stays.
+      {"pragma operator passes pragmas through",
+       "#define DO(x) _Pragma(#x) [x]\n_Pragma(\"asm nop\") a DO(asm mov)\n_Pragma(\n\"segment s,c\"\n) x\n",
+       "\n_Pragma(\"asm nop\") a _Pragma(\"asm mov\") [asm mov]\n_Pragma(\"segment s,c\") x\n\n\n"},
+      {"pragma operator with an open string", "#define P _Pragma(\"once\nP\nx\n", "\nx\n\n", {}, {}, 130,
+       "t.c(1): エラー C.2030: 文字列内に改行があります\nt.c(3): エラー C.2000: 構文エラーです (x)\n"},
+      {"pragma once", "#include \"o.h\"\n#include \"sub/../o.h\"\n#include \"p.h\"\n#include \"p.h\"\nend\n",
+       "\n\nO\n\n\n P\n\nend\n", {}, {{"o.h", "#pragma once\nO\n"}, {"sub/", ""}, {"p.h", "_Pragma(\"once\") P\n"}}},
+      {"push and pop macros",
+       "#define X 1\n#pragma push_macro(\"X\")\n#undef X\nX\n#pragma push_macro(\"X\")\n#define X 2\nX\n"
+       "#pragma pop_macro(\"X\")\nX\n#pragma pop_macro(\"X\")\nX\n#pragma pop_macro(\"X\")\nX\n",
+       "\n\n\nX\n\n\n2\n\nX\n\n1\n\n1\n"},
+      // A character written as a universal name is the Shift-JIS one.
+      {"universal names in identifiers", "#define あ 1\n\\u3042 \\u30a2x \"\\u3042\"\n", "\n1 アx \"\\u3042\"\n", {}, {}, 128, "", true},
+  };
+  for (const PpCase& c : cases) check(c);
+}
+
 TEST(Preprocess, BuiltinMacros) {
   const PpCase cases[] = {
       {"line and file", "__LINE__ __FILE__\n\n__LINE__\n", "1 \"t.c\"\n\n3\n"},
@@ -160,6 +193,12 @@ TEST(Preprocess, Conditionals) {
        "t.c(3): エラー C.2470: t.c(1) から始まる #ifdef ブロックの中でファイルが終了しました\n"},
       {"unterminated taken group", "#if 1\nin\n", "\nin\n", {}, {}, 130,
        "t.c(2): エラー C.2470: t.c(1) から始まる #if ブロックの中でファイルが終了しました\n"},
+      {"division by zero where the value counts",
+       "#if 1/0\n#endif\n#if 5 % (2-2)\n#endif\n#if 0 && 1/0\n#endif\n#if 1 || 1%0\n#endif\n"
+       "#if 1 ? 2 : 1/0\n#endif\n#if 0 ? 1/0 : 3\n#endif\n#if 0 ? 1 : 1/0\n#endif\n",
+       "\n\n\n\n\n\n\n\n\n\n\n\n\n\n", {}, {}, 129,
+       "t.c(1): 警告 C.5270: 0 で除算しました\nt.c(3): 警告 C.5270: 0 で除算しました\n"
+       "t.c(13): 警告 C.5270: 0 で除算しました\n"},
       {"unknown directive", "#foo bar\n#\n# 12\nx\n", "\n\n\nx\n", {}, {}, 130,
        "t.c(1): エラー C.2000: 構文エラーです (foo)\nt.c(3): エラー C.2000: 構文エラーです (12)\n"},
   };
@@ -245,6 +284,24 @@ TEST(Preprocess, CrLfAndLfGiveTheSameOutput) {
   EXPECT_EQ(a, "\n\n1 \"s\"  \n\n\n\n  end\n\n");
 }
 
+// UTF-8 text: "い" is E3 81 84 and "あ" E3 81 82; their last bytes read as
+// Shift-JIS lead bytes that take the next byte (a quote, a backslash, the
+// end of a comment) with them.
+TEST(Preprocess, Utf8SourcesWithTheOptionAndAPointerWithout) {
+  TempDir dir;
+  const std::string source =
+      "char *s = \"\xE3\x81\x84\";\nchar *t = \"\xE3\x81\x82\\n\"; /* \xE3\x81\x82*/\nint x;\n";
+  dir.write("t.c", source);
+  RunResult r = kcc(dir, {"-utf8", "-fa:t.asm", "t.c"});
+  EXPECT_EQ(r.exitCode, 128) << testsupport::fromSjis(r.out);
+  EXPECT_EQ(preprocess(dir, source, {"-utf8"}), "char *s = \"\xE3\x81\x84\";\nchar *t = \"\xE3\x81\x82\\n\";  \nint x;\n");
+  r = kcc(dir, {"-fa:t.asm", "t.c"});
+  EXPECT_EQ(r.exitCode, 130);
+  EXPECT_EQ(r.out.substr(0, r.out.find("t.c(2)")),
+            message("t.c(1): 確認 C.8060: バイト 84h をシフト JIS の 1 バイト目として読んだので、その次の \" は文字を閉じて"
+                    "いません (UTF-8 のソースには -utf8)\nt.c(1): エラー C.2030: 文字列内に改行があります\n"));
+}
+
 TEST(Preprocess, PragmaEchoWritesToStandardOutput) {
   TempDir dir;
   dir.write("t.c", "#define W world\n#pragma echo  hello %d W /* c */\n#pragma echo\n");
@@ -267,9 +324,10 @@ TEST(Preprocess, LineFeedTakenByALeadByteIsWrittenAsItIs) {
 }
 
 TEST(Preprocess, OutputFileCannotBeIncluded) {
-  // Including the -fp output would read what is being written, growing
-  // without end once the output has been flushed; the text before the
-  // #include is larger than the output buffer.
+  // Including the -fp output must never read what is being written (it would
+  // grow without end once the output has been flushed; the text before the
+  // #include is larger than the output buffer): the output is written under
+  // a temporary name, so t.i does not exist yet.
   TempDir dir;
   dir.write("t.c", std::string(100000, 'x') + "\n#include \"t.i\"\n");
   testsupport::RunOptions options;
@@ -277,6 +335,6 @@ TEST(Preprocess, OutputFileCannotBeIncluded) {
   RunResult r = kcc(dir, {"-fp:t.i", "t.c"}, options);
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_EQ(r.out, message("t.c(2): エラー C.1140: インクルード ファイル t.i を開けません\n"));
-  EXPECT_FALSE(dir.exists("t.i")) << "the partial output is removed";
+  EXPECT_EQ(r.out, message("t.c(2): エラー C.1130: インクルード ファイル t.i が見つかりません\n"));
+  EXPECT_EQ(dir.list(), std::vector<std::string>{"t.c"}) << "no partial output is left";
 }

@@ -82,12 +82,24 @@ TEST(EmulatorRunner, StopsAtTheInstructionLimitAndOnFaults) {
   EXPECT_NE(o.error.find("AH=0Fh"), std::string::npos) << o.error;
 }
 
-TEST(EmulatorRunner, ReportsAMissingProgram) {
+TEST(EmulatorRunner, ReportsMissingAndBrokenPrograms) {
   dosrun::RunRequest r;
   r.program = "/nonexistent/prog.com";
   dosrun::RunOutcome o = dosrun::runInEmulator(r);
   EXPECT_FALSE(o.completed);
   EXPECT_FALSE(o.error.empty());
+
+  // A 300-byte file whose header claims 512 bytes of header (within the
+  // 564 bytes the page counts give).
+  TempDir dir;
+  std::string exe = "MZ";
+  exe += std::string("\x34\x00\x02\x00\x00\x00\x20\x00", 8);
+  exe.resize(300, '\0');
+  dir.write("short.exe", exe);
+  r.program = dir.file("short.exe");
+  o = dosrun::runInEmulator(r);
+  EXPECT_FALSE(o.completed);
+  EXPECT_NE(o.error.find("bad EXE header"), std::string::npos) << o.error;
 }
 
 TEST(DosboxRunner, AgreesWithTheEmulatorRunner) {

@@ -76,6 +76,17 @@ int main(void)
     i ^= -1;
     printf("%u %d\n", u, i);
 
+    /* A remainder as the dividend of a division; a char element by a char
+       index. */
+    u = 65535u;
+    printf("%u %u %u\n", u % 2 / 4, u % 2, (u % 2) / 4);
+    {
+        static char bytes3[3] = {1, 2, 3};
+        char k2 = 2;
+        int v = bytes3[k2];
+        printf("%d\n", v);
+    }
+
     /* Comparisons across signedness. */
     printf("%d %d %d %d\n", m3 < (int)u7, (unsigned)m3 > u7, uc200 > sc100, cm17 < uc5);
     printf("%d %d %d\n", uc200 == 200, cm17 == -17, (unsigned char)cm17 == 239);

@@ -132,6 +132,18 @@ int main(void)
     i = narrow(-20, 100u, (char)7);
     printf("%d %d %u %d\n", i, iout, uout, cout);
 
+    /* A converted double as a switch's selector. */
+    d = 3.0;
+    switch ((int)d) {
+    case 3: i = 3; break;
+    default: i = -1; break;
+    }
+    switch ((long)d) {
+    case 3L: l = 3; break;
+    default: l = -1; break;
+    }
+    printf("%d %ld\n", i, l);
+
     /* Accumulation: a loop of additions keeps double precision. */
     d = 0;
     for (i = 0; i < 1000; i++)

@@ -41,6 +41,12 @@ int main(void)
         counted += 10;
     printf("%d %d\n", counted, calls);
 
+    /* Nested short-circuit operators that fold, around side effects. */
+    r = ((f(), 1) || t) && (0 || (f(), 1));
+    printf("%d %d\n", r, calls);
+    r = (((f(), 0) && t) || 1) + !((t && 0) || (f(), 0));
+    printf("%d %d\n", r, calls);
+
     l = 1 ? -t : 1000u;
     printf("%ld\n", l);
     l = 0 ? 1000u : -t;

@@ -30,6 +30,10 @@ int main(void) { int r; UCSR0B = (1 << TXEN0); stdout = &oracle_out; r = oracle_
 #define main oracle_main
 #define far
 #define near
+#define _pascal
+#define _stdcall
+#define _far
+#define _near
 '''
 
 def run_avr(source):

@@ -18,6 +18,25 @@ void set_far(int far *p, int v) { *p = v; }
 int deref2(int **pp) { return **pp; }
 int apply(int (*f)(int), int v) { return f(v); }
 int twice(int v) { return v * 2; }
+unsigned part(char *j, char *base, unsigned size) { return (unsigned)(j - base) / size; }
+/* A long made into a far pointer and read through at once. */
+unsigned peekFar(unsigned long address) { return *(unsigned far *)address; }
+
+/* An index of one byte is added at the pointer's width (the carry out of
+   the low byte counts). */
+unsigned char bytes[600];
+int lostStores(void)
+{
+    static char high[] = "\xF0";
+    int k, lost = 0;
+    for (k = 0; k < 256; k++) {
+        unsigned char *p = bytes + k;
+        p[(unsigned char)*high] = (unsigned char)k;
+        if (bytes[k + 0xF0] != (unsigned char)k)
+            lost++;
+    }
+    return lost;
+}
 int negate(int v) { return -v; }
 
 int main(void)
@@ -69,6 +88,10 @@ int main(void)
     fns[0] = twice;
     fns[1] = negate;
     printf("%d %d %d\n", apply(twice, 21), apply(fns[1], 5), (*fns[0])(fns[1](3)));
+
+    printf("%u %d\n", part(text + 6, text, 2), lostStores());
+    fp = far_array + 1;
+    printf("%u\n", peekFar((unsigned long)fp));
 
     /* Addresses are as wide as the model's data pointers. */
     printf("%d\n", (int)(sizeof(&local) == sizeof(int *) && sizeof(&global) == sizeof(p)));

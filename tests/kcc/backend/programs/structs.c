@@ -48,6 +48,9 @@ void scale(struct point *p, int k)
     p->y = p->y * k + 1;
 }
 
+struct bit1 { unsigned m2 : 1; } one_bit = {1};
+struct small { int m3; char m5; } small_rec = {0, 6}, *small_ptr = &small_rec;
+
 int main(void)
 {
     struct point a, b, c;
@@ -103,6 +106,11 @@ int main(void)
     printf("%d ", pf->d);
     f.wide += 3;
     printf("%d %d\n", f.wide, f.a);
+    f.wide = 4;
+    v = -8325;
+    printf("%u %u %d\n", v ^ (unsigned)f.wide, v + (unsigned)f.wide, (v | (unsigned)f.wide) > 0);
+    small_ptr->m5 ^= (int)one_bit.m2;
+    printf("%d\n", small_rec.m5);
     global_flags.d = -8;
     global_flags.a = 7;
     printf("%d %d %d\n", global_flags.d, global_flags.a, global_flags.d < 0);

@@ -4,8 +4,8 @@
 #   OUT/<cpu>/<model>/fpu.klb   coprocessor library (a marker only)
 #   OUT/<cpu>/<model>/emul.klb  the floating-point emulator stand-in
 # Run as: cmake -DKASM=... -DKLIB=... -DKCC=... -DSRC=... -DOUT=... -P build_runtime.cmake
-# (OUT relative to the working directory: the tools read an argument that
-# starts with "/" as an option).
+# (Options with a path value are written with "-": a "/" argument with a
+# second "/" is a path to the tools.)
 cmake_minimum_required(VERSION 3.20)
 
 function(run)
@@ -32,14 +32,14 @@ foreach(cpu 8086 186)
     file(MAKE_DIRECTORY ${lib} ${work})
     set(defines /dFARCODE=${fc} /dFARDATA=${fd})
     foreach(unit start helpers dos emul fpu)
-      run(${KASM} ${SRC}/${unit}.asm /s /i${SRC}/ ${defines} /fo${work}/${unit}.obj)
+      run(${KASM} ${SRC}/${unit}.asm /s -i${SRC}/ ${defines} -fo${work}/${unit}.obj)
     endforeach()
     set(cpu_option)
     if(cpu STREQUAL "186")
       set(cpu_option -186)
     endif()
     run(${KCC} ${SRC}/libc.c ${mo} ${cpu_option} -pi:${SRC}/include/ -fa:${work}/libc.asm)
-    run(${KASM} ${work}/libc.asm /s /fo${work}/libc.obj)
+    run(${KASM} ${work}/libc.asm /s -fo${work}/libc.obj)
     foreach(library std dos nos fpu emul)
       file(REMOVE ${lib}/${library}.klb)
     endforeach()

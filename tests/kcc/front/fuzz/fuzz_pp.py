@@ -35,6 +35,9 @@ PIECES = [
     "4294967296", "1u", "2147483648", "-1", "/0", "%0", "<<", ">>", "?", ":", "&&", "||", "!", "~",
     "__LINE__", "__FILE__", "__DATE__", "__TIME__", "__ERROR_NUMBER__", "_KC_VERSION", "F(", "G(", "X",
     "\x81", "\x95\\", "\x82\x60", "\xb6\xde", "\xff", "\x00", "\x1a", "\x01",
+    "__VA_ARGS__", "#__VA_ARGS__", ", ## __VA_ARGS__", "_Pragma(", "_Pragma(\"once\")", "#pragma once",
+    "#pragma push_macro(\"X\")", "#pragma pop_macro(\"X\")", "\\u3042", "\\U0001F600", "\\u00", "0x1p",
+    "p+", "[0] = ", ".x = ", "(int){", "_Bool", "inline", "_Static_assert(", "__STDC_VERSION__", "__func__",
 ]
 
 SEEDS = [
@@ -44,6 +47,8 @@ SEEDS = [
     b"char *s = \"a\\\nb\" /* c \\\n */ 'x' L\"w\" L'y';\n// line \\\n comment\n",
     b"#include \"self.h\"\n#pragma asm mov ax, 1\n#pragma segment code, _TEXT\n#pragma echo %d\n",
     "\uff49\uff4e\uff54 \uff58 = \uff11; \"\u8868\" \uff76\uff9e\n".encode("cp932"),
+    b"#define V(f, ...) f(0, ## __VA_ARGS__) #__VA_ARGS__\n#define P(x) _Pragma(#x)\nV(g) V(g, 1, (2, 3))\n"
+    b"P(push_macro(\"V\"))\n#undef V\nP(pop_macro(\"V\")) V(h,)\n#pragma once\n\\u3042 \"\\u3042\" 0x1.8p-3\n",
 ]
 
 
