@@ -90,6 +90,14 @@ def reduce(judge, program, log):
             if better is not None:
                 program, changed = better, True
             k = min(k - 1, len(shrink.declarations(program)) - 1)
+        for drop, count in ((shrink.drop_function, lambda p: len(p.functions)),
+                            (shrink.drop_global, lambda p: len(p.globals))):
+            k = count(program) - 1
+            while k >= 0:
+                better = attempt(judge, program, lambda p: drop(p, k))
+                if better is not None:
+                    program, changed = better, True
+                k = min(k - 1, count(program) - 1)
         better = attempt(judge, program, shrink.drop_unused)
         if better is not None:
             program = better

@@ -160,6 +160,23 @@ def structs_used(program):
     return found
 
 
+def drop_function(program, k):
+    """Drops the k-th function when nothing calls it or takes its address."""
+    if k >= len(program.functions) or program.functions[k] in used(program)[0]:
+        return False
+    f = program.functions.pop(k)
+    program.statics = [v for v in program.statics if v not in f.locals]
+    return True
+
+
+def drop_global(program, k):
+    """Drops the k-th global when nothing uses it."""
+    if k >= len(program.globals) or program.globals[k] in used(program)[1]:
+        return False
+    program.globals.pop(k)
+    return True
+
+
 def declarations(program):
     """Every local declaration, as (list, index), in a fixed order."""
     out = []
