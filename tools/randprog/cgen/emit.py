@@ -103,8 +103,8 @@ class Emitter:
         return '"%s"' % n.text, PRIMARY
 
     def ex_SizeOf(self, n):
-        if n.operand is not None:
-            return "sizeof " + self.expr(n.operand, UNARY), UNARY
+        if n.operand is not None:  # parenthesized: "sizeof (int)x" would read as a type
+            return "sizeof(%s)" % self.expr(n.operand), UNARY
         return "sizeof(%s)" % declarator(n.of_type, "").rstrip(), UNARY
 
     def ex_VarRef(self, n):
@@ -254,10 +254,11 @@ class Emitter:
 
     def st_Loop(self, s, indent):
         c, k = s.counter.name, s.count
+        extra = "" if s.extra is None else " && " + self.expr(s.extra, 5)
         if s.form == "for":
-            self.line(indent, "for (%s = 0; %s < %d; %s++)" % (c, c, k, c))
+            self.line(indent, "for (%s = 0; %s < %d%s; %s++)" % (c, c, k, extra, c))
         elif s.form == "down":
-            self.line(indent, "for (%s = %d; %s > 0; --%s)" % (c, k, c, c))
+            self.line(indent, "for (%s = %d; %s > 0%s; --%s)" % (c, k, c, extra, c))
         elif s.form == "while":
             self.line(indent, "%s = %d;" % (c, k))
             self.line(indent, "while (%s-- > 0)" % c)

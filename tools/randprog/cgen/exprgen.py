@@ -274,6 +274,10 @@ class ExprGen:
 
     def gen_sizeof(self, ctx):
         rng = self.rng
+        if self.chance(0.4) and not self.scope.const_only:
+            e = self.sizeof_operand()
+            if e is not None:
+                return N.SizeOf(e.type, e)
         if self.chance(0.5) and not self.scope.const_only:
             lv = self.lvalue(ctx, lambda t: t.is_int or (t.is_array and t.elem.is_int))
             if lv is not None and lv.bitfield is None:
@@ -281,6 +285,16 @@ class ExprGen:
                 return e
         t = rng.choice(T.INTEGER_TYPES + [T.ArrayType(rng.choice([T.CHAR, T.INT, T.LONG]), rng.randint(1, 9))])
         return N.SizeOf(t)
+
+    def sizeof_operand(self):
+        """An integer expression for sizeof, which never evaluates it: its
+        effects and faults do not count, but a bit-field must not be its
+        outermost operand."""
+        e = self.integer(Ctx(self.rng.randint(1, 3)))
+        top = e.lv if isinstance(e, (N.Assign, N.IncDec)) else e
+        if not e.type.is_int or (isinstance(top, N.Lvalue) and top.bitfield is not None):
+            return None
+        return e
 
     def gen_assign(self, ctx, value_used=True):
         lv = self.lvalue(ctx, lambda t: t.is_arith, writable=True)

@@ -401,6 +401,8 @@ class Machine:
         t = s.counter.type
         for value in loop_values(s.form, s.count):
             c[0] = t.wrap(value)
+            if s.extra is not None and not truth(self.eval(s.extra, frame)):
+                return  # the counter keeps its value
             try:
                 self.run(s.body, frame)
             except BreakSig:

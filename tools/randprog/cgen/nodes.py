@@ -312,10 +312,12 @@ class If(Stmt):
 
 class Loop(Stmt):
     """A counted loop over the int variable `counter`, not touched by the
-    body: `form` picks the C statement (for, while, do)."""
+    body: `form` picks the C statement (for, while, do). A "for" or "down"
+    loop may have a further condition `extra`, tested after the counter's
+    (for (i = 0; i < 9 && extra; i++))."""
 
-    def __init__(self, form, counter, count, body):
-        self.form, self.counter, self.count, self.body = form, counter, count, body
+    def __init__(self, form, counter, count, body, extra=None):
+        self.form, self.counter, self.count, self.body, self.extra = form, counter, count, body, extra
 
 
 class Switch(Stmt):
@@ -413,6 +415,8 @@ def expressions(s):
         yield s.cond
     elif isinstance(s, Switch):
         yield s.expr
+    elif isinstance(s, Loop) and s.extra is not None:
+        yield s.extra
     elif isinstance(s, Block):
         for d in s.decls:
             yield from init_expressions(d.init)

@@ -95,6 +95,8 @@ def used(program):
             funcs.add(node.func)
         elif isinstance(node, N.Call):
             funcs.add(node.func)
+        elif isinstance(node, N.SizeOf) and node.operand is not None:
+            walk(node.operand)  # never evaluated, but it names what it names
         for c in N.children(node):
             walk(c)
 

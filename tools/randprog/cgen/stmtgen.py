@@ -134,10 +134,13 @@ class StmtGen:
         self.scope.readonly.add(var)
         self.scope.vars.append(var)
         self.loops += 1
+        extra = None
+        if form in ("for", "down") and body_maker is None and self.chance(0.2):
+            extra = self.exprs.condition(self.ctx(2))
         body = body_maker(var, count) if body_maker else self.body(depth, 1, 4)
         self.loops -= 1
         self.scope.vars.remove(var)
-        return N.Loop(form, var, count, body)
+        return N.Loop(form, var, count, body, extra)
 
     def st_jump(self, depth):
         cond = self.exprs.condition(self.ctx(2))
