@@ -401,10 +401,17 @@ def designators(lv):
         yield lv
 
 
+CHECKSUM = "G:checksum"  # the object that every check updates
+
+
 def function_effects(func):
     """What a call of func may read and write outside its own frame."""
     reads, writes = set(), set()
-    exprs = [e for stmts in N.statement_lists(func.body) for s in stmts for e in N.expressions(s)]
+    stmts = [s for body in N.statement_lists(func.body) for s in body]
+    if any(isinstance(s, N.Check) for s in stmts):
+        reads.add(CHECKSUM)  # two calls that check must not be unsequenced
+        writes.add(CHECKSUM)
+    exprs = [e for s in stmts for e in N.expressions(s)]
     for v in func.locals:
         exprs += list(N.init_expressions(v.init))
     for e in exprs:
