@@ -156,6 +156,7 @@ Command compileCommand(const ToolContext& ctx, const std::string& source, const 
   for (const std::string& m : effectiveMacros(o.macros, nullptr)) args.push_back("-d:" + m);
   for (const std::string& dir : o.includeDirs) args.push_back("-pi:" + asDirectory(dir));
   if (!o.noStdInc) args.push_back("-pi:" + asDirectory(ctx.runtimeRoot + "/include"));
+  if (o.noStdInc) c.env.emplace_back("KESTREL_RUNTIME", "");  // nor the headers beside kcc
   args.insert(args.end(), o.compilerExtra.begin(), o.compilerExtra.end());
   args.push_back((preprocessOnly ? "-fp:" : "-fa:") + output);
   return c;
@@ -212,6 +213,7 @@ Command linkCommand(const ToolContext& ctx, const std::vector<std::string>& obje
   if (o.warningsAsErrors) args.push_back("-r");
   for (const std::string& lib : libraries) args.push_back("-l" + absoluteFrom(lib, currentDirectory()).string());
   if (!o.noStdLib) args.push_back("-l" + asDirectory(absoluteFrom(ctx.runtimeRoot, currentDirectory()).string()));
+  if (o.noStdLib) c.env.emplace_back("KESTREL_RUNTIME", "");  // nor the libraries beside kil
   std::string cwd = currentDirectory();
   for (const std::string& extra : o.linkerExtra) args.push_back(linkerPassThrough(extra, cwd, folder));
   return c;

@@ -11,6 +11,7 @@
 #include "platform/file.h"
 #include "platform/output_file.h"
 #include "platform/path.h"
+#include "platform/runtime_root.h"
 #include "rtl/console.h"
 #include "rtl/memory.h"
 
@@ -118,6 +119,9 @@ void link(const std::vector<std::string>& args) {
     setExitCode(0);
     return;
   }
+  // The runtime library beside the program comes last on the path.
+  std::string runtime = platform::runtimeRoot();
+  if (!runtime.empty() && s.libraryPath.size() < kMaxLibraryPaths) s.libraryPath.push_back(runtime);
   setExitOptions(s.warningsExit1, s.keepUnresolved);
   if (!s.noLogo && !s.noBanner) print(std::string(text("banner")) + "\n\n");
   if (s.objects.empty()) {

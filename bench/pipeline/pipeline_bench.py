@@ -9,7 +9,7 @@ release build.
     python3 bench/pipeline/pipeline_bench.py [BUILD_DIR] [--lines N] [--runs R]
 
 BUILD_DIR defaults to build. The program links with the runtime library
-root BUILD_DIR/lib/kestrel when it exists, else with the test runtime.
+found beside the tools (BUILD_DIR/lib/kestrel).
 """
 import argparse, os, shutil, statistics, subprocess, sys, tempfile, time
 
@@ -80,9 +80,6 @@ def main():
     args = ap.parse_args()
     build = os.path.abspath(args.build)
     kcc, kasm, kil = (os.path.join(build, p) for p in ("kcc/kcc", "kasm/kasm", "kil/kil"))
-    runtime = os.path.join(build, "lib/kestrel")
-    if not os.path.isdir(runtime):
-        runtime = os.path.join(build, "tests/kcc/backend/test-runtime")
     bcc = shutil.which("bcc")
     with tempfile.TemporaryDirectory() as work:
         source, functions = generate(args.lines)
@@ -91,7 +88,7 @@ def main():
         half, _ = generate(args.lines // 2)
         with open(os.path.join(work, "half.c"), "w") as f:
             f.write(half)
-        env = dict(os.environ, KILOBJ=runtime)
+        env = {k: v for k, v in os.environ.items() if k not in ("KILOBJ", "KESTREL_RUNTIME")}
         steps = {"kcc": [], "kasm": [], "kil": [], "pipeline": [], "bcc": []}
         peak = 0
         for _ in range(args.runs):

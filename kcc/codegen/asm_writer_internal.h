@@ -53,6 +53,9 @@ class AsmWriter {
   // --- module text (module_text.cpp) ---
   void header();
   void externalPass(IcodeList& list, bool farPass);
+  // Whether the module defines or calls anything of a floating type (it
+  // then declares __fltused, which links the runtime's floating support).
+  bool usesFloatingPoint();
   void externals();
   void openSegment(const SegmentEntry& s, bool reopen, bool assumeCs);
   void closeSegment(const SegmentEntry& s);

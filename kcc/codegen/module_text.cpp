@@ -119,6 +119,22 @@ void AsmWriter::externalPass(IcodeList& list, bool farPass) {
   });
 }
 
+bool AsmWriter::usesFloatingPoint() {
+  auto floating = [](const Type* t) {
+    if (t->isFunction()) t = static_cast<const FunctionType*>(t)->returnType();
+    return t && t->isFloating();
+  };
+  bool found = false;
+  forEachRecord(program_, [&](Icode& r) {
+    const Symbol* s = r.symbol();
+    if (r.isMachFloat() || (r.isCall() && s && floating(s->type))) found = true;
+    // Declarations (functions, extern objects) count once used.
+    bool declaration = s && (s->type->isFunction() || (s->storageClass & storage::Extern));
+    if (r.isDef() && s && floating(s->type) && (!declaration || (s->flags & symflag::MachineReferenced))) found = true;
+  });
+  return found;
+}
+
 void AsmWriter::externals() {
   for (IcodePtr& r : program_) {
     if (!r->isFunc()) continue;
@@ -139,7 +155,9 @@ void AsmWriter::externals() {
   externalPass(program_, true);
   bool check = options().stackCheck != 0;
   if (check) out_.line("", "extrn", printfText("%s:%s\n", target::kStackCheck, target::farHelpers() ? "far" : "near"));
-  if (wroteFarExternal_ || check) out_.write("\n");
+  bool floating = usesFloatingPoint();
+  if (floating) out_.line("", "extrn", printfText("__fltused:%s\n", target::farHelpers() ? "far" : "near"));
+  if (wroteFarExternal_ || check || floating) out_.write("\n");
 }
 
 // --- Data ------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "kcc/codegen/target.h"
 #include "kcc/icode/body_walk.h"
 #include "kcc/icode/machine_facts.h"
+#include "kcc/icode/semantics.h"
 #include "kcc/parse/context.h"
 
 namespace kcc {
@@ -12,9 +13,7 @@ namespace kcc {
 namespace lower {
 
 OperandPtr newTemporary(const Type* type, uint8_t flags) {
-  uint16_t q = type->qualifiers() & ~(qual::Const | qual::Volatile);
-  if (options().farData) q = static_cast<uint16_t>((q & ~qual::Far) | qual::Near);
-  Symbol* symbol = newSymbol(generateName(GeneratedKind::Temporary), type->withQualifiers(q), storage::Tmp);
+  Symbol* symbol = newSymbol(generateName(GeneratedKind::Temporary), temporaryType(type), storage::Tmp);
   auto var = std::make_unique<VarOperand>(symbol);
   var->flags = flags;
   return var;
@@ -251,7 +250,7 @@ void prepareBlockMoves(IcodeFunc& function, OptimizerContext&) {
       sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, &count), line));
       sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, source.get()), line));
       sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, target.get()), line));
-      sequence.push_back(at(std::make_unique<MachHelperCall>(far ? target::kFarCopy : target::kNearCopy, far ? 10 : 6), line));
+      sequence.push_back(at(target::helperCall(far ? target::kFarCopy : target::kNearCopy, far ? 10 : 6), line));
       appendRecords(kept, std::move(sequence));
       return false;
     });

@@ -58,7 +58,7 @@ class Selector {
     out_.push_back(std::move(def));
   }
   void helper(const char* routine, int32_t argSize) {
-    auto h = std::make_unique<MachHelperCall>(routine, argSize);
+    auto h = target::helperCall(routine, argSize);
     h->line = line_;
     out_.push_back(std::move(h));
   }

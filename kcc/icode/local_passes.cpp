@@ -114,6 +114,10 @@ bool forwardResults(IcodeList& body, const ReferenceCounts& counts) {
       // Narrowing at the move keeps the low bits of the computed value;
       // widening would change what is computed, so it is not forwarded.
       if (d->size() > t->size() || !sameKind(d->type, t->type)) return true;
+      // A floating value converted to a wide integer and then cut is not the
+      // value converted to the narrow one (65534.0 to long, then to char, is
+      // -2; to char directly it is out of range).
+      if (d->size() < t->size() && first.src1() && first.src1()->type->isFloating()) return true;
       first.setDest(d);
       changed = true;
       return false;

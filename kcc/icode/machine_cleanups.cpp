@@ -4,6 +4,7 @@
 // short straight run of machine instructions of one body list.
 #include "kcc/icode/machine_facts.h"
 #include "kcc/icode/optimizer_passes.h"
+#include "kcc/icode/register_model.h"
 
 namespace kcc::passes {
 
@@ -17,8 +18,8 @@ constexpr uint32_t kMov = op::Assign, kAdd = op::Add, kSub = op::Sub;
 
 bool isMov(const MachInstr* m) { return m && (m->op & op::IdMask) == kMov && !m->isMachJump(); }
 
-bool writesWithoutReading(uint32_t id) { return (machineAttributes(id & op::IdMask) & 0x3) == 1; }
-bool usesFixedRegisters(uint32_t id) { return (machineAttributes(id & op::IdMask) & 0x100) != 0; }
+using regs::usesFixedRegisters;
+using regs::writesWithoutReading;
 
 int32_t offsetOf(const Operand* o) { return o && (o->isVar() || o->isReg()) ? static_cast<const LocOperand*>(o)->offset : 0; }
 
@@ -197,6 +198,7 @@ bool deadAfter(IcodeList& list, size_t from, uint32_t regClass, int32_t size, co
     if (!list[k]) continue;
     Icode& r = *list[k];
     MachInstr* m = anyMach(r);
+    if ((!m || m->isMachJump()) && (regs::classBits(regClass) & context.longLivedRegisters)) return false;
     if (!m) {
       // Past the run no scratch register is read, except by the records that
       // consume the accumulator or the count register.
@@ -223,11 +225,17 @@ bool renameable(IcodeList& list, size_t from, size_t to, uint32_t regClass, uint
     const Operand* ops[2] = {m->operand1.get(), m->operand2.get()};
     int32_t sizes[2] = {m->size1, m->size2};
     int32_t adjusts[2] = {m->adjust1, m->adjust2};
+    bool named = false;
     for (int n = 0; n < 2; ++n) {
       if (!usesRegister(ops[n], regClass)) continue;
       // The other word of the class (DX of DX:AX) is another register.
       if (ops[n]->level != 0 || registerClassOf(ops[n]) != regClass || sizes[n] > 2 || adjusts[n] >= 2) return false;
+      named = true;
     }
+    // A widening move widens in the accumulator, or from a byte in BX.
+    bool widening = ops[0] && ops[1] && sizes[0] > sizes[1] && !ops[1]->isImmediate();
+    if (named && widening && into != regclass::Accumulator && !(into == regclass::Index && sizes[0] == 2 && sizes[1] == 1))
+      return false;
     if (into == regclass::Index && (isFarMemory(ops[0]) || isFarMemory(ops[1]))) return false;
   }
   return true;
@@ -354,8 +362,8 @@ bool machineCleanups(IcodeList& body, OptimizerContext& context) {
     return changed;
   };
   bool any = false;
+  ReferenceCounts counts;
   for (;;) {
-    ReferenceCounts counts;
     counts.count(body, context);
     bool changed =
         (context.has(optbit::TemporaryMoves) && overLists([&](IcodeList& l) { return temporaryMoves(l, counts); })) ||

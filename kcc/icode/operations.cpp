@@ -43,10 +43,7 @@ bool compareValues(uint16_t op, T a, T b) {
 
 OperandPtr IcodeGenerator::makeTemporary(const Type* type) {
   if (type->isArray()) type = pointerTo(type->target());
-  uint16_t q = type->qualifiers() & ~(qual::Const | qual::Volatile);
-  if (options().farData && !(q & qual::Near)) q = static_cast<uint16_t>((q & ~qual::Far) | qual::Near);
-  type = type->withQualifiers(q);
-  Symbol* symbol = newSymbol(generateName(GeneratedKind::Temporary), type, storage::Tmp);
+  Symbol* symbol = newSymbol(generateName(GeneratedKind::Temporary), temporaryType(type), storage::Tmp);
   return std::make_unique<VarOperand>(symbol);
 }
 

@@ -15,9 +15,9 @@ constexpr int kMaxRounds = 200;
 
 void localLoop(IcodeList& body, OptimizerContext& context, std::set<const Icode*>& reported) {
   const ProgramFeatures& f = context.features;
+  ReferenceCounts counts;
   for (int round = 0; round < kMaxRounds; ++round) {
     bool changed = false;
-    ReferenceCounts counts;
     auto recount = [&] { counts.count(body, context); };
     recount();
     changed |= deleteDeadTemporaries(body, counts);
@@ -90,6 +90,16 @@ void optimizeFunction(IcodeFunc& function, OptimizerContext& context, const Lowe
   if (context.has(optbit::TemporaryRegisters)) {
     if (keepTemporariesInRegisters(function)) machineCleanups(body, context);
     for (int round = 0; round < kMaxRounds && registerCleanups(body, context); ++round) machineCleanups(body, context);
+    cleanUpFinalJumps(function);
+  }
+  if (context.has(optbit::FunctionRegisters)) {
+    context.longLivedRegisters = keepVariablesInRegisters(function);
+    if (context.longLivedRegisters) {
+      for (int round = 0; round < kMaxRounds && registerCleanups(body, context); ++round) {
+      }
+    }
+    context.longLivedRegisters = 0;
+    cleanUpRegisterCopies(function);
   }
   defineTemporaries(function);
   peephole(body);

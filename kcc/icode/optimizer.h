@@ -28,6 +28,9 @@ constexpr uint32_t UnusedLabels = 0x2000;       // "opt6"
 // Compiler temporaries of machine instructions kept in free registers (on
 // by default: "omisc" and "o" set it, "omisc:0" clears it).
 constexpr uint32_t TemporaryRegisters = 0x4000;
+// Automatic variables and temporaries left in the frame kept in registers
+// over their live ranges, across labels and loops (on by default as well).
+constexpr uint32_t FunctionRegisters = 0x8000;
 constexpr uint32_t NoNullCheck = 0x10000000;    // "onp"
 constexpr uint32_t NoAliasing = 0x20000000;     // "ona"
 }  // namespace optbit
@@ -44,6 +47,10 @@ struct OptimizerContext {
   uint32_t flags = 0;
   // The "ret" label of the function being lowered, when one was made.
   IcodeLabel* returnLabel = nullptr;
+  // Registers (register-model bits) that hold variables across labels in
+  // the function being cleaned up: they are not dead where a straight run
+  // of machine code ends.
+  uint8_t longLivedRegisters = 0;
   bool has(uint32_t bit) const { return (flags & bit) != 0; }
 };
 

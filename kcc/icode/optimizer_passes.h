@@ -21,11 +21,14 @@ bool isCounted(const Symbol* symbol, const OptimizerContext& context);
 class ReferenceCounts {
  public:
   void count(IcodeList& body, const OptimizerContext& context);
-  int of(const Symbol* symbol) const;
+  int of(const Symbol* symbol) const { return symbol->id < counts_.size() ? counts_[symbol->id] : 0; }
   int of(const Operand* o) const { return o && o->symbol() ? of(o->symbol()) : 0; }
 
  private:
-  std::unordered_map<uint32_t, int> counts_;
+  // Indexed by symbol id (ids are dense); a recount clears only the ids the
+  // last count touched.
+  std::vector<int> counts_;
+  std::vector<uint32_t> touched_;
 };
 
 // Clears and recounts the references of every label of the body.
@@ -75,7 +78,12 @@ bool deleteUnusedLabels(IcodeList& body);
 void reportDiagnostics(IcodeList& body, std::set<const Icode*>& reported);
 bool rotateLoops(IcodeList& body);
 bool keepTemporariesInRegisters(IcodeFunc& function);
+// The registers given to variables over their live ranges (0: none).
+uint8_t keepVariablesInRegisters(IcodeFunc& function);
+// Register copies removed or folded over the whole function, by liveness.
+bool cleanUpRegisterCopies(IcodeFunc& function);
 bool registerCleanups(IcodeList& body, const OptimizerContext& context);
+bool cleanUpFinalJumps(IcodeFunc& function);
 bool deleteGotosToNext(IcodeList& body);
 bool reuseConditions(IcodeList& body);
 bool eliminateCommonSubexpressions(IcodeList& body, const OptimizerContext& context);

@@ -36,20 +36,20 @@ bool isCounted(const Symbol* symbol, const OptimizerContext& context) {
 }
 
 void ReferenceCounts::count(IcodeList& body, const OptimizerContext& context) {
-  counts_.clear();
+  for (uint32_t id : touched_) counts_[id] = 0;
+  touched_.clear();
+  auto add = [&](const Symbol* symbol) {
+    if (symbol->id >= counts_.size()) counts_.resize(symbol->id + 256, 0);
+    if (counts_[symbol->id]++ == 0) touched_.push_back(symbol->id);
+  };
   forEachRecord(body, [&](Icode& record) {
     for (OperandPtr* slot : operandSlots(record)) {
       const Operand* o = slot->get();
-      if (o && o->isVar() && isCounted(o->symbol(), context)) ++counts_[o->symbol()->id];
+      if (o && o->isVar() && isCounted(o->symbol(), context)) add(o->symbol());
     }
     // A call through a pointer held in a temporary reads it.
-    if (record.isCall() && isCounted(record.symbol(), context)) ++counts_[record.symbol()->id];
+    if (record.isCall() && isCounted(record.symbol(), context)) add(record.symbol());
   });
-}
-
-int ReferenceCounts::of(const Symbol* symbol) const {
-  auto it = counts_.find(symbol->id);
-  return it == counts_.end() ? 0 : it->second;
 }
 
 namespace {

@@ -28,4 +28,30 @@ uint8_t touched(const Icode& r);
 // 0 for ES and pairs.
 uint32_t classOfBit(uint8_t bit);
 
+// The registers of a register class's two words (DX:AX for the
+// accumulator, BX:CX for the count class); All for a class without a
+// concrete register.
+uint8_t classBits(uint32_t regClass);
+
+// Whether the machine operation writes its first operand without reading it
+// (mov, lea).
+bool writesWithoutReading(uint32_t op);
+// Whether the operation works in fixed registers (multiply, divide,
+// remainder: AX and DX).
+bool usesFixedRegisters(uint32_t op);
+// Whether every mention of register `from` in the instruction is a register
+// operand used directly, of the register's class, at the low word or byte,
+// with no hidden work on it, so that it can become register `into` with the
+// instruction still writable (byte halves, the shift count in CL, the
+// widening registers).
+bool renameable(const MachInstr& m, uint8_t from, uint8_t into);
+// Renames the operands that name register `from` itself (not another word
+// of its class: DX of the accumulator pair stays) into register `into`.
+void rename(MachInstr& m, uint8_t from, uint8_t into);
+
+// The registers the record reads (implicit work counted as a read).
+uint8_t read(const Icode& r);
+// The registers the record writes in full, without reading them first.
+uint8_t overwritten(const Icode& r);
+
 }  // namespace kcc::regs

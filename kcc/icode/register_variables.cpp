@@ -145,6 +145,9 @@ void chooseRegisterVariables(IcodeFunc& function, OptimizerContext& context) {
         bool taken = false;
         for (const Given& g : given) taken = taken || g.symbol == u.symbol;
         if (taken || u.count < 2 || !isEligible(u.symbol, keep)) continue;
+        // Compiler temporaries are short-lived: they get the scratch
+        // registers, where saving SI or DI for them would cost more.
+        if (context.has(optbit::TemporaryRegisters) && u.symbol->isTemporary()) continue;
         if (!best || u.count >= best->count) best = &u;
       }
       if (!best) break;

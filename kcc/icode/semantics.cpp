@@ -1,11 +1,18 @@
 #include "kcc/icode/semantics.h"
 
 #include "kcc/lex/literals.h"
+#include "kcc/parse/context.h"
 
 namespace kcc {
 
 const Type* unqualified(const Type* type) {
   return type->withQualifiers(type->qualifiers() & ~(qual::Const | qual::Volatile));
+}
+
+const Type* temporaryType(const Type* type) {
+  uint16_t q = type->qualifiers() & ~(qual::Const | qual::Volatile | qual::Far);
+  if (options().farData) q |= qual::Near;
+  return type->withQualifiers(q);
 }
 
 int64_t normalizeValue(int64_t value, const Type* type) {

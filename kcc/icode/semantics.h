@@ -13,6 +13,11 @@ namespace kcc {
 // The type without const and volatile (a value's type; other qualifiers stay).
 const Type* unqualified(const Type* type);
 
+// The type of a compiler temporary holding a value of the type: without
+// const and volatile, and lying near in the frame whatever the object it
+// copies (which the far-data models have to say).
+const Type* temporaryType(const Type* type);
+
 // The value wrapped to the size and signedness of an integer or pointer type.
 int64_t normalizeValue(int64_t value, const Type* type);
 

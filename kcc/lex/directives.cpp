@@ -13,6 +13,7 @@
 #include "kcc/lex/preprocessor.h"
 #include "platform/file.h"
 #include "platform/path.h"
+#include "platform/runtime_root.h"
 
 namespace kcc {
 
@@ -572,6 +573,11 @@ void Preprocessor::includeDirective(Token& token) {
         break;
       }
     }
+  }
+  // Last, the headers of the runtime library beside the compiler.
+  if (found.empty() && !absolute) {
+    std::string runtime = platform::runtimeRoot();
+    if (!runtime.empty() && existsAtAll(runtime + "include/" + name)) found = runtime + "include/" + name;
   }
   // An absolute name in angle brackets is taken as it is, without a search.
   if (found.empty() && absolute && angle && existsAtAll(name)) found = name;

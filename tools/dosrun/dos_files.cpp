@@ -210,6 +210,13 @@ int DosFiles::write(int handle, const uint8_t* data, uint32_t n, uint32_t* put) 
         s.resize(f->position);  // a write of 0 bytes sets the file size
         return 0;
       }
+      if (capacity_) {
+        uint64_t used = 0;
+        for (auto& [name, data] : files_) used += data.size();
+        uint64_t growth = f->position + n > s.size() ? f->position + n - s.size() : 0;
+        if (used + growth > capacity_) n -= static_cast<uint32_t>(std::min<uint64_t>(n, used + growth - capacity_));
+        if (n == 0) return 0;
+      }
       if (s.size() < f->position + n) s.resize(f->position + n, '\0');
       s.replace(f->position, n, bytes, n);
       f->position += n;

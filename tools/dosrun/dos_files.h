@@ -57,6 +57,10 @@ class DosFiles {
   uint32_t fileSize(const std::string& key) const;
   bool isDirectoryKey(const std::string& key) const { return dirs_.count(key) != 0; }
 
+  // Bytes the files of drive C: may hold together (0: no limit); a write
+  // past it writes what fits, as DOS does on a full disk.
+  void setCapacity(uint64_t bytes) { capacity_ = bytes; }
+
   const std::string& stdoutText() const { return out_; }
   const std::string& consoleText() const { return console_; }
   const std::map<std::string, std::string>& files() const { return files_; }
@@ -73,6 +77,7 @@ class DosFiles {
   std::string console_;
   std::string cwd_;
   std::vector<std::shared_ptr<OpenFile>> handles_;
+  uint64_t capacity_ = 0;
 };
 
 }  // namespace dosrun

@@ -43,6 +43,8 @@ struct RunRequest {
   std::map<std::string, std::string> files;
   int timeoutSeconds = 30;                    // DOSBox: wall-clock limit
   uint64_t instructionLimit = 200'000'000;    // emulator: instruction cap
+  bool countInstructions = false;             // emulator: fill RunOutcome::instructions
+  uint64_t diskBytes = 0;                     // emulator: room on drive C: (0: no limit)
   // Emulator: load the program and stop before its first instruction (the
   // loader's fuzz target: random code would only test the CPU emulator).
   bool loadOnly = false;
@@ -55,6 +57,7 @@ struct RunOutcome {
   std::string out;         // everything written to standard output
   std::string errOut;      // emulator only: what was written to handle 2
   std::string error;       // why the run did not complete, empty if it did
+  uint64_t instructions = 0;  // emulator, when asked: instructions executed
   // Files on drive C: after the run that were not there before or changed,
   // by upper-case DOS name.
   std::map<std::string, std::string> files;

@@ -100,6 +100,7 @@ class Machine {
   // Interrupts.
   static void onInterrupt(uc_engine* uc, uint32_t intno, void* self);
   static void onStub(uc_engine* uc, uint64_t address, uint32_t size, void* self);
+  static void onInstruction(uc_engine*, uint64_t, uint32_t, void* self) { ++static_cast<Machine*>(self)->executed_; }
   static void onTrace(uc_engine* uc, uint64_t address, uint32_t size, void* self);
   std::FILE* traceFile_ = nullptr;
   void deliver(uint32_t intno);
@@ -128,6 +129,7 @@ class Machine {
   uint16_t dtaSeg_ = 0, dtaOff_ = 0x80;
   int lastError_ = 0;
   bool flagsOnStack_ = false;
+  uint64_t executed_ = 0;
   bool exited_ = false;
   int exitCode_ = -1;
   std::string error_;
@@ -231,10 +233,12 @@ bool Machine::load(std::string* error) {
   std::string envText = std::string("PATH=Z:\\") + '\0' + "COMSPEC=Z:\\COMMAND.COM" + '\0' + '\0' + '\1' + '\0' +
                         progName + '\0';
   uint16_t envParas = static_cast<uint16_t>((envText.size() + 15) / 16);
-  uint16_t env = blocks_->allocate(envParas, 0, nullptr);
+  // Owner 8 (the system's) until the PSP exists: owner 0 would leave the
+  // environment free for the next allocation.
+  uint16_t env = blocks_->allocate(envParas, 8, nullptr);
   uint16_t largest = 0;
   blocks_->allocate(0xFFFF, 0, &largest);
-  uint16_t psp = blocks_->allocate(largest, 0, nullptr);
+  uint16_t psp = blocks_->allocate(largest, 8, nullptr);
   if (!env || !psp) {
     *error = "no memory for the program";
     return false;
@@ -830,6 +834,7 @@ RunOutcome Machine::run() {
   std::map<std::string, std::string> drive = request_.files;
   drive[isExe_ ? "PROG.EXE" : "PROG.COM"] = program_;
   files_ = std::make_unique<DosFiles>(drive, request_.stdinData);
+  files_->setCapacity(request_.diskBytes);
   const std::map<std::string, std::string> initial = files_->files();
   std::string error;
   if (!load(&error) || request_.loadOnly) {
@@ -840,6 +845,10 @@ RunOutcome Machine::run() {
   uc_hook_add(uc_, &intrHook, UC_HOOK_INTR, reinterpret_cast<void*>(&Machine::onInterrupt), this, 1, 0);
   uc_hook_add(uc_, &stubHook, UC_HOOK_CODE, reinterpret_cast<void*>(&Machine::onStub), this, kStubSegment * 16u,
               kStubSegment * 16u + 0x3FF);
+  // Counting every instruction costs a call each, so only when asked.
+  uc_hook countHook;
+  if (request_.countInstructions)
+    uc_hook_add(uc_, &countHook, UC_HOOK_CODE, reinterpret_cast<void*>(&Machine::onInstruction), this, 1, 0);
   // DOSRUN_TRACE=FILE writes CS:IP and the main registers of every
   // instruction to FILE (for looking into a misbehaving program by hand).
   uc_hook traceHook;
@@ -857,6 +866,7 @@ RunOutcome Machine::run() {
   uc_err e = uc_emu_start(uc_, cs * 16 + ip, kMemorySize + 0x1000, 0, request_.instructionLimit);
   outcome.out = files_->stdoutText();
   outcome.errOut = files_->consoleText();
+  outcome.instructions = executed_;
   for (auto& [name, data] : files_->files()) {
     if (name == "PROG.EXE" || name == "PROG.COM") continue;
     auto before = initial.find(name);

@@ -1,11 +1,13 @@
 // dosrun: runs a DOS program and passes on its standard output and exit code.
 //
-//   dosrun [--dosbox] [--stdin FILE] [--file NAME=HOSTFILE]... [--limit N]
-//          [--timeout S] PROGRAM [ARGUMENT...]
+//   dosrun [--dosbox] [--count] [--stdin FILE] [--file NAME=HOSTFILE]...
+//          [--limit N] [--timeout S] PROGRAM [ARGUMENT...]
 //
 // The fast emulator runner is the default; --dosbox uses DOSBox. The
-// arguments after PROGRAM form its command tail. A run that does not complete
-// prints the reason on standard error and exits with 125.
+// arguments after PROGRAM form its command tail. What the program writes to
+// standard error (handle 2) goes to standard error (the emulator only);
+// --count then adds the number of instructions it executed. A run that
+// does not complete prints the reason on standard error and exits with 125.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -16,7 +18,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: dosrun [--dosbox] [--stdin FILE] [--file NAME=HOSTFILE]... [--limit N] [--timeout S] PROGRAM [ARG...]\n";
+    "usage: dosrun [--dosbox] [--count] [--stdin FILE] [--file NAME=HOSTFILE]... [--limit N] [--timeout S] PROGRAM "
+    "[ARG...]\n";
 
 constexpr const char* kHelp =
     "Runs a DOS .com or .exe program and passes on its standard output and exit code.\n"
@@ -25,6 +28,7 @@ constexpr const char* kHelp =
     "  --stdin FILE         the program's standard input\n"
     "  --file NAME=HOSTFILE put HOSTFILE on the program's drive C: as NAME\n"
     "  --limit N            emulator: stop after N instructions\n"
+    "  --count              emulator: print the number of instructions executed on standard error\n"
     "  --timeout S          DOSBox: stop after S seconds\n"
     "  --help               this text\n"
     "\n"
@@ -40,6 +44,7 @@ int usage() {
 int main(int argc, char** argv) {
   dosrun::RunRequest request;
   bool useDosbox = false;
+  bool count = false;
   int i = 1;
   for (; i < argc; ++i) {
     std::string a = argv[i];
@@ -53,6 +58,9 @@ int main(int argc, char** argv) {
       return 0;
     } else if (a == "--dosbox") {
       useDosbox = true;
+    } else if (a == "--count") {
+      count = true;
+      request.countInstructions = true;
     } else if (a == "--stdin") {
       auto data = platform::readWholeFile(value());
       if (!data) return usage();
@@ -86,6 +94,7 @@ int main(int argc, char** argv) {
   dosrun::RunOutcome o = useDosbox ? dosrun::runInDosbox(request) : dosrun::runInEmulator(request);
   std::fwrite(o.out.data(), 1, o.out.size(), stdout);
   std::fwrite(o.errOut.data(), 1, o.errOut.size(), stderr);
+  if (count && !useDosbox) std::fprintf(stderr, "dosrun: %llu instructions\n", static_cast<unsigned long long>(o.instructions));
   if (!o.completed) {
     std::fprintf(stderr, "dosrun: %s\n", o.error.c_str());
     return 125;

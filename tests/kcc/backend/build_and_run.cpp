@@ -69,7 +69,9 @@ Build buildProgram(const testsupport::TempDir& dir, const std::string& name, con
   std::string stem = name.substr(0, name.rfind('.'));
   testsupport::RunOptions run;
   run.cwd = dir.path();
-  std::vector<std::string> kccArgs = {name, "-fa:" + stem + ".asm", "-pi:" + std::string(TEST_RUNTIME_INCLUDE) + "/"};
+  // The runtime library is found beside the tools, as a user's would be.
+  run.unsetEnv = {"KILOBJ", "KCLIB", "KESTREL_RUNTIME"};
+  std::vector<std::string> kccArgs = {name, "-fa:" + stem + ".asm"};
   for (const std::string& o : config.kccOptions()) kccArgs.push_back(o);
   for (const std::string& o : extraKccOptions) kccArgs.push_back(o);
   testsupport::RunResult kcc = testsupport::run(testsupport::kccPath(), kccArgs, run);
@@ -85,7 +87,6 @@ Build buildProgram(const testsupport::TempDir& dir, const std::string& name, con
     b.messages = testsupport::fromSjis(kasm.out + kasm.err);
     return b;
   }
-  run.env["KILOBJ"] = TEST_RUNTIME_LIBRARIES;
   testsupport::RunResult kil = testsupport::run(testsupport::kilPath(), {stem + ".obj"}, run);
   if (kil.exitCode != 0 || kil.out.find(warningWord()) != std::string::npos) {
     b.stage = "kil";

@@ -104,15 +104,15 @@ std::string gccPath() {
 
 class NativeGcc : public testing::TestWithParam<std::string> {};
 
-// The .out files say what C99 prints; the native build must agree.
+// The .out files say what C99 prints; the native build (with the host's
+// own headers: the runtime's are the 16-bit target's) must agree.
 TEST_P(NativeGcc, PrintsTheExpectedOutput) {
   if (gccPath().empty()) GTEST_SKIP() << "gcc is not installed";
   const std::string& program = GetParam();
   testsupport::TempDir dir;
   std::string exe = dir.file("program");
   testsupport::RunResult gcc = testsupport::run(
-      gccPath(), {"-std=c99", "-w", "-fexec-charset=CP932", "-I", kPrograms, "-I", RUNTIME_INCLUDE, "-o", exe,
-              kPrograms + "/" + program});
+      gccPath(), {"-std=c99", "-w", "-fexec-charset=CP932", "-I", kPrograms, "-o", exe, kPrograms + "/" + program});
   ASSERT_EQ(gcc.exitCode, 0) << gcc.err;
   testsupport::RunResult run = testsupport::run(exe, {});
   EXPECT_EQ(run.exitCode, 0);

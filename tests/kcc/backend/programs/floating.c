@@ -23,6 +23,24 @@ int flags(double a, double b)
 
 double half(double x) { return x / 2; }
 
+/* A value converted to a wide integer type and then cut to a narrow one
+   is converted to the wide type first. */
+double D65534 = 65534.0, D40000 = 40000.0;
+float F65535 = 65535.0f;
+unsigned U65534 = 65534u;
+char cut(float x) { return (unsigned short)x; }
+void wide_then_narrow(void)
+{
+    char c1 = 100, c2 = 100, c3 = 100;
+    short i1 = 100;
+    unsigned char uc2 = (unsigned char)(unsigned)D40000;
+    c1 ^= (long)D65534;
+    c2 ^= (long)(float)U65534;
+    c3 += (long)D65534;
+    i1 ^= (long)D65534;
+    printf("%d %d %d %d %u %d\n", c1, c2, c3, i1, uc2, cut(F65535));
+}
+
 /* Integer results that go straight into floating conversions, and the way
    back, with enough locals for the register variables to be wanted. */
 double mix(int a, int b, long l)
@@ -143,6 +161,7 @@ int main(void)
     default: l = -1; break;
     }
     printf("%d %ld\n", i, l);
+    wide_then_narrow();
 
     /* Accumulation: a loop of additions keeps double precision. */
     d = 0;

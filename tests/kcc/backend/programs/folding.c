@@ -59,5 +59,10 @@ int main(void)
     printf("%d %d %d\n", sc < 1u, sc == 0xFFFFu, c < 0u);
     printf("%d %d %d\n", uc > 100u, sc < 255, (unsigned char)sc == 255);
     printf("%d\n", kr(1, 2, 3));
+    /* Logical ORs that fold around an OR with a nonzero constant. */
+    {
+        int x = 0 || (3 || 4), y = 0 || (3 || t), z = ((t || 6) != 0, 0) || 0;
+        printf("%d %d %d\n", x, y, z);
+    }
     return 0;
 }

@@ -13,6 +13,8 @@ long counts[4] = {10L, 20L, 30L, 40L};
 int after = 3;
 char far far_text[40000];
 int far far_table[3] = {5, 6, 7};
+static float ratio = 2.5f;
+float far *far_ratio = &ratio;
 
 int pick(int k)
 {
@@ -45,5 +47,7 @@ int main(void)
     printf("%d %d %d %d %d %c\n", before, mine, *p, hidden, after, buffer[3]);
     printf("%c %c %d %d %d\n", far_text[39999], far_text[0], far_table[0], far_table[2], pick(2));
     printf("%ld %ld\n", total(counts, 4), total(counts + 1, 2));
+    /* A float through a far pointer converted to an integer. */
+    printf("%ld %d\n", (long)*far_ratio, (int)(*far_ratio * 2));
     return 0;
 }

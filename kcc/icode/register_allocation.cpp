@@ -1,0 +1,313 @@
+// Registers for the whole function: after every clean-up, the automatic
+// variables and compiler temporaries still in the frame (one or two bytes,
+// named only by machine instructions, their address never taken) get a
+// register over their live range, across labels and loops, where nothing
+// else touches it: CX, DX or BX, and SI or DI when the function saves them
+// anyway and holds nothing in them. The stores and loads of the variable
+// become register moves, and its frame slot goes.
+//
+// Live ranges come from a backward data-flow over the records in body
+// order: a record's successors are the next record and its jump targets
+// (the labels of a jump table too). A variable is live at a record when
+// some path from there reads it before writing it in full; so is a
+// register, which the code already holds values in. The variable may have
+// a register when, at every record where the variable is live (or that
+// names it), the register holds no live value and the record does not
+// touch it, by name or by the work it does behind its operands (calls and
+// helper routines touch every scratch register). Variables are placed by
+// weight, their mentions counted more inside loops.
+//
+// The registers given stay live across labels, which the clean-ups that run
+// afterwards must know: they are recorded in the optimizer context.
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "kcc/icode/function_flow.h"
+#include "kcc/icode/machine_facts.h"
+#include "kcc/icode/optimizer_passes.h"
+#include "kcc/icode/register_model.h"
+
+namespace kcc::passes {
+
+namespace {
+
+// Functions with more records than this keep their variables in the frame
+// (the data-flow is quadratic in the worst case).
+constexpr size_t kMaxRecords = 20000;
+// Variables whose liveness is solved together (bits per record).
+constexpr size_t kBatch = 256;
+
+struct Mention {
+  size_t index;  // record position in body order
+  OperandPtr* slot;
+  int32_t size;
+  int32_t adjust;
+  bool kills;  // a write of the whole variable that does not read it
+};
+
+struct Variable {
+  Symbol* symbol = nullptr;
+  std::vector<Mention> mentions;
+  bool usable = true;
+  bool asPointer = false;
+  bool byteAccess = false;
+  double weight = 0;
+  // Record ranges [first, last] where the variable is live or named.
+  std::vector<std::pair<size_t, size_t>> ranges;
+};
+
+struct Candidate {
+  uint32_t regClass;
+  uint8_t bit;
+  bool bytes;    // has byte halves
+  bool address;  // can address memory
+};
+
+constexpr Candidate kCandidates[] = {
+    {regclass::Count, regs::CX, true, false},  {regclass::Dx, regs::DX, true, false},
+    {regclass::Index, regs::BX, true, true},   {regclass::Si, regs::SI, false, true},
+    {regclass::Di, regs::DI, false, true},
+};
+
+using Bits = std::vector<uint64_t>;
+
+class FunctionAllocator {
+ public:
+  explicit FunctionAllocator(IcodeFunc& function) : function_(function), flow_(function) {}
+
+  // The registers given to variables (0: none).
+  uint8_t run() {
+    if (!flow_.valid() || flow_.size() == 0 || flow_.size() > kMaxRecords) return 0;
+    collect();
+    markBusyRegisters();
+    std::vector<Variable*> chosen;
+    for (auto& [symbol, v] : variables_)
+      if (v.usable && !v.mentions.empty()) chosen.push_back(&v);
+    if (chosen.empty()) return 0;
+    std::sort(chosen.begin(), chosen.end(),
+              [](const Variable* a, const Variable* b) { return a->symbol->id < b->symbol->id; });
+    for (size_t first = 0; first < chosen.size(); first += kBatch)
+      solveLiveness(chosen, first, std::min(chosen.size(), first + kBatch));
+    weigh(chosen);
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [](const Variable* a, const Variable* b) { return a->weight > b->weight; });
+    uint8_t given = 0;
+    for (Variable* v : chosen) given |= assign(*v);
+    return given;
+  }
+
+  const std::set<const Symbol*>& inRegisters() const { return inRegisters_; }
+
+ private:
+  void collect() {
+    touched_.reserve(flow_.size());
+    for (size_t i = 0; i < flow_.size(); ++i) {
+      Icode& r = flow_.record(i);
+      touched_.push_back(regs::touched(r));
+      if (r.isCall() && r.symbol()) exclude(r.symbol());
+      for (OperandPtr* slot : operandSlots(r)) {
+        Operand* o = slot->get();
+        if (!o) continue;
+        if (o->isReg() && static_cast<RegOperand*>(o)->base) exclude(static_cast<RegOperand*>(o)->base);
+        if (!o->isVar()) continue;
+        Symbol* s = o->symbol();
+        if (!s || s->isStatic()) continue;
+        Variable& v = variable(s);
+        if (!r.isMach()) {
+          v.usable = false;
+          continue;
+        }
+        auto& m = static_cast<MachInstr&>(r);
+        bool first = slot == &m.operand1;
+        int32_t size = first ? m.size1 : m.size2;
+        int32_t adjust = first ? m.adjust1 : m.adjust2;
+        if (!usableMention(*o, m, first, size, adjust)) v.usable = false;
+        bool kills = first && o->level == 0 && !m.isMachJump() && regs::writesWithoutReading(m.op) && adjust == 0 &&
+                     size == s->type->size();
+        v.mentions.push_back(Mention{i, slot, size, adjust, kills});
+        if (o->level == 1) v.asPointer = true;
+        if (size == 1) v.byteAccess = true;
+      }
+    }
+    for (auto& [symbol, v] : variables_)
+      if (!eligible(*symbol)) v.usable = false;
+  }
+
+  // busy_[k]: the registers record k touches or that hold a live value on
+  // its entry or exit.
+  void markBusyRegisters() {
+    flow_.solveRegisters();
+    busy_.resize(flow_.size());
+    for (size_t i = 0; i < flow_.size(); ++i) busy_[i] = touched_[i] | flow_.liveIn(i) | flow_.liveOut(i);
+  }
+
+  Variable& variable(Symbol* s) {
+    Variable& v = variables_[s];
+    v.symbol = s;
+    return v;
+  }
+
+  void exclude(Symbol* s) {
+    if (!s->isStatic()) variable(s).usable = false;
+  }
+
+  static bool eligible(const Symbol& s) {
+    if (s.storageClass & (storage::Arg | storage::Static | storage::Extern)) return false;
+    if ((s.flags & symflag::AddressTaken) || s.type->isVolatile()) return false;
+    const Type* t = s.type;
+    bool scalar = t->isInteger() || (t->isPointerNotArray() && !t->isFar());
+    return scalar && (t->size() == 1 || t->size() == 2);
+  }
+
+  static bool usableMention(const Operand& o, const MachInstr& m, bool first, int32_t size, int32_t adjust) {
+    auto& v = static_cast<const VarOperand&>(o);
+    if (v.offset != 0 || o.isBitField() || (o.flags & opflag::FloatPrepared)) return false;
+    if (o.level < 0 || o.level > 1) return false;
+    if (size > o.symbol()->type->size()) return false;
+    if (o.level == 1) return adjust == 0 && !isFarMemory(&o);
+    // lea takes the address of its source.
+    if (!first && (m.op & op::IdMask) == op::AddressOf) return false;
+    return (size == 2 && adjust == 0) || (size == 1 && (adjust == 0 || adjust == 1));
+  }
+
+  // Liveness of the variables chosen[first, last) (bit k: chosen[first + k]).
+  void solveLiveness(std::vector<Variable*>& chosen, size_t first, size_t last) {
+    size_t n = flow_.size(), count = last - first, words = (count + 63) / 64;
+    std::vector<Bits> use(n, Bits(words)), kill(n, Bits(words)), in(n, Bits(words));
+    for (size_t k = 0; k < count; ++k) {
+      for (const Mention& m : chosen[first + k]->mentions) {
+        Bits& target = m.kills ? kill[m.index] : use[m.index];
+        target[k / 64] |= 1ull << (k % 64);
+      }
+    }
+    // A record that both reads and writes a variable in full ("mov v,v") reads it.
+    for (size_t i = 0; i < n; ++i)
+      for (size_t w = 0; w < words; ++w) kill[i][w] &= ~use[i][w];
+    Bits out(words);
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (size_t i = n; i-- > 0;) {
+        std::fill(out.begin(), out.end(), 0);
+        for (size_t s : flow_.successors(i))
+          for (size_t w = 0; w < words; ++w) out[w] |= in[s][w];
+        for (size_t w = 0; w < words; ++w) {
+          uint64_t value = use[i][w] | (out[w] & ~kill[i][w]);
+          if (value != in[i][w]) {
+            in[i][w] = value;
+            changed = true;
+          }
+        }
+      }
+    }
+    // A variable occupies a record where it is live on entry, live on exit
+    // (through a successor) or named.
+    for (size_t k = 0; k < count; ++k) {
+      Variable& v = *chosen[first + k];
+      uint64_t bit = 1ull << (k % 64);
+      size_t w = k / 64;
+      std::vector<bool> occupied(n, false);
+      for (size_t i = 0; i < n; ++i) {
+        bool live = (in[i][w] & bit) != 0;
+        for (size_t s : flow_.successors(i)) live = live || (in[s][w] & bit);
+        occupied[i] = live;
+      }
+      for (const Mention& m : v.mentions) occupied[m.index] = true;
+      for (size_t i = 0; i < n;) {
+        if (!occupied[i]) {
+          ++i;
+          continue;
+        }
+        size_t j = i;
+        while (j + 1 < n && occupied[j + 1]) ++j;
+        v.ranges.push_back({i, j});
+        i = j + 1;
+      }
+    }
+  }
+
+  // Mentions weigh ten times more for each loop (backward jump) around them.
+  void weigh(std::vector<Variable*>& chosen) {
+    std::vector<int> depth(flow_.size() + 1, 0);
+    for (size_t i = 0; i < flow_.size(); ++i)
+      for (size_t s : flow_.successors(i))
+        if (s <= i) {
+          ++depth[s];
+          --depth[i + 1];
+        }
+    for (size_t i = 1; i < depth.size(); ++i) depth[i] += depth[i - 1];
+    for (Variable* v : chosen)
+      for (const Mention& m : v->mentions) v->weight += std::pow(10.0, std::min(depth[m.index], 4));
+  }
+
+  bool saved(const Candidate& c) const {
+    if (c.bit == regs::SI) return function_.savedRegCount >= 1 && function_.siVarName.empty();
+    if (c.bit == regs::DI) return function_.savedRegCount >= 2 && function_.diVarName.empty();
+    return true;
+  }
+
+  bool registerFree(const Variable& v, uint8_t bit) const {
+    for (auto [a, b] : v.ranges)
+      for (size_t k = a; k <= b; ++k)
+        if (busy_[k] & bit) return false;
+    return true;
+  }
+
+  uint8_t assign(Variable& v) {
+    for (const Candidate& c : kCandidates) {
+      if ((v.byteAccess && !c.bytes) || (v.asPointer && !c.address) || !saved(c)) continue;
+      if (!registerFree(v, c.bit)) continue;
+      for (const Mention& m : v.mentions) {
+        Operand* o = m.slot->get();
+        auto reg = std::make_unique<RegOperand>(o->type, c.regClass);
+        reg->level = o->level;
+        *m.slot = std::move(reg);
+      }
+      for (auto [a, b] : v.ranges)
+        for (size_t k = a; k <= b; ++k) busy_[k] |= c.bit;
+      inRegisters_.insert(v.symbol);
+      return c.bit;
+    }
+    return 0;
+  }
+
+  IcodeFunc& function_;
+  FunctionFlow flow_;
+  std::vector<uint8_t> touched_;
+  std::vector<uint8_t> busy_;
+  std::unordered_map<Symbol*, Variable> variables_;
+  std::set<const Symbol*> inRegisters_;
+};
+
+// "mov R,R" of the same register, size and part.
+bool isSelfMove(const Icode& r) {
+  if (!r.isMach() || r.isMachJump()) return false;
+  auto& m = static_cast<const MachInstr&>(r);
+  if ((m.op & op::IdMask) != op::Assign || !m.operand1 || !m.operand2) return false;
+  if (!m.operand1->isReg() || !m.operand2->isReg() || m.operand1->level != 0 || m.operand2->level != 0) return false;
+  if (m.size1 != m.size2 || m.adjust1 != m.adjust2) return false;
+  return static_cast<const RegOperand*>(m.operand1.get())->regClass ==
+         static_cast<const RegOperand*>(m.operand2.get())->regClass;
+}
+
+}  // namespace
+
+uint8_t keepVariablesInRegisters(IcodeFunc& function) {
+  FunctionAllocator allocator(function);
+  uint8_t given = allocator.run();
+  if (!given) return 0;
+  const std::set<const Symbol*>& moved = allocator.inRegisters();
+  // Their definitions go, and with them their frame slots; copies of a
+  // register into itself go too.
+  forEachList(function.items, [&](IcodeList& list) {
+    rewriteList(list, [&](IcodeList&, IcodePtr& record, IcodeList&, size_t) {
+      if (record->isDef() && moved.count(record->symbol())) return false;
+      return !isSelfMove(*record);
+    });
+  });
+  return given;
+}
+
+}  // namespace kcc::passes

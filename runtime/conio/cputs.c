@@ -1,0 +1,9 @@
+#include <conio.h>
+
+int cputs(const char *s)
+{
+    int c = 0;
+    while (*s)
+        c = putch(*s++);
+    return c;
+}

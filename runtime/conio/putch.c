@@ -1,0 +1,8 @@
+#include <conio.h>
+#include "os.h"
+
+int putch(int c)
+{
+    __os_putch(c);
+    return (unsigned char)c;
+}

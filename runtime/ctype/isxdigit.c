@@ -1,0 +1,7 @@
+#include <ctype.h>
+
+#undef isxdigit
+int isxdigit(int c)
+{
+    return __isctype(c, _C_XDIGIT) != 0;
+}

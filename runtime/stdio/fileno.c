@@ -1,0 +1,7 @@
+#include <stdio.h>
+
+#undef fileno
+int fileno(FILE *f)
+{
+    return f->_handle;
+}

@@ -1,0 +1,7 @@
+#include <stdio.h>
+
+#undef getc
+int getc(FILE *f)
+{
+    return fgetc(f);
+}

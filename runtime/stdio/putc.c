@@ -1,0 +1,7 @@
+#include <stdio.h>
+
+#undef putc
+int putc(int c, FILE *f)
+{
+    return fputc(c, f);
+}

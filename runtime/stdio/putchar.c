@@ -1,0 +1,6 @@
+#include <stdio.h>
+
+int putchar(int c)
+{
+    return fputc(c, stdout);
+}

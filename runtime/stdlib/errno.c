@@ -1,0 +1,4 @@
+/* The error number of the last failing library call. */
+#include <errno.h>
+
+int errno;

@@ -1,0 +1,7 @@
+; The far form of strcmp, in every model (body in string/strcmp.inc).
+FARFORM		equ	1
+FARPTRS		equ	1
+		include	model.inc
+		segments
+		include	string/strcmp.inc
+		end

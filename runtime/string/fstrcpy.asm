@@ -1,0 +1,7 @@
+; The far form of strcpy, in every model (body in string/strcpy.inc).
+FARFORM		equ	1
+FARPTRS		equ	1
+		include	model.inc
+		segments
+		include	string/strcpy.inc
+		end

@@ -1,0 +1,2 @@
+#define FAR_FORM
+#include "strstr.c"

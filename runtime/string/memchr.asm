@@ -1,0 +1,5 @@
+; memchr with the model's data pointers (body in string/memchr.inc).
+		include	model.inc
+		segments
+		include	string/memchr.inc
+		end

@@ -1,0 +1,5 @@
+; memcmp with the model's data pointers (body in string/memcmp.inc).
+		include	model.inc
+		segments
+		include	string/memcmp.inc
+		end

@@ -1,0 +1,5 @@
+; memmove with the model's data pointers (body in string/memmove.inc).
+		include	model.inc
+		segments
+		include	string/memmove.inc
+		end

@@ -1,0 +1,5 @@
+; memset with the model's data pointers (body in string/memset.inc).
+		include	model.inc
+		segments
+		include	string/memset.inc
+		end

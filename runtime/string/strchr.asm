@@ -1,0 +1,5 @@
+; strchr with the model's data pointers (body in string/strchr.inc).
+		include	model.inc
+		segments
+		include	string/strchr.inc
+		end

@@ -1,0 +1,5 @@
+; strcmp with the model's data pointers (body in string/strcmp.inc).
+		include	model.inc
+		segments
+		include	string/strcmp.inc
+		end

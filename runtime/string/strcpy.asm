@@ -1,0 +1,5 @@
+; strcpy with the model's data pointers (body in string/strcpy.inc).
+		include	model.inc
+		segments
+		include	string/strcpy.inc
+		end

@@ -1,0 +1,5 @@
+; strlen with the model's data pointers (body in string/strlen.inc).
+		include	model.inc
+		segments
+		include	string/strlen.inc
+		end

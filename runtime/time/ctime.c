@@ -1,0 +1,6 @@
+#include <time.h>
+
+char *ctime(const time_t *t)
+{
+    return asctime(localtime(t));
+}
