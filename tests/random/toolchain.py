@@ -56,10 +56,11 @@ class Tools:
         self.kasm = os.path.join(build, "kasm", "kasm")
         self.kil = os.path.join(build, "kil", "kil")
         self.dosrun = os.path.join(build, "tools", "dosrun", "dosrun")
-        self.libraries = os.path.join(build, "tests", "kcc", "backend", "test-runtime")
-        self.include = os.path.join(ROOT, "tests", "kcc", "backend", "runtime", "include")
         self.dosbox = False  # run programs under DOSBox instead of the emulator runner
-        for path in (self.kcc, self.kasm, self.kil, self.dosrun, self.libraries):
+        # kcc and kil find the runtime library's headers and libraries beside
+        # themselves in the build tree.
+        runtime = os.path.join(build, "lib", "kestrel")
+        for path in (self.kcc, self.kasm, self.kil, self.dosrun, runtime):
             if not os.path.exists(path):
                 raise SystemExit("missing %s: build the tree first" % path)
 
@@ -72,10 +73,14 @@ class Outcome:
         self.failure, self.output, self.messages, self.exit_code = failure, output, messages, exit_code
 
 
-def run(args, cwd, timeout, env=None):
+# Variables that would point kcc and kil at another runtime library.
+RUNTIME_VARIABLES = ("KILOBJ", "KCLIB", "KESTREL_RUNTIME")
+
+
+def run(args, cwd, timeout):
+    env = {k: v for k, v in os.environ.items() if k not in RUNTIME_VARIABLES}
     try:
-        p = subprocess.run(args, cwd=cwd, capture_output=True, timeout=timeout, stdin=subprocess.DEVNULL,
-                           env=dict(os.environ, **(env or {})))
+        p = subprocess.run(args, cwd=cwd, capture_output=True, timeout=timeout, stdin=subprocess.DEVNULL, env=env)
         return p.returncode, p.stdout + p.stderr
     except subprocess.TimeoutExpired as e:
         return None, (e.stdout or b"") + (e.stderr or b"")
@@ -104,7 +109,7 @@ def build(tools, workdir, source, config, extra=()):
     """Compiles, assembles and links workdir/source; returns (Outcome or
     None, path of the program)."""
     stem = os.path.splitext(source)[0]
-    args = [tools.kcc, source, "-fa:%s.asm" % stem, "-pi:%s/" % tools.include] + config.kcc_options() + list(extra)
+    args = [tools.kcc, source, "-fa:%s.asm" % stem] + config.kcc_options() + list(extra)
     rc, out = run(args, workdir, 120)
     if rc not in (128, 129):
         return Outcome("kcc" if rc in (2, 130) else "kcc-crash", messages=text(out), exit_code=rc), None
@@ -113,7 +118,7 @@ def build(tools, workdir, source, config, extra=()):
         return Outcome("kasm", messages=text(out), exit_code=rc), None
     if unexpected_warning(out):
         return Outcome("kasm-warning", messages=text(out)), None
-    rc, out = run([tools.kil, stem + ".obj"], workdir, 60, {"KILOBJ": tools.libraries})
+    rc, out = run([tools.kil, stem + ".obj"], workdir, 60)
     if rc != 0:
         return Outcome("kil", messages=text(out), exit_code=rc), None
     if WARNING in out:
