@@ -22,7 +22,8 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "tools",
 import campaign  # noqa: E402
 import toolchain  # noqa: E402
 from cgen import ctypes16  # noqa: E402
-from cgen.progen import Features, generate, to_c  # noqa: E402
+from cgen.emit import to_c  # noqa: E402
+from cgen.progen import Features, generate  # noqa: E402
 
 
 def check(seed):

@@ -21,13 +21,14 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(HERE)), "tools",
 
 import toolchain  # noqa: E402
 from cgen import shrink  # noqa: E402
-from cgen.progen import Features, generate, settle, to_c  # noqa: E402
-from cgen.repair import small_const  # noqa: E402
+from cgen.emit import to_c  # noqa: E402
+from cgen.progen import Features, generate  # noqa: E402
+from cgen.repair import settle, small_const  # noqa: E402
 from run_randprog import SOURCE, passed  # noqa: E402
 
 
 class Judge:
-    """Whether a candidate program still fails as the original does."""
+    """Whether a candidate program still fails as the unreduced one does."""
 
     def __init__(self, tools, config, workdir):
         self.tools, self.config, self.workdir = tools, config, workdir

@@ -17,7 +17,8 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from cgen import ctypes16  # noqa: E402
-from cgen.progen import Features, generate, to_c  # noqa: E402
+from cgen.emit import to_c  # noqa: E402
+from cgen.progen import Features, generate  # noqa: E402
 
 
 def main():

@@ -14,10 +14,6 @@ class CType:
     def is_arith(self):
         return self.is_int or self.is_float
 
-    @property
-    def is_scalar(self):
-        return self.is_arith or self.is_pointer
-
 
 class IntType(CType):
     is_int = True

@@ -1,7 +1,6 @@
-"""C text of a generated program. Parentheses follow C's precedence, with a
-few extra ones at random spots the generator marks."""
-from fractions import Fraction
-
+"""C text of a generated program: a prelude with the checksum routines, the
+structure types, prototypes, globals and functions. Parentheses follow C's
+precedence, with a few extra ones at random spots the generator marks."""
 from . import ctypes16 as T
 from . import nodes as N
 
@@ -331,3 +330,75 @@ def declarator_fn(f, params):
     if ret.is_pointer:
         return "%s *%s(%s)" % (type_name(ret.target), f.name, params)
     return "%s %s(%s)" % (type_name(ret), f.name, params)
+
+
+PRELUDE = r"""#ifdef __AVR__
+#include <avr/io.h>
+#include <avr/sleep.h>
+#include <avr/interrupt.h>
+#include <stdio.h>
+static int uart_putchar(char c, FILE *s) { (void)s; while (!(UCSR0A & (1 << UDRE0))) ; UDR0 = c; return 0; }
+static FILE uart_out = FDEV_SETUP_STREAM(uart_putchar, NULL, _FDEV_SETUP_WRITE);
+int program(void);
+int main(void) { int r; UCSR0B = (1 << TXEN0); stdout = &uart_out; r = program(); printf("exit %d\n", r); cli(); sleep_cpu(); return 0; }
+#define main program
+#define far
+#else
+#include <stdio.h>
+#endif
+
+static unsigned long chk_hash;
+static unsigned int chk_count;
+
+static void chk(unsigned int id, unsigned long v)
+{
+#ifdef TRACE
+    printf("%u %lx\n", id, v);
+#endif
+    chk_hash = ((chk_hash << 5) | (chk_hash >> 27)) ^ v ^ id;
+    chk_count++;
+}
+"""
+
+PRELUDE_FLOAT = r"""
+static void chkf(unsigned int id, double x)
+{
+    long hi = (long)(x / 1048576.0);
+    chk(id, (unsigned long)hi);
+    chk(id, (unsigned long)(long)((x - (double)hi * 1048576.0) * 16.0));
+}
+"""
+
+
+PRELUDE_END = "/* end of the prelude */"
+
+
+def to_c(program):
+    em = Emitter()
+    em.lines.append("/* Random program %s: every check hashes a value into a checksum that main" % program.seed)
+    em.lines.append("   compares with the one computed for it on the host. */")
+    em.lines += PRELUDE.split("\n")
+    if program.features.floats:
+        em.lines += PRELUDE_FLOAT.split("\n")
+    em.line(0, PRELUDE_END)
+    for st in program.structs:
+        em.line(0, "struct %s {" % st.tag)
+        for f in st.fields:
+            if f.bits is not None:
+                em.line(1, "%s %s : %d;" % ("signed int" if f.type.signed else "unsigned int", f.name, f.bits))
+            else:
+                em.line(1, "%s;" % declarator(f.type, f.name))
+        em.line(0, "};")
+    em.line(0, "")
+    for f in program.functions:
+        em.prototype(f)
+    em.line(0, "")
+    order = sorted(program.globals, key=lambda v: (v.type.is_pointer or v.type.is_funcptr))
+    for var in order:
+        em.decl(var, 0)
+    for f in program.functions:
+        em.function(f)
+    em.line(0, "")
+    em.line(0, "int main(void)")
+    em.st_Block(N.Block(program.main.locals, program.main.body), 0)
+    return "\n".join(em.lines) + "\n"

@@ -435,7 +435,7 @@ class ExprGen:
                 options.append(("decay", var))
             if t == target and var.addressable:
                 options.append(("addr", var))
-            if t.is_array and t.elem.is_struct is False and t.elem == target and var.addressable:
+            if t.is_array and not t.elem.is_struct and t.elem == target and var.addressable:
                 options.append(("elem", var))
         rng.shuffle(options)
         for kind, var in options[:6]:

@@ -193,15 +193,6 @@ class Binary(Expr):
         self.reads = left.reads | right.reads
         self.writes = left.writes | right.writes
 
-    @property
-    def operand_type(self):
-        """The type the operation is done in."""
-        if self.op in SHIFTS:
-            return self.type
-        if self.left.type.is_pointer or self.right.type.is_pointer:
-            return None
-        return T.usual(self.left.type, self.right.type)
-
 
 class Logical(Expr):
     wrap = False

@@ -1,21 +1,16 @@
 """A whole random program: structure types, globals, functions that call
 the ones made before them, and a main that calls them all and checks every
-global at the end. The program is run on the host and repaired until it is
-free of undefined behaviour; its checksum is then known."""
+global at the end. The program is then run on the host and repaired until
+it is free of undefined behaviour (repair.settle); its checksum is then
+known."""
 import copy
 import random
 
 from . import ctypes16 as T
 from . import nodes as N
-from .emit import Emitter, declarator
 from .exprgen import Ctx, ExprGen
-from .interp import Budget, Fault, run_program
-from .repair import repair
+from .repair import settle
 from .stmtgen import StmtGen
-
-STEP_LIMIT = 60000
-MAX_REPAIRS = 400
-
 
 class Features:
     """What programs may use (all by default); turning one off steers
@@ -421,25 +416,6 @@ def function_effects(func):
     return keep(reads), keep(writes)
 
 
-def settle(program, rng):
-    """Runs and repairs the program until it is defined; False when it
-    cannot be repaired or runs too long."""
-    for _ in range(MAX_REPAIRS):
-        try:
-            m = run_program(program, STEP_LIMIT)
-        except Fault as f:
-            if not repair(f.node, f.reason, rng):
-                return False
-            continue
-        except Budget:
-            return False
-        program.trace = m.trace
-        report = program.main.body[-1]
-        report.hash, report.count = m.hash, len(m.trace)
-        return True
-    return False
-
-
 def generate(seed, features):
     for attempt in range(50):
         b = Builder(seed, attempt, features)
@@ -447,75 +423,3 @@ def generate(seed, features):
         if settle(program, b.rng):
             return program
     raise RuntimeError("seed %s: no defined program in 50 attempts" % seed)
-
-
-PRELUDE = r"""#ifdef __AVR__
-#include <avr/io.h>
-#include <avr/sleep.h>
-#include <avr/interrupt.h>
-#include <stdio.h>
-static int uart_putchar(char c, FILE *s) { (void)s; while (!(UCSR0A & (1 << UDRE0))) ; UDR0 = c; return 0; }
-static FILE uart_out = FDEV_SETUP_STREAM(uart_putchar, NULL, _FDEV_SETUP_WRITE);
-int program(void);
-int main(void) { int r; UCSR0B = (1 << TXEN0); stdout = &uart_out; r = program(); printf("exit %d\n", r); cli(); sleep_cpu(); return 0; }
-#define main program
-#define far
-#else
-#include <stdio.h>
-#endif
-
-static unsigned long chk_hash;
-static unsigned int chk_count;
-
-static void chk(unsigned int id, unsigned long v)
-{
-#ifdef TRACE
-    printf("%u %lx\n", id, v);
-#endif
-    chk_hash = ((chk_hash << 5) | (chk_hash >> 27)) ^ v ^ id;
-    chk_count++;
-}
-"""
-
-PRELUDE_FLOAT = r"""
-static void chkf(unsigned int id, double x)
-{
-    long hi = (long)(x / 1048576.0);
-    chk(id, (unsigned long)hi);
-    chk(id, (unsigned long)(long)((x - (double)hi * 1048576.0) * 16.0));
-}
-"""
-
-
-PRELUDE_END = "/* end of the prelude */"
-
-
-def to_c(program):
-    em = Emitter()
-    em.lines.append("/* Random program %s: every check hashes a value into a checksum that main" % program.seed)
-    em.lines.append("   compares with the one computed for it on the host. */")
-    em.lines += PRELUDE.split("\n")
-    if program.features.floats:
-        em.lines += PRELUDE_FLOAT.split("\n")
-    em.line(0, PRELUDE_END)
-    for st in program.structs:
-        em.line(0, "struct %s {" % st.tag)
-        for f in st.fields:
-            if f.bits is not None:
-                em.line(1, "%s %s : %d;" % ("signed int" if f.type.signed else "unsigned int", f.name, f.bits))
-            else:
-                em.line(1, "%s;" % declarator(f.type, f.name))
-        em.line(0, "};")
-    em.line(0, "")
-    for f in program.functions:
-        em.prototype(f)
-    em.line(0, "")
-    order = sorted(program.globals, key=lambda v: (v.type.is_pointer or v.type.is_funcptr))
-    for var in order:
-        em.decl(var, 0)
-    for f in program.functions:
-        em.function(f)
-    em.line(0, "")
-    em.line(0, "int main(void)")
-    em.st_Block(N.Block(program.main.locals, program.main.body), 0)
-    return "\n".join(em.lines) + "\n"

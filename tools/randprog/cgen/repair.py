@@ -5,6 +5,10 @@ from fractions import Fraction
 
 from . import ctypes16 as T
 from . import nodes as N
+from .interp import Budget, Fault, run_program
+
+STEP_LIMIT = 60000  # host steps a program may take
+MAX_REPAIRS = 400
 
 
 def small_const(rng, t, lo=1, hi=9):
@@ -105,3 +109,22 @@ REPAIRS = {
     N.IncDec: repair_incdec,
     N.Index: repair_index,
 }
+
+
+def settle(program, rng):
+    """Runs and repairs the program until it is defined; False when it
+    cannot be repaired or runs too long."""
+    for _ in range(MAX_REPAIRS):
+        try:
+            m = run_program(program, STEP_LIMIT)
+        except Fault as f:
+            if not repair(f.node, f.reason, rng):
+                return False
+            continue
+        except Budget:
+            return False
+        program.trace = m.trace
+        report = program.main.body[-1]
+        report.hash, report.count = m.hash, len(m.trace)
+        return True
+    return False
