@@ -373,23 +373,28 @@ def children(node):
         yield from node.args
 
 
-def statement_lists(stmts):
-    """Every list of statements in stmts and below it, stmts first."""
+def statement_lists(stmts, singles=True):
+    """Every list of statements in stmts and below it, stmts first. A
+    branch of an if that is a single statement (else if, return, break)
+    comes as a list of its own, unless singles is false (such a list is
+    not part of the tree, so editing it would change nothing)."""
     yield stmts
     for s in stmts:
-        for sub in substatements(s):
-            yield from statement_lists(sub)
+        for sub in substatements(s, singles):
+            yield from statement_lists(sub, singles)
 
 
-def substatements(s):
+def substatements(s, singles):
     if isinstance(s, Block):
         yield s.stmts
     elif isinstance(s, If):
-        yield from substatements(s.then)
-        if s.otherwise is not None:
-            yield from substatements(s.otherwise)
+        for branch in (s.then, s.otherwise):
+            if isinstance(branch, Block):
+                yield branch.stmts
+            elif branch is not None and singles:
+                yield [branch]
     elif isinstance(s, Loop):
-        yield from substatements(s.body)
+        yield s.body.stmts
     elif isinstance(s, Switch):
         for _, stmts in s.sections:
             yield stmts

@@ -18,7 +18,7 @@ def positions(program):
     in a fixed order: the same index names the same statement in a copy."""
     out = []
     for f in functions(program):
-        for stmts in N.statement_lists(f.body):
+        for stmts in N.statement_lists(f.body, singles=False):
             for i, s in enumerate(stmts):
                 if not isinstance(s, (N.Report, N.Return)):
                     out.append((stmts, i))
