@@ -23,7 +23,8 @@ import toolchain  # noqa: E402
 from cgen import shrink  # noqa: E402
 from cgen.emit import to_c  # noqa: E402
 from cgen.progen import Features, generate  # noqa: E402
-from cgen.repair import settle, small_const  # noqa: E402
+from cgen.nodes import small_const  # noqa: E402
+from cgen.repair import settle  # noqa: E402
 from run_randprog import SOURCE, passed  # noqa: E402
 
 

@@ -93,12 +93,6 @@ class ExprGen:
             form = "dec"
         return N.Const(t, v, form)
 
-    def small_const(self, t, lo=1, hi=9):
-        if t.is_float:
-            return N.Const(t, Fraction(self.rng.randint(lo * 2, hi * 2), 2))
-        t = T.promote(t) if t.is_int else T.INT
-        return N.Const(t, self.rng.randint(lo, hi))
-
     # Lvalues.
 
     def visible(self, ctx):
@@ -238,7 +232,7 @@ class ExprGen:
             bits = T.promote(left.type).bits
             right = N.Const(T.INT, rng.randrange(bits)) if self.chance(0.6) else self.integer(rctx)
         elif op in "/%" and self.chance(0.5):
-            right = self.small_const(left.type if left.type.is_float else T.INT, 1, 13)
+            right = N.small_const(self.rng, left.type if left.type.is_float else T.INT, 1, 13)
             if self.chance(0.3) and not left.type.is_float:
                 right = N.Const(rng.choice([T.INT, T.LONG]), -right.value)
         else:

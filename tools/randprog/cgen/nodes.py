@@ -9,6 +9,7 @@ A node that would make the program undefined when run is repaired: its
 `subst` (another node that stands in its place) is set, or a field that the
 emitter and the interpreter read is changed."""
 import copy
+from fractions import Fraction
 
 from . import ctypes16 as T
 
@@ -48,6 +49,16 @@ class Expr:
 class Const(Expr):
     def __init__(self, type, value, form="dec"):
         self.type, self.value, self.form = type, value, form
+
+
+def small_const(rng, t, lo=1, hi=9):
+    """A small constant of t's promoted type (so that it converts to any
+    type without loss); None for a type that is not arithmetic."""
+    if t.is_float:
+        return Const(t, Fraction(rng.randint(lo * 2, hi * 2), 2))
+    if not t.is_int:
+        return None
+    return Const(T.promote(t), rng.randint(lo, hi))
 
 
 class StringLit(Expr):

@@ -1,8 +1,6 @@
 """Repairs of nodes at which a run met undefined behaviour (or a floating
 result that would round). Each repair makes that spot defined for every
 value, so repeated runs and repairs end."""
-from fractions import Fraction
-
 from . import ctypes16 as T
 from . import nodes as N
 from .interp import Budget, Fault, run_program
@@ -11,18 +9,8 @@ STEP_LIMIT = 60000  # host steps a program may take
 MAX_REPAIRS = 400
 
 
-def small_const(rng, t, lo=1, hi=9):
-    """A small constant of t's promoted type: it converts to any type."""
-    if t.is_float:
-        return N.Const(t, Fraction(rng.randint(lo * 2, hi * 2), 2))
-    if not t.is_int:
-        return None
-    t = T.promote(t)
-    return N.Const(t, rng.randint(lo, hi))
-
-
 def replace_by_const(node, rng, lo=1, hi=9):
-    c = small_const(rng, node.final().type, lo, hi)
+    c = N.small_const(rng, node.final().type, lo, hi)
     if c is None:
         return False
     node.final().subst = c
