@@ -73,7 +73,7 @@ class StmtGen:
         lv = self.exprs.lvalue(ctx, lambda t: t == st, writable=True)
         if lv is None:
             return None
-        rhs = self.exprs.struct_value(ctx.forbid(no_write=lv.obj | lv.reads), st)
+        rhs = self.exprs.struct_value(ctx.forbid(no_write=lv.obj | lv.reads, no_read=lv.awrites), st)
         if rhs is None:
             return None
         return N.ExprStmt(N.Assign("=", lv, rhs))
