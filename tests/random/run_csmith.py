@@ -29,6 +29,8 @@ CSMITH_OPTIONS = ["--no-longlong", "--no-math64", "--no-packed-struct", "--no-ar
                   "--max-block-depth", "3", "--max-expr-complexity", "6", "--max-array-dim", "2",
                   "--max-array-len-per-dim", "4", "--max-struct-fields", "4", "--quiet"]
 SOURCE = "p.c"
+# Some programs loop long: a second or two of the emulator runner.
+INSTRUCTION_LIMIT = 2000000000
 # A bit-field is at most as wide as int.
 BITFIELD = re.compile(r"^(\s*(?:const\s+)?(?:volatile\s+)?(?:signed|unsigned)\s+f\d+\s*:\s*)(\d+);", re.M)
 
@@ -81,7 +83,7 @@ class Check:
             os.makedirs(cdir)
             with open(os.path.join(workdir, SOURCE)) as f, open(os.path.join(cdir, SOURCE), "w") as g:
                 g.write(f.read())
-            o = toolchain.build_and_run(tools, cdir, SOURCE, c, judge, extra)
+            o = toolchain.build_and_run(tools, cdir, SOURCE, c, judge, extra, limit=INSTRUCTION_LIMIT)
             r.outcomes[c.name] = o.failure
             if o.failure is None:
                 continue

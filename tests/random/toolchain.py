@@ -139,13 +139,13 @@ def run_dos(tools, program, limit=200000000):
     return output, rc, None
 
 
-def build_and_run(tools, workdir, source, config, judge, extra=()):
+def build_and_run(tools, workdir, source, config, judge, extra=(), limit=200000000):
     """The outcome of one configuration. judge(output, exit code) says
-    whether the run's result is right."""
+    whether the run's result is right; limit caps the instructions run."""
     failure, program = build(tools, workdir, source, config, extra)
     if failure is not None:
         return failure
-    output, rc, failure = run_dos(tools, program)
+    output, rc, failure = run_dos(tools, program, limit)
     if failure is None and not judge(output, rc):
         failure = "wrong" if rc in (0, 1) else "crash"
     return Outcome(failure, output, exit_code=rc)
