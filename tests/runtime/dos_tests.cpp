@@ -115,6 +115,7 @@ std::vector<Case> cases() {
        "far 120000 bad 0 big 1\nmalloc 0 1, huge 1\n",
        0, "", "", 0, {}},
       {"dos_interface", "dosapi", "", kDosApiOut, 0, "", "kxx", 0, {{"NEW.DAT", "hello, dos"}}},
+      {"far_blocks", "farblocks", "", "far done, 0 wrong\n", 0, "", "", 0, {}},
   };
 }
 
