@@ -28,11 +28,11 @@ The figures, for one run of each program:
   which reads the BIOS tick counter and the timer chip's counter before and
   after running it, so DOSBox's own start-up (about 0.7 s of wall time) is
   not counted and the figure is the emulated machine's time, the same on
-  every run and on a loaded host. Under DOSBox a repeated MOVS, STOS or
-  LODS costs a cycle per iteration, as on the emulator runner, but a
-  repeated CMPS or SCAS costs about one cycle per twenty iterations (1.2
-  million iterations of `repe cmpsb` take 20 ms), so string compares and
-  scans are cheaper under DOSBox than the instruction counts say;
+  every run and on a loaded host. Under DOSBox a repeated string
+  instruction costs a cycle per iteration, as on the emulator runner (a
+  200-byte strcmp takes 430 cycles and 430 instructions), except a very long
+  repeated CMPS or SCAS, which costs far less (twenty 60,000-byte `repe
+  cmpsb` take 20 ms instead of 400);
 - code: the bytes of the program's own code, the CODE-class segments of its
   object module (bcc: the text size of its object, from size86); image:
   the whole load image, the .exe less its header (bcc: the .COM), with the
