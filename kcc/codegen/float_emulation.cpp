@@ -18,7 +18,7 @@ class Emulation {
   IcodeList take() { return std::move(out_); }
 
   void call(const std::string& routine, int32_t argSize) {
-    out_.push_back(at(std::make_unique<MachHelperCall>(routine, argSize), line_));
+    out_.push_back(at(target::helperCall(routine, argSize), line_));
   }
   // Load (or store) of a memory operand: its address pushed, the routine
   // chosen by its type.

@@ -250,7 +250,7 @@ void prepareBlockMoves(IcodeFunc& function, OptimizerContext&) {
       sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, &count), line));
       sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, source.get()), line));
       sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, target.get()), line));
-      sequence.push_back(at(std::make_unique<MachHelperCall>(far ? target::kFarCopy : target::kNearCopy, far ? 10 : 6), line));
+      sequence.push_back(at(target::helperCall(far ? target::kFarCopy : target::kNearCopy, far ? 10 : 6), line));
       appendRecords(kept, std::move(sequence));
       return false;
     });

@@ -58,7 +58,7 @@ class Selector {
     out_.push_back(std::move(def));
   }
   void helper(const char* routine, int32_t argSize) {
-    auto h = std::make_unique<MachHelperCall>(routine, argSize);
+    auto h = target::helperCall(routine, argSize);
     h->line = line_;
     out_.push_back(std::move(h));
   }
@@ -79,6 +79,9 @@ class Selector {
   void divide(uint32_t op, const Operand* d, const Operand* a, const Operand* b);
   void longMultiplyDivide(uint32_t op, const Operand* d, const Operand* a, const Operand* b);
   void shift(uint32_t op, const Operand* d, const Operand* a, const Operand* b);
+  void longShiftByConstant(uint32_t op, int64_t n);
+  void longShiftByBytes(bool left, bool arithmetic);
+  void shiftWord(uint32_t op, const Operand* word, int32_t adjust, int64_t n);
   void unary(uint32_t op, const Operand* d, const Operand* a);
   void addressOf(const Operand* d, const Operand* a);
   void push(const Operand* a);
@@ -269,10 +272,17 @@ void Selector::shift(uint32_t op, const Operand* d, const Operand* a, const Oper
       endViaAR();
       return;
     }
-    if ((size <= 2 && n >= 2 && n <= 4) || (size == 4 && n >= 1 && n <= 4)) {
+    if (size <= 2 && n >= 2 && n <= 4) {
       beginViaAR();
       for (int64_t k = 0; k < n; ++k) mach(op, value, &one);
       endViaAR();
+      return;
+    }
+    if (size == 4 && n >= 1) {
+      OperandPtr wide = reg(regclass::Accumulator, plain(a->type));
+      move(wide.get(), a);
+      longShiftByConstant(op, n);
+      move(d, wide.get());
       return;
     }
   }
@@ -290,6 +300,117 @@ void Selector::shift(uint32_t op, const Operand* d, const Operand* a, const Oper
   uint32_t id = op & 0xFFF;
   special(id == mop::Shl ? 1 : (op & mop::Signed) ? 3 : 2);
   move(d, wide.get());
+}
+
+// A word register (adjust 2: the high word of DX:AX) shifted by a constant:
+// by an immediate on the 186, else once per bit up to 2 or through CL.
+void Selector::shiftWord(uint32_t op, const Operand* word, int32_t adjust, int64_t n) {
+  IntConst count(intType(), n);
+  IntConst one(intType(), 1);
+  if (n == 1 || options().cpu186) {
+    mach(op, word, &count).adjust1 = adjust;
+  } else if (n == 2) {
+    mach(op, word, &one).adjust1 = adjust;
+    mach(op, word, &one).adjust1 = adjust;
+  } else {
+    OperandPtr cl = reg(regclass::Count, intType());
+    move(cl.get(), &count);
+    mach(op, word, cl.get()).adjust1 = adjust;
+  }
+}
+
+// DX:AX shifted by a constant count: whole words moved for 16 and more,
+// else both words shifted and the bits that cross between them carried
+// through a scratch register (CX on the 186, BX on the 8086, where CL may
+// hold a count); one bit at a time through the carry when that is shorter.
+void Selector::longShiftByConstant(uint32_t op, int64_t n) {
+  uint32_t id = op & 0xFFF;
+  bool arithmetic = id == mop::Shr && (op & mop::Signed);
+  OperandPtr word = reg(regclass::Accumulator, unsignedType());
+  OperandPtr signedWord = reg(regclass::Accumulator, intType());
+  OperandPtr wide = reg(regclass::Accumulator, arithmetic ? longType() : unsignedLongType());
+  auto onWords = [&](uint32_t o, int32_t adjust1, const Operand* b, int32_t adjust2) {
+    MachInstr& m = mach(o, word.get(), b);
+    m.adjust1 = adjust1;
+    m.adjust2 = adjust2;
+  };
+  if (n >= 32) n = 32;
+  if (n >= 16) {
+    int64_t rest = n - 16;
+    if (id == mop::Shl) {
+      onWords(mop::Mov, 2, word.get(), 0);
+      onWords(mop::Xor, 0, word.get(), 0);
+      if (rest) shiftWord(mop::Shl, word.get(), 2, std::min<int64_t>(rest, 16));
+    } else if (!arithmetic) {
+      onWords(mop::Mov, 0, word.get(), 2);
+      onWords(mop::Xor, 2, word.get(), 2);
+      if (rest) shiftWord(mop::Shr, word.get(), 0, std::min<int64_t>(rest, 16));
+    } else {
+      onWords(mop::Mov, 0, word.get(), 2);
+      if (rest) shiftWord(mop::Shr | mop::Signed, signedWord.get(), 0, std::min<int64_t>(rest, 15));
+      mach(mop::Mov, wide.get(), signedWord.get());  // cwd
+    }
+    return;
+  }
+  if (n == 8) {
+    longShiftByBytes(id == mop::Shl, arithmetic);
+    return;
+  }
+  bool on186 = options().cpu186 != 0;
+  int64_t acrossCost = on186 ? 5 : 7;
+  IntConst one(intType(), 1);
+  if (2 * n <= acrossCost) {
+    for (int64_t k = 0; k < n; ++k) mach(op, wide.get(), &one);
+    return;
+  }
+  OperandPtr scratch = reg(on186 ? regclass::Count : regclass::Index, unsignedType());
+  uint32_t highShift = arithmetic ? (mop::Shr | mop::Signed) : mop::Shr;
+  if (id == mop::Shl) {
+    mach(mop::Mov, scratch.get(), word.get());
+    shiftWord(mop::Shl, word.get(), 2, n);
+    shiftWord(mop::Shl, word.get(), 0, n);
+    shiftWord(mop::Shr, scratch.get(), 0, 16 - n);
+    onWords(mop::Or, 2, scratch.get(), 0);
+  } else {
+    mach(mop::Mov, scratch.get(), word.get()).adjust2 = 2;
+    shiftWord(mop::Shr, word.get(), 0, n);
+    shiftWord(highShift, arithmetic ? signedWord.get() : word.get(), 2, n);
+    shiftWord(mop::Shl, scratch.get(), 0, 16 - n);
+    onWords(mop::Or, 0, scratch.get(), 0);
+  }
+}
+
+// DX:AX shifted by 8: its bytes moved one place, the byte shifted in
+// cleared (or, arithmetic, filled with the sign).
+void Selector::longShiftByBytes(bool left, bool arithmetic) {
+  const Type* byte = basicType(basic::UChar);
+  OperandPtr al = reg(regclass::Accumulator, byte), dl = reg(regclass::Dx, byte);
+  struct Part {
+    const Operand* reg;
+    int32_t adjust;
+  };
+  const Part parts[4] = {{al.get(), 0}, {al.get(), 1}, {dl.get(), 0}, {dl.get(), 1}};  // al ah dl dh
+  auto move = [&](const Part& to, const Part& from) {
+    MachInstr& m = mach(mop::Mov, to.reg, from.reg);
+    m.adjust1 = to.adjust;
+    m.adjust2 = from.adjust;
+  };
+  auto clear = [&](const Part& p) {
+    MachInstr& m = mach(mop::Xor, p.reg, p.reg);
+    m.adjust1 = m.adjust2 = p.adjust;
+  };
+  if (left) {
+    for (int k = 3; k > 0; --k) move(parts[k], parts[k - 1]);
+    clear(parts[0]);
+    return;
+  }
+  for (int k = 0; k < 3; ++k) move(parts[k], parts[k + 1]);
+  if (!arithmetic) {
+    clear(parts[3]);
+    return;
+  }
+  OperandPtr dh = reg(regclass::Dx, basicType(basic::SChar));
+  shiftWord(mop::Shr | mop::Signed, dh.get(), 1, 7);
 }
 
 void Selector::unary(uint32_t op, const Operand* d, const Operand* a) {

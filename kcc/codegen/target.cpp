@@ -1,5 +1,6 @@
 #include "kcc/codegen/target.h"
 
+#include "kcc/icode/register_model.h"
 #include "kcc/parse/context.h"
 
 namespace kcc::target {
@@ -173,6 +174,39 @@ const char* modelName() {
   const CompilerOptions& o = options();
   if (o.farCode) return o.farData ? "large" : "medium";
   return o.farData ? "compact" : "small";
+}
+
+namespace {
+
+struct HelperRegisters {
+  const char* routine;
+  uint8_t reads, changes;
+};
+
+constexpr uint8_t kResult = regs::AX | regs::DX;
+constexpr HelperRegisters kHelperRegisters[] = {
+    {kMul4, kResult, kResult}, {kIMul4, kResult, kResult}, {kDiv4, 0, kResult},    {kIDiv4, 0, kResult},
+    {kMod4, 0, kResult},       {kIMod4, 0, kResult},       {kNearCopy, 0, regs::AX}, {kFarCopy, 0, kResult},
+};
+
+}  // namespace
+
+std::unique_ptr<MachHelperCall> helperCall(const std::string& routine, int32_t argSize) {
+  auto h = std::make_unique<MachHelperCall>(routine, argSize);
+  for (const HelperRegisters& known : kHelperRegisters) {
+    if (routine == known.routine) {
+      h->reads = known.reads;
+      h->changes = known.changes;
+      return h;
+    }
+  }
+  // The emulator's routines take their operands on its own stack or through
+  // pushed addresses.
+  if (routine.rfind("__eml_", 0) == 0) {
+    h->reads = 0;
+    h->changes = regs::Scratch;
+  }
+  return h;
 }
 
 std::string emulatorLoadStore(const Type* type, bool store) {

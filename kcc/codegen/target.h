@@ -3,6 +3,7 @@
 // machine and coprocessor operation tables, register names, the runtime
 // helper routines, and the facts of the memory model.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "kcc/icode/icode.h"
@@ -87,6 +88,11 @@ constexpr const char* kIMod4 = "__sbr_imod4";
 constexpr const char* kNearCopy = "__nmemcpy";
 constexpr const char* kFarCopy = "__fmemcpy";
 constexpr const char* kStackCheck = "__stack_chk";
+
+// A call of a helper routine (the emulator's too), with the registers the
+// routine reads and changes: the compiler's helpers keep every register but
+// their result, the emulator's routines keep SI and DI.
+std::unique_ptr<MachHelperCall> helperCall(const std::string& routine, int32_t argSize);
 
 // Emulator routine for loading (store=false) or storing a value of the type;
 // reports 1000 for a type without one.

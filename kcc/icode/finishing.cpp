@@ -47,29 +47,43 @@ void defineTemporaries(IcodeFunc& function) {
                         std::make_move_iterator(definitions.begin()), std::make_move_iterator(definitions.end()));
 }
 
+namespace {
+
+// A conditional jump on the flags the instruction before it left.
+bool jumpsOnFlags(const Icode* r) { return r && r->isMachJump() && !static_cast<const MachJump*>(r)->operand1; }
+
+// "mov reg,0" as "xor reg,reg", "add/sub x,1" as inc/dec; neither where
+// the next record jumps on the flags (xor changes them, inc and dec keep
+// the carry).
+void peepholeAt(Icode& r, const Icode* next) {
+  if (!r.isMach() || r.isMachJump() || jumpsOnFlags(next)) return;
+  auto& m = static_cast<MachInstr&>(r);
+  uint32_t id = m.op & op::IdMask;
+  const Operand* a = m.operand1.get();
+  const Operand* b = m.operand2.get();
+  if (!a || !b) return;
+  if (id == op::Assign && a->isRegisterDirect() && isIntValue(b, 0)) {
+    m.op = op::Xor;
+    m.operand2 = m.operand1->clone();
+    m.size2 = m.size1;
+    m.adjust2 = m.adjust1;
+    return;
+  }
+  if ((id == op::Add || id == op::Sub) && isIntValue(b, 1)) {
+    bool farPointer = m.size1 == 4 && a->type->isPointer();
+    if (m.size1 > 2 && !farPointer) return;
+    m.op = id == op::Add ? kInc : kDec;
+    m.operand2.reset();
+    m.size2 = 0;
+    if (farPointer) m.size1 = 2;
+  }
+}
+
+}  // namespace
+
 void peephole(IcodeList& body) {
-  forEachRecord(body, [](Icode& r) {
-    if (!r.isMach() || r.isMachJump()) return;
-    auto& m = static_cast<MachInstr&>(r);
-    uint32_t id = m.op & op::IdMask;
-    const Operand* a = m.operand1.get();
-    const Operand* b = m.operand2.get();
-    if (!a || !b) return;
-    if (id == op::Assign && a->isRegisterDirect() && isIntValue(b, 0)) {
-      m.op = op::Xor;
-      m.operand2 = m.operand1->clone();
-      m.size2 = m.size1;
-      m.adjust2 = m.adjust1;
-      return;
-    }
-    if ((id == op::Add || id == op::Sub) && isIntValue(b, 1)) {
-      bool farPointer = m.size1 == 4 && a->type->isPointer();
-      if (m.size1 > 2 && !farPointer) return;
-      m.op = id == op::Add ? kInc : kDec;
-      m.operand2.reset();
-      m.size2 = 0;
-      if (farPointer) m.size1 = 2;
-    }
+  forEachList(body, [](IcodeList& list) {
+    for (size_t i = 0; i < list.size(); ++i) peepholeAt(*list[i], i + 1 < list.size() ? list[i + 1].get() : nullptr);
   });
 }
 

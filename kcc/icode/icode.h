@@ -361,10 +361,16 @@ class MachFloat final : public Icode {
 
 class MachHelperCall final : public Icode {
  public:
+  // The registers a routine reads and changes when they are not known: every
+  // scratch register.
+  static constexpr uint8_t kUnknownRegisters = 0x80;
   MachHelperCall(std::string routine, int32_t argSize) : routine(std::move(routine)), argSize(argSize) {}
   bool isHelperCall() const override { return true; }
   std::string routine;
   int32_t argSize;
+  // Registers (register-model bits) the routine reads and changes.
+  uint8_t reads = kUnknownRegisters;
+  uint8_t changes = kUnknownRegisters;
 
  protected:
   void renderBody(std::string& out) const override;

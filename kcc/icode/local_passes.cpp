@@ -1,9 +1,10 @@
 // The local passes of the optimizer's loop over three-address records: dead
-// temporaries, copy propagation, forwarding of results and sources, self
-// moves, constant chains, common subexpressions and the commutative
-// follow-up swap. They look at one record, a pair of neighbours or a short
+// temporaries, copy propagation, forwarding of results and sources, narrow
+// results computed narrow, self moves, constant chains, common
+// subexpressions and the commutative follow-up swap. They look at one record, a pair of neighbours or a short
 // straight run of one body list.
 #include "kcc/icode/optimizer_passes.h"
+#include "kcc/icode/semantics.h"
 
 namespace kcc::passes {
 
@@ -137,10 +138,15 @@ bool forwardSources(IcodeList& body, const ReferenceCounts& counts) {
       const Operand* t = move.dest();
       const Operand* v = move.src1();
       if (!isSingleUseTemporary(t, counts) || !v || v->isRegisterDirect() || v->isBitField()) return true;
-      if (v->size() != t->size() || !sameKind(v->type, t->type)) return true;
+      if (!sameKind(v->type, t->type)) return true;
       if (v->isList() || v->isBytes() || v->isDummy()) return true;
       int which = sameOperand(next.src1(), t) ? 1 : sameOperand(next.src2(), t) ? 2 : 0;
       if (!which) return true;
+      // An integer widened into the temporary and read back no wider than
+      // it was is read as it was.
+      bool widenedAndCut = v->size() < t->size() && v->type->isInteger() && t->type->isInteger() &&
+                           next.operand(which)->size() <= v->size();
+      if (v->size() != t->size() && !widenedAndCut) return true;
       OperandPtr value = static_cast<IcodeExpr&>(move).takeSrc1();
       // The reader keeps its own view of the type (signedness, pointer).
       if (value->isConstant() || value->level >= 0) value->type = next.operand(which)->type;
@@ -149,6 +155,68 @@ bool forwardSources(IcodeList& body, const ReferenceCounts& counts) {
       changed = true;
       return true;
     });
+  });
+  return changed;
+}
+
+bool narrowComputations(IcodeList& body) {
+  bool changed = false;
+  forEachRecord(body, [&](Icode& r) {
+    if (!isPlainExpr(r)) return;
+    uint16_t id = r.opcode(true);
+    if (id != op::Add && id != op::Sub && id != op::And && id != op::Or && id != op::Xor) return;
+    const Operand* d = r.dest();
+    if (!d || !d->type->isInteger() || d->isBitField() || d->type->isBool()) return;
+    int32_t size = d->size();
+    auto& e = static_cast<IcodeExpr&>(r);
+    auto narrowable = [&](const Operand* o) {
+      if (!o || o->size() <= size) return true;
+      if (!o->type->isInteger() || o->type->isVolatile() || o->isBitField()) return false;
+      if (o->isIntConst()) return true;
+      return (o->isVar() || o->isReg()) && o->level == 0;
+    };
+    if (!narrowable(r.src1()) || !narrowable(r.src2())) return;
+    for (int k = 1; k <= 2; ++k) {
+      OperandPtr& slot = e.operandSlot(k);
+      if (!slot || slot->size() <= size) continue;
+      // Little-endian: the low part of an object lies at its own address.
+      slot->type = d->type->withQualifiers(slot->type->qualifiers());
+      if (slot->isIntConst()) {
+        auto* c = static_cast<IntConst*>(slot.get());
+        c->value = normalizeValue(c->value, slot->type);
+      }
+      changed = true;
+    }
+  });
+  return changed;
+}
+
+bool narrowWidenedTemporaries(IcodeList& body, const ReferenceCounts& counts) {
+  bool changed = false;
+  forEachList(body, [&](IcodeList& list) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (!isMoveRecord(*list[i])) continue;
+      const Operand* t = list[i]->dest();
+      const Operand* v = list[i]->src1();
+      if (!isSingleUseTemporary(t, counts) || !v || !t->type->isInteger() || !v->type->isInteger()) continue;
+      if (t->isBitField() || v->isBitField() || v->size() >= t->size() || v->size() < 1) continue;
+      if (static_cast<const VarOperand*>(t)->offset != 0) continue;
+      // The one reader, further on in the list.
+      const Operand* read = nullptr;
+      for (size_t j = i + 1; j < list.size() && !read; ++j) {
+        if (!list[j]->isExpr()) break;
+        for (int k = 1; k <= 2; ++k) {
+          const Operand* o = list[j]->operand(k);
+          if (o && o->isVar() && o->symbol() == t->symbol()) read = o;
+        }
+      }
+      if (!read || read->level != 0 || read->size() > v->size() || static_cast<const VarOperand*>(read)->offset != 0)
+        continue;
+      const Type* narrow = unqualified(v->type)->withQualifiers(t->type->qualifiers());
+      t->symbol()->type = narrow;
+      static_cast<IcodeExpr&>(*list[i]).operandSlot(0)->type = narrow;
+      changed = true;
+    }
   });
   return changed;
 }

@@ -225,11 +225,17 @@ bool renameable(IcodeList& list, size_t from, size_t to, uint32_t regClass, uint
     const Operand* ops[2] = {m->operand1.get(), m->operand2.get()};
     int32_t sizes[2] = {m->size1, m->size2};
     int32_t adjusts[2] = {m->adjust1, m->adjust2};
+    bool named = false;
     for (int n = 0; n < 2; ++n) {
       if (!usesRegister(ops[n], regClass)) continue;
       // The other word of the class (DX of DX:AX) is another register.
       if (ops[n]->level != 0 || registerClassOf(ops[n]) != regClass || sizes[n] > 2 || adjusts[n] >= 2) return false;
+      named = true;
     }
+    // A widening move widens in the accumulator, or from a byte in BX.
+    bool widening = ops[0] && ops[1] && sizes[0] > sizes[1] && !ops[1]->isImmediate();
+    if (named && widening && into != regclass::Accumulator && !(into == regclass::Index && sizes[0] == 2 && sizes[1] == 1))
+      return false;
     if (into == regclass::Index && (isFarMemory(ops[0]) || isFarMemory(ops[1]))) return false;
   }
   return true;

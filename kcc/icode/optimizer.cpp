@@ -28,6 +28,11 @@ void localLoop(IcodeList& body, OptimizerContext& context, std::set<const Icode*
     }
     recount();
     changed |= forwardResults(body, counts);
+    if (context.has(optbit::Identities)) {
+      changed |= narrowComputations(body);
+      recount();
+      changed |= narrowWidenedTemporaries(body, counts);
+    }
     recount();
     changed |= forwardSources(body, counts);
     changed |= deleteSelfMoves(body);
@@ -94,9 +99,9 @@ void optimizeFunction(IcodeFunc& function, OptimizerContext& context, const Lowe
   }
   if (context.has(optbit::FunctionRegisters)) {
     context.longLivedRegisters = keepVariablesInRegisters(function);
-    if (context.longLivedRegisters) {
-      for (int round = 0; round < kMaxRounds && registerCleanups(body, context); ++round) {
-      }
+    for (int round = 0; round < kMaxRounds; ++round) {
+      bool changed = registerCleanups(body, context);
+      if (!cleanUpRegisterCopies(function) && !changed) break;
     }
     context.longLivedRegisters = 0;
   }

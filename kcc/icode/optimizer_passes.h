@@ -69,6 +69,13 @@ bool deleteDeadTemporaries(IcodeList& body, const ReferenceCounts& counts);
 bool propagateCopies(IcodeList& body);
 bool forwardResults(IcodeList& body, const ReferenceCounts& counts);
 bool forwardSources(IcodeList& body, const ReferenceCounts& counts);
+// An addition, subtraction or bitwise operation whose result is stored
+// narrower than its operands computes at the result's width (the low bits
+// of the result are those of the operands' low bits).
+bool narrowComputations(IcodeList& body);
+// A temporary that holds an integer widened, read once no wider than the
+// integer was, holds the integer as it was.
+bool narrowWidenedTemporaries(IcodeList& body, const ReferenceCounts& counts);
 bool deleteSelfMoves(IcodeList& body);
 bool foldConstantChains(IcodeList& body, const ReferenceCounts& counts);
 bool expandBitFields(IcodeList& body);
@@ -80,6 +87,8 @@ bool rotateLoops(IcodeList& body);
 bool keepTemporariesInRegisters(IcodeFunc& function);
 // The registers given to variables over their live ranges (0: none).
 uint8_t keepVariablesInRegisters(IcodeFunc& function);
+// Register copies removed or folded over the whole function, by liveness.
+bool cleanUpRegisterCopies(IcodeFunc& function);
 bool registerCleanups(IcodeList& body, const OptimizerContext& context);
 bool cleanUpFinalJumps(IcodeFunc& function);
 bool deleteGotosToNext(IcodeList& body);

@@ -2,9 +2,11 @@
 // variables and compiler temporaries still in the frame (one or two bytes,
 // named only by machine instructions, their address never taken) get a
 // register over their live range, across labels and loops, where nothing
-// else touches it: CX, DX or BX, and SI or DI when the function saves them
-// anyway and holds nothing in them. The stores and loads of the variable
-// become register moves, and its frame slot goes.
+// else touches it: CX, DX, BX, SI or DI when the function saves them anyway
+// and holds nothing in them, or AX. The stores and loads of the variable
+// become register moves, and its frame slot goes. A register the variable
+// is copied to or from is tried first: where the copy ends the other
+// value's life the two share the register and the copy goes.
 //
 // Live ranges come from a backward data-flow over the records in body
 // order: a record's successors are the next record and its jump targets
@@ -25,6 +27,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "kcc/icode/function_flow.h"
 #include "kcc/icode/machine_facts.h"
 #include "kcc/icode/optimizer_passes.h"
 #include "kcc/icode/register_model.h"
@@ -45,6 +48,11 @@ struct Mention {
   int32_t size;
   int32_t adjust;
   bool kills;  // a write of the whole variable that does not read it
+  // A copy between the variable and one register ("mov R,v" or "mov v,R"),
+  // of the variable's whole size: the register's bit, or 0.
+  uint8_t copyPartner = 0;
+  bool intoRegister = false;  // "mov R,v"
+  bool liveAfter = false;     // the variable is live after the record
 };
 
 struct Variable {
@@ -68,19 +76,18 @@ struct Candidate {
 constexpr Candidate kCandidates[] = {
     {regclass::Count, regs::CX, true, false},  {regclass::Dx, regs::DX, true, false},
     {regclass::Index, regs::BX, true, true},   {regclass::Si, regs::SI, false, true},
-    {regclass::Di, regs::DI, false, true},
+    {regclass::Di, regs::DI, false, true},     {regclass::Accumulator, regs::AX, true, false},
 };
 
 using Bits = std::vector<uint64_t>;
 
 class FunctionAllocator {
  public:
-  explicit FunctionAllocator(IcodeFunc& function) : function_(function) {}
+  explicit FunctionAllocator(IcodeFunc& function) : function_(function), flow_(function) {}
 
   // The registers given to variables (0: none).
   uint8_t run() {
-    flatten(function_.items);
-    if (records_.empty() || records_.size() > kMaxRecords || !linkJumps()) return 0;
+    if (!flow_.valid() || flow_.size() == 0 || flow_.size() > kMaxRecords) return 0;
     collect();
     markBusyRegisters();
     std::vector<Variable*> chosen;
@@ -102,61 +109,10 @@ class FunctionAllocator {
   const std::set<const Symbol*>& inRegisters() const { return inRegisters_; }
 
  private:
-  void flatten(IcodeList& list) {
-    for (IcodePtr& r : list) {
-      records_.push_back(r.get());
-      if (IcodeList* inner = r->body()) flatten(*inner);
-    }
-  }
-
-  // Successors by index; false when some record's control flow is unknown.
-  bool linkJumps() {
-    std::unordered_map<const Icode*, size_t> position;
-    for (size_t i = 0; i < records_.size(); ++i) {
-      const Icode& r = *records_[i];
-      if (r.isLabel()) position[&r] = i;
-      // Inline assembler may name variables and jump anywhere; records not
-      // lowered to machine code have semantics of their own.
-      if (r.isAsmText() || r.isGotoStmt() || (r.isExpr() && !r.isMach())) return false;
-    }
-    successors_.assign(records_.size(), {});
-    auto to = [&](size_t from, const IcodeLabel* label) {
-      auto at = position.find(label);
-      if (at == position.end()) return false;
-      successors_[from].push_back(at->second);
-      return true;
-    };
-    for (size_t i = 0; i < records_.size(); ++i) {
-      const Icode& r = *records_[i];
-      bool next = !r.isGoto();
-      if (r.isGoto() || r.isMachJump()) {
-        if (!to(i, r.jumpTarget())) return false;
-      } else if (r.isSwitch()) {
-        auto& s = static_cast<const IcodeSwitch&>(r);
-        if (s.defaultLabel && !to(i, s.defaultLabel)) return false;
-        if (!tableTargets(i, s.table.get(), to)) return false;
-      }
-      if (next && i + 1 < records_.size()) successors_[i].push_back(i + 1);
-    }
-    return true;
-  }
-
-  template <typename To>
-  static bool tableTargets(size_t from, const Operand* table, To& to) {
-    if (!table || !table->symbol() || !table->symbol()->value) return false;
-    const Operand* value = table->symbol()->value;
-    if (!value->isList()) return false;
-    for (const OperandPtr& item : static_cast<const ListOperand*>(value)->items) {
-      if (!item->isLabelAddress()) continue;
-      if (!to(from, static_cast<const LabelAddress*>(item.get())->label)) return false;
-    }
-    return true;
-  }
-
   void collect() {
-    touched_.reserve(records_.size());
-    for (size_t i = 0; i < records_.size(); ++i) {
-      Icode& r = *records_[i];
+    touched_.reserve(flow_.size());
+    for (size_t i = 0; i < flow_.size(); ++i) {
+      Icode& r = flow_.record(i);
       touched_.push_back(regs::touched(r));
       if (r.isCall() && r.symbol()) exclude(r.symbol());
       for (OperandPtr* slot : operandSlots(r)) {
@@ -178,7 +134,9 @@ class FunctionAllocator {
         if (!usableMention(*o, m, first, size, adjust)) v.usable = false;
         bool kills = first && o->level == 0 && !m.isMachJump() && regs::writesWithoutReading(m.op) && adjust == 0 &&
                      size == s->type->size();
-        v.mentions.push_back(Mention{i, slot, size, adjust, kills});
+        Mention mention{i, slot, size, adjust, kills};
+        copyBetween(m, first, size, adjust, mention);
+        v.mentions.push_back(mention);
         if (o->level == 1) v.asPointer = true;
         if (size == 1) v.byteAccess = true;
       }
@@ -187,49 +145,28 @@ class FunctionAllocator {
       if (!eligible(*symbol)) v.usable = false;
   }
 
-  // What a record reads and writes in full of the registers, for their
-  // liveness. Calls read no register (arguments are pushed) and leave
-  // every scratch register changed; other records that are not machine
-  // instructions count as reading every register they may touch.
-  static void registerEffect(const Icode& r, uint8_t& use, uint8_t& kill) {
-    use = kill = 0;
-    if (r.isLabel() || r.isGoto() || r.isDef() || r.isBlock()) return;
-    if (r.isCall()) {
-      kill = regs::Scratch;
-      return;
-    }
-    if (r.isMachFloat()) {
-      auto& f = static_cast<const MachFloat&>(r);
-      use = regs::named(f.operand.get(), f.size, f.adjust) | regs::AX;
-      return;
-    }
-    use = regs::read(r);
-    kill = static_cast<uint8_t>(regs::overwritten(r) & ~use);
+  // busy_[k]: the registers record k touches or that hold a live value on
+  // its entry or exit.
+  void markBusyRegisters() {
+    flow_.solveRegisters();
+    busy_.resize(flow_.size());
+    assigned_.assign(flow_.size(), 0);
+    for (size_t i = 0; i < flow_.size(); ++i) busy_[i] = touched_[i] | flow_.liveIn(i) | flow_.liveOut(i);
   }
 
-  // busy_[k]: the registers record k touches or that hold a live value on
-  // its entry or exit. The function's result leaves in AX and DX.
-  void markBusyRegisters() {
-    size_t n = records_.size();
-    std::vector<uint8_t> use(n), kill(n), in(n, 0);
-    for (size_t i = 0; i < n; ++i) registerEffect(*records_[i], use[i], kill[i]);
-    auto outOf = [&](size_t i) {
-      uint8_t out = successors_[i].empty() ? (regs::AX | regs::DX) : 0;
-      for (size_t s : successors_[i]) out |= in[s];
-      return out;
-    };
-    for (bool changed = true; changed;) {
-      changed = false;
-      for (size_t i = n; i-- > 0;) {
-        uint8_t value = use[i] | (outOf(i) & ~kill[i]);
-        if (value != in[i]) {
-          in[i] = value;
-          changed = true;
-        }
-      }
-    }
-    busy_.resize(n);
-    for (size_t i = 0; i < n; ++i) busy_[i] = touched_[i] | in[i] | outOf(i);
+  // Whether the mention is a whole copy between the variable and a register.
+  static void copyBetween(const MachInstr& m, bool first, int32_t size, int32_t adjust, Mention& mention) {
+    if ((m.op & op::IdMask) != op::Assign || m.isMachJump() || adjust != 0 || m.size1 != m.size2) return;
+    const Operand* self = first ? m.operand1.get() : m.operand2.get();
+    const Operand* other = first ? m.operand2.get() : m.operand1.get();
+    int32_t otherAdjust = first ? m.adjust2 : m.adjust1;
+    if (self->level != 0 || size != self->symbol()->type->size() || !other || !other->isRegisterDirect() ||
+        otherAdjust != 0)
+      return;
+    uint8_t bit = regs::direct(other, size, 0);
+    if (!bit || (bit & (bit - 1)) || !(bit & ~(regs::ES))) return;
+    mention.copyPartner = bit;
+    mention.intoRegister = !first;
   }
 
   Variable& variable(Symbol* s) {
@@ -263,7 +200,7 @@ class FunctionAllocator {
 
   // Liveness of the variables chosen[first, last) (bit k: chosen[first + k]).
   void solveLiveness(std::vector<Variable*>& chosen, size_t first, size_t last) {
-    size_t n = records_.size(), count = last - first, words = (count + 63) / 64;
+    size_t n = flow_.size(), count = last - first, words = (count + 63) / 64;
     std::vector<Bits> use(n, Bits(words)), kill(n, Bits(words)), in(n, Bits(words));
     for (size_t k = 0; k < count; ++k) {
       for (const Mention& m : chosen[first + k]->mentions) {
@@ -279,7 +216,7 @@ class FunctionAllocator {
       changed = false;
       for (size_t i = n; i-- > 0;) {
         std::fill(out.begin(), out.end(), 0);
-        for (size_t s : successors_[i])
+        for (size_t s : flow_.successors(i))
           for (size_t w = 0; w < words; ++w) out[w] |= in[s][w];
         for (size_t w = 0; w < words; ++w) {
           uint64_t value = use[i][w] | (out[w] & ~kill[i][w]);
@@ -290,6 +227,11 @@ class FunctionAllocator {
         }
       }
     }
+    for (size_t k = 0; k < count; ++k) {
+      uint64_t bit = 1ull << (k % 64);
+      for (Mention& m : chosen[first + k]->mentions)
+        for (size_t s : flow_.successors(m.index)) m.liveAfter = m.liveAfter || (in[s][k / 64] & bit);
+    }
     // A variable occupies a record where it is live on entry, live on exit
     // (through a successor) or named.
     for (size_t k = 0; k < count; ++k) {
@@ -299,7 +241,7 @@ class FunctionAllocator {
       std::vector<bool> occupied(n, false);
       for (size_t i = 0; i < n; ++i) {
         bool live = (in[i][w] & bit) != 0;
-        for (size_t s : successors_[i]) live = live || (in[s][w] & bit);
+        for (size_t s : flow_.successors(i)) live = live || (in[s][w] & bit);
         occupied[i] = live;
       }
       for (const Mention& m : v.mentions) occupied[m.index] = true;
@@ -318,9 +260,9 @@ class FunctionAllocator {
 
   // Mentions weigh ten times more for each loop (backward jump) around them.
   void weigh(std::vector<Variable*>& chosen) {
-    std::vector<int> depth(records_.size() + 1, 0);
-    for (size_t i = 0; i < records_.size(); ++i)
-      for (size_t s : successors_[i])
+    std::vector<int> depth(flow_.size() + 1, 0);
+    for (size_t i = 0; i < flow_.size(); ++i)
+      for (size_t s : flow_.successors(i))
         if (s <= i) {
           ++depth[s];
           --depth[i + 1];
@@ -336,15 +278,44 @@ class FunctionAllocator {
     return true;
   }
 
+  // Whether the register is free over the variable's ranges. At a copy
+  // between the variable and the register that ends the life of the value
+  // copied from ("mov R,v" with v dead after it, "mov v,R" with R dead
+  // after it), the register's own use does not count: the two share it.
   bool registerFree(const Variable& v, uint8_t bit) const {
-    for (auto [a, b] : v.ranges)
-      for (size_t k = a; k <= b; ++k)
-        if (busy_[k] & bit) return false;
+    std::vector<size_t> shared;
+    for (const Mention& m : v.mentions) {
+      bool ends = m.intoRegister ? !m.liveAfter : !(flow_.liveOut(m.index) & bit);
+      if (m.copyPartner == bit && ends) shared.push_back(m.index);
+    }
+    for (auto [a, b] : v.ranges) {
+      for (size_t k = a; k <= b; ++k) {
+        if (assigned_[k] & bit) return false;
+        if ((busy_[k] & bit) && std::find(shared.begin(), shared.end(), k) == shared.end()) return false;
+      }
+    }
     return true;
   }
 
-  uint8_t assign(Variable& v) {
+  // The registers to try: those the variable is copied to or from first
+  // (most copies first), then the others in table order.
+  std::vector<const Candidate*> candidatesFor(const Variable& v) const {
+    std::vector<std::pair<int, const Candidate*>> order;
     for (const Candidate& c : kCandidates) {
+      int copies = 0;
+      for (const Mention& m : v.mentions) copies += m.copyPartner == c.bit;
+      order.push_back({-copies, &c});
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<const Candidate*> result;
+    for (auto& [key, c] : order) result.push_back(c);
+    return result;
+  }
+
+  uint8_t assign(Variable& v) {
+    for (const Candidate* candidate : candidatesFor(v)) {
+      const Candidate& c = *candidate;
       if ((v.byteAccess && !c.bytes) || (v.asPointer && !c.address) || !saved(c)) continue;
       if (!registerFree(v, c.bit)) continue;
       for (const Mention& m : v.mentions) {
@@ -354,7 +325,7 @@ class FunctionAllocator {
         *m.slot = std::move(reg);
       }
       for (auto [a, b] : v.ranges)
-        for (size_t k = a; k <= b; ++k) busy_[k] |= c.bit;
+        for (size_t k = a; k <= b; ++k) assigned_[k] |= c.bit;
       inRegisters_.insert(v.symbol);
       return c.bit;
     }
@@ -362,24 +333,13 @@ class FunctionAllocator {
   }
 
   IcodeFunc& function_;
-  std::vector<Icode*> records_;
-  std::vector<std::vector<size_t>> successors_;
+  FunctionFlow flow_;
   std::vector<uint8_t> touched_;
-  std::vector<uint8_t> busy_;
+  std::vector<uint8_t> busy_;      // touched or holding a live value before allocation
+  std::vector<uint8_t> assigned_;  // given to a variable
   std::unordered_map<Symbol*, Variable> variables_;
   std::set<const Symbol*> inRegisters_;
 };
-
-// "mov R,R" of the same register, size and part.
-bool isSelfMove(const Icode& r) {
-  if (!r.isMach() || r.isMachJump()) return false;
-  auto& m = static_cast<const MachInstr&>(r);
-  if ((m.op & op::IdMask) != op::Assign || !m.operand1 || !m.operand2) return false;
-  if (!m.operand1->isReg() || !m.operand2->isReg() || m.operand1->level != 0 || m.operand2->level != 0) return false;
-  if (m.size1 != m.size2 || m.adjust1 != m.adjust2) return false;
-  return static_cast<const RegOperand*>(m.operand1.get())->regClass ==
-         static_cast<const RegOperand*>(m.operand2.get())->regClass;
-}
 
 }  // namespace
 
@@ -393,7 +353,7 @@ uint8_t keepVariablesInRegisters(IcodeFunc& function) {
   forEachList(function.items, [&](IcodeList& list) {
     rewriteList(list, [&](IcodeList&, IcodePtr& record, IcodeList&, size_t) {
       if (record->isDef() && moved.count(record->symbol())) return false;
-      return !isSelfMove(*record);
+      return !regs::movesOntoItself(*record);
     });
   });
   return given;

@@ -19,7 +19,6 @@ MachInstr* plainMach(Icode* r) { return r && r->isMach() && !r->isMachJump() ? s
 uint32_t idOf(const MachInstr& m) { return m.op & op::IdMask; }
 using regs::writesWithoutReading;
 bool isCommutative(uint32_t id) { return id == op::Add || id == op::And || id == op::Or || id == op::Xor; }
-bool isShift(uint32_t id) { return id == op::Shl || id == op::Shr || id == 46; }
 bool isSingle(uint8_t bits) { return bits && !(bits & (bits - 1)); }
 
 // The single register a register operand used directly names, or 0.
@@ -48,45 +47,6 @@ bool deadFrom(IcodeList& rest, size_t from, uint8_t bits, const OptimizerContext
   return true;
 }
 
-// Whether every mention of the register in the record is a register operand
-// used directly, of the register's class, at the low word or byte, and the
-// record does no hidden work with it; and whether renaming it into `into`
-// keeps the instruction writable.
-bool renameableIn(const MachInstr& m, uint8_t from, uint8_t into) {
-  uint32_t fromClass = regs::classOfBit(from);
-  uint8_t explicitBits = 0;
-  for (int n = 0; n < 2; ++n) {
-    const Operand* o = n == 0 ? m.operand1.get() : m.operand2.get();
-    int32_t size = n == 0 ? m.size1 : m.size2;
-    int32_t adjust = n == 0 ? m.adjust1 : m.adjust2;
-    uint8_t named = regs::named(o, size, adjust);
-    explicitBits |= named;
-    if (!(named & from)) continue;
-    if (!o->isReg() || o->level != 0 || static_cast<const RegOperand*>(o)->regClass != fromClass) return false;
-    if (adjust != 0 || size > 2) return false;
-    if (n == 1 && isShift(idOf(m))) return false;  // the count must stay in CL
-  }
-  if (regs::touched(m) & ~explicitBits & from) return false;
-  if (machineAttributes(idOf(m)) & 0x100) return false;
-  // Widening and narrowing moves go through AX or BX.
-  if ((regs::named(m.operand1.get(), m.size1, m.adjust1) | regs::named(m.operand2.get(), m.size2, m.adjust2)) & from) {
-    if (m.operand1 && m.operand2 && m.size1 != m.size2 && into != regs::AX &&
-        !(into == regs::BX && m.size1 == 2 && m.size2 == 1))
-      return false;
-  }
-  return true;
-}
-
-// Renames the operands that name the register itself (not another word of
-// its class: DX of the accumulator pair stays).
-void renameIn(MachInstr& m, uint8_t from, uint8_t into) {
-  uint32_t intoClass = regs::classOfBit(into);
-  if (m.operand1 && regs::direct(m.operand1.get(), m.size1, m.adjust1) & from)
-    static_cast<RegOperand*>(m.operand1.get())->regClass = intoClass;
-  if (m.operand2 && regs::direct(m.operand2.get(), m.size2, m.adjust2) & from)
-    static_cast<RegOperand*>(m.operand2.get())->regClass = intoClass;
-}
-
 // "mov D,S": the value is computed in D from its producer on, and the copy
 // goes, when S is dead after it and D is not touched on the way.
 bool coalesceCopy(IcodeList& kept, IcodePtr& current, IcodeList& rest, size_t i, const OptimizerContext& context) {
@@ -103,16 +63,16 @@ bool coalesceCopy(IcodeList& kept, IcodePtr& current, IcodeList& rest, size_t i,
                    registerOf(m->operand1.get(), m->size1, m->adjust1) == s &&
                    !(regs::named(m->operand2.get(), m->size2, m->adjust2) & s);
     if (writesS) {
-      if (!renameableIn(*m, s, d)) return false;
+      if (!regs::renameable(*m, s, d)) return false;
       producer = k;
       break;
     }
     if (regs::touched(*m) & d) return false;
-    if ((regs::touched(*m) & s) && !renameableIn(*m, s, d)) return false;
+    if ((regs::touched(*m) & s) && !regs::renameable(*m, s, d)) return false;
   }
   if (producer == kept.size()) return false;
   if (!deadFrom(rest, i + 1, s, context)) return false;
-  for (size_t k = producer; k < kept.size(); ++k) renameIn(static_cast<MachInstr&>(*kept[k]), s, d);
+  for (size_t k = producer; k < kept.size(); ++k) regs::rename(static_cast<MachInstr&>(*kept[k]), s, d);
   return true;
 }
 

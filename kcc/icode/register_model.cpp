@@ -18,6 +18,8 @@ constexpr ClassWords kWords[] = {
     {regclass::Si, SI, ES},          {regclass::Di, DI, ES},    {regclass::Dx, DX, 0},
 };
 
+uint8_t helperBits(uint8_t bits) { return (bits & MachHelperCall::kUnknownRegisters) ? Scratch : bits; }
+
 bool isFarStatic(const Operand* o) { return o && o->isVar() && o->level == 0 && liesInFarSegment(o->symbol()); }
 
 }  // namespace
@@ -59,7 +61,11 @@ uint8_t touched(const Icode& r) {
     // Status and control words pass through AX; a far operand loads ES.
     return named(f.operand.get(), f.size, f.adjust) | Scratch;
   }
-  if (!r.isMach()) return Scratch;  // calls, helper routines, switches, shift loops
+  if (r.isHelperCall()) {
+    auto& h = static_cast<const MachHelperCall&>(r);
+    return helperBits(h.reads) | helperBits(h.changes);
+  }
+  if (!r.isMach()) return Scratch;  // calls, switches, shift loops
   auto& m = static_cast<const MachInstr&>(r);
   uint8_t bits = named(m.operand1.get(), m.size1, m.adjust1) | named(m.operand2.get(), m.size2, m.adjust2);
   uint32_t id = m.op & op::IdMask;
@@ -80,6 +86,7 @@ bool writesWithoutReading(uint32_t op) { return (machineAttributes(op & op::IdMa
 bool usesFixedRegisters(uint32_t op) { return (machineAttributes(op & op::IdMask) & 0x100) != 0; }
 
 uint8_t read(const Icode& r) {
+  if (r.isHelperCall()) return helperBits(static_cast<const MachHelperCall&>(r).reads);
   if (!r.isMach()) return touched(r);
   auto& m = static_cast<const MachInstr&>(r);
   uint8_t explicitFirst = named(m.operand1.get(), m.size1, m.adjust1);
@@ -104,6 +111,53 @@ uint8_t classBits(uint32_t regClass) {
   for (const ClassWords& w : kWords)
     if (w.regClass == regClass) return w.low | w.high;
   return All;
+}
+
+bool renameable(const MachInstr& m, uint8_t from, uint8_t into) {
+  uint32_t fromClass = classOfBit(from);
+  uint32_t id = m.op & op::IdMask;
+  bool shift = id == op::Shl || id == op::Shr || id == 46;
+  uint8_t explicitBits = 0;
+  for (int n = 0; n < 2; ++n) {
+    const Operand* o = n == 0 ? m.operand1.get() : m.operand2.get();
+    int32_t size = n == 0 ? m.size1 : m.size2;
+    int32_t adjust = n == 0 ? m.adjust1 : m.adjust2;
+    uint8_t bits = named(o, size, adjust);
+    explicitBits |= bits;
+    if (!(bits & from)) continue;
+    if (!o->isReg() || o->level != 0 || static_cast<const RegOperand*>(o)->regClass != fromClass) return false;
+    if (adjust != 0 || size > 2) return false;
+    if (size == 1 && (into & (SI | DI))) return false;  // no byte halves
+    if (n == 1 && shift) return false;                  // the count must stay in CL
+  }
+  if (touched(m) & ~explicitBits & from) return false;
+  if (usesFixedRegisters(m.op)) return false;
+  // Widening and narrowing moves go through AX or BX.
+  if (explicitBits & from) {
+    if (m.operand1 && m.operand2 && m.size1 != m.size2 && into != AX && !(into == BX && m.size1 == 2 && m.size2 == 1))
+      return false;
+  }
+  return true;
+}
+
+void rename(MachInstr& m, uint8_t from, uint8_t into) {
+  uint32_t intoClass = classOfBit(into);
+  if (m.operand1 && direct(m.operand1.get(), m.size1, m.adjust1) & from)
+    static_cast<RegOperand*>(m.operand1.get())->regClass = intoClass;
+  if (m.operand2 && direct(m.operand2.get(), m.size2, m.adjust2) & from)
+    static_cast<RegOperand*>(m.operand2.get())->regClass = intoClass;
+}
+
+bool movesOntoItself(const Icode& r) {
+  if (!r.isMach() || r.isMachJump()) return false;
+  auto& m = static_cast<const MachInstr&>(r);
+  if ((m.op & op::IdMask) != op::Assign || !m.operand1 || !m.operand2) return false;
+  if (!m.operand1->isReg() || !m.operand2->isReg() || m.operand1->level != 0 || m.operand2->level != 0) return false;
+  if (static_cast<const RegOperand*>(m.operand1.get())->regClass !=
+      static_cast<const RegOperand*>(m.operand2.get())->regClass)
+    return false;
+  if (m.size1 == m.size2) return m.adjust1 == m.adjust2;
+  return m.size1 < m.size2 && m.adjust1 == 0 && m.adjust2 == 0;
 }
 
 uint32_t classOfBit(uint8_t bit) {

@@ -39,6 +39,21 @@ bool writesWithoutReading(uint32_t op);
 // Whether the operation works in fixed registers (multiply, divide,
 // remainder: AX and DX).
 bool usesFixedRegisters(uint32_t op);
+// Whether every mention of register `from` in the instruction is a register
+// operand used directly, of the register's class, at the low word or byte,
+// with no hidden work on it, so that it can become register `into` with the
+// instruction still writable (byte halves, the shift count in CL, the
+// widening registers).
+bool renameable(const MachInstr& m, uint8_t from, uint8_t into);
+// Renames the operands that name register `from` itself (not another word
+// of its class: DX of the accumulator pair stays) into register `into`.
+void rename(MachInstr& m, uint8_t from, uint8_t into);
+
+// Whether the record is a move of a register into itself: the same part,
+// or its low part into the low part of itself (a narrowing that changes
+// nothing).
+bool movesOntoItself(const Icode& r);
+
 // The registers the record reads (implicit work counted as a read).
 uint8_t read(const Icode& r);
 // The registers the record writes in full, without reading them first.

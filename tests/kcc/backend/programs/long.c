@@ -22,6 +22,9 @@ int ucmp(unsigned long a, unsigned long b)
     return (a < b) * 1 + (a <= b) * 2 + (a > b) * 4 + (a >= b) * 8 + (a == b) * 16 + (a != b) * 32;
 }
 
+int words[3];
+unsigned char index = 1;
+
 int main(void)
 {
     long l;
@@ -87,5 +90,9 @@ int main(void)
     l ^= 0x3L;
     l &= 0xFFFFFL;
     printf("%ld\n", l);
+    /* A comparison's value widened into a long object. */
+    ul = 7;
+    ul = (&words[index] == &words[index]);
+    printf("%lu\n", ul);
     return 0;
 }

@@ -1,0 +1,342 @@
+// Clean-ups of register copies over the whole function, with the liveness of
+// the registers (they run after the function-wide allocation, when values
+// live in registers across labels):
+// - a move of a register into itself (or of its low part into its low
+//   part) goes;
+// - a test of a value before its decrement ("while (n--)") tests the
+//   borrow of the decrement instead of a copy;
+// - "mov bx,SI" whose copy only addresses memory ([bx+d]) until BX dies:
+//   the memory is addressed through SI (or DI) and the copy goes;
+// - "mov A,B" whose copy is read once more, by an instruction that can take
+//   B instead, before A dies: that instruction reads B and the copy goes;
+// - "mov A,B" where B dies: A's uses until it dies are renamed to B;
+// - "mov A,B" when A already holds B (an earlier copy either way, neither
+//   written since) goes;
+// - "add bx,n" (a constant or a near static address) followed, past
+//   instructions that leave BX alone, by its one use as a memory address
+//   before BX dies: the addition moves into that address's displacement.
+// Each rewrite looks at a straight run of machine instructions; registers
+// live where it ends are kept.
+#include <set>
+
+#include "kcc/icode/function_flow.h"
+#include "kcc/icode/machine_facts.h"
+#include "kcc/icode/optimizer_passes.h"
+#include "kcc/icode/register_model.h"
+
+namespace kcc::passes {
+
+namespace {
+
+constexpr uint32_t kCmp = 40, kPush = 43, kNothing = 44, kXchg = 45;
+// Unsigned conditional jumps on the carry: jb and jae.
+constexpr uint32_t kJumpBorrow = 13, kJumpNoBorrow = 16;
+constexpr uint8_t kWordRegisters = regs::AX | regs::BX | regs::CX | regs::DX | regs::SI | regs::DI;
+
+uint32_t idOf(const MachInstr& m) { return m.op & op::IdMask; }
+
+bool isSingle(uint8_t bits) { return bits && !(bits & (bits - 1)); }
+
+// The register of a word register operand used directly, or 0.
+uint8_t wordRegister(const Operand* o, int32_t size, int32_t adjust) {
+  if (!o || !o->isReg() || o->level != 0 || size != 2 || adjust != 0) return 0;
+  uint8_t bits = regs::direct(o, size, adjust);
+  return isSingle(bits) && (bits & kWordRegisters) ? bits : 0;
+}
+
+// "mov A,B" between two word registers.
+bool isRegisterCopy(const Icode& r, uint8_t& a, uint8_t& b) {
+  if (!r.isMach() || r.isMachJump()) return false;
+  auto& m = static_cast<const MachInstr&>(r);
+  if (idOf(m) != op::Assign) return false;
+  a = wordRegister(m.operand1.get(), m.size1, m.adjust1);
+  b = wordRegister(m.operand2.get(), m.size2, m.adjust2);
+  return a && b && a != b;
+}
+
+// The registers the record may write: its first operand when that is a
+// register (not for compares and pushes), both for xchg, and everything
+// it touches without naming (multiply and divide, widening, ES loads).
+uint8_t written(const Icode& r) {
+  if (!r.isMach()) return regs::touched(r);
+  if (r.isMachJump()) return 0;
+  auto& m = static_cast<const MachInstr&>(r);
+  uint8_t first = regs::direct(m.operand1.get(), m.size1, m.adjust1);
+  uint8_t second = regs::direct(m.operand2.get(), m.size2, m.adjust2);
+  uint8_t named = regs::named(m.operand1.get(), m.size1, m.adjust1) | regs::named(m.operand2.get(), m.size2, m.adjust2);
+  uint8_t bits = regs::touched(r) & ~named;
+  uint32_t id = idOf(m);
+  if (id == kXchg) return bits | first | second;
+  if (id == kCmp || id == kPush || id == kNothing) return bits;
+  return bits | first;
+}
+
+// A memory operand addressed through BX alone (plus a displacement or a
+// near static address): BX can be replaced there by SI or DI.
+bool isPlainBxAddress(const Operand* o) {
+  if (!o || !o->isReg() || o->level != 1) return false;
+  auto* r = static_cast<const RegOperand*>(o);
+  return r->regClass == regclass::Index && !(r->flags & (opflag::PlusBx | opflag::PlusSi | opflag::PlusDi));
+}
+
+class CopyCleaner {
+ public:
+  explicit CopyCleaner(IcodeFunc& function) : function_(function) {}
+
+  bool run() {
+    bool any = false;
+    for (int round = 0; round < 8; ++round) {
+      FunctionFlow flow(function_);
+      if (!flow.valid()) break;
+      flow.solveRegisters();
+      flow_ = &flow;
+      deleted_.clear();
+      bool changed = false;
+      for (size_t i = 0; i < flow.size(); ++i) {
+        if (deleted_.count(&flow.record(i))) continue;
+        size_t end = i;
+        if (regs::movesOntoItself(flow.record(i))) {
+          deleted_.insert(&flow.record(i));
+          changed = true;
+          continue;
+        }
+        if (testBeforeDecrement(i, end) || baseThroughIndex(i, end) || forwardIntoReader(i, end) || renameForward(i, end) || knownCopy(i) ||
+            foldDisplacement(i, end)) {
+          changed = true;
+          i = end;  // the liveness of the records rewritten is stale
+        }
+      }
+      flow_ = nullptr;
+      if (!changed) break;
+      erase(function_.items);
+      any = true;
+    }
+    return any;
+  }
+
+ private:
+  Icode& at(size_t i) const { return flow_->record(i); }
+  MachInstr& mach(size_t i) const { return static_cast<MachInstr&>(at(i)); }
+  bool gone(size_t i) const { return deleted_.count(&at(i)) != 0; }
+  // Records of a straight run: machine instructions (jumps included), and
+  // definitions and blocks, which do nothing.
+  bool transparent(size_t i) const { return gone(i) || at(i).isDef() || at(i).isBlock(); }
+  bool inRun(size_t i) const { return at(i).isMach(); }
+
+  // The next record after i that does something, or the end.
+  size_t nextFrom(size_t i) const {
+    while (i < flow_->size() && transparent(i)) ++i;
+    return i;
+  }
+
+  // "mov T,X; sub X,1; cmp T,0; jne L" (a test of a value before its
+  // decrement, as in "while (n--)") with T dead after the jump: the
+  // subtraction borrows exactly when X was 0, so "sub X,1; jae L" (jb for
+  // je) does without the copy.
+  bool testBeforeDecrement(size_t i, size_t& end) {
+    if (!at(i).isMach() || at(i).isMachJump()) return false;
+    auto& move = mach(i);
+    if (idOf(move) != op::Assign || move.size1 != move.size2 || move.size1 > 2 || move.adjust1 || move.adjust2)
+      return false;
+    uint8_t t = regs::direct(move.operand1.get(), move.size1, 0);
+    if (!isSingle(t) || !move.operand2 || move.operand2->isImmediate()) return false;
+    size_t j = nextFrom(i + 1);
+    if (j >= flow_->size() || !at(j).isMach() || at(j).isMachJump()) return false;
+    auto& sub = mach(j);
+    if (idOf(sub) != op::Sub || !sub.operand2 || !sub.operand2->isIntConst() ||
+        static_cast<const IntConst*>(sub.operand2.get())->value != 1 || sub.size1 != move.size2 ||
+        sub.adjust1 != move.adjust2 || !sub.operand1 || !sub.operand1->sameLocation(move.operand2.get(), 0))
+      return false;
+    if (regs::touched(sub) & t) return false;
+    size_t k = nextFrom(j + 1);
+    if (k >= flow_->size() || !at(k).isMachJump()) return false;
+    auto& jump = static_cast<MachJump&>(at(k));
+    uint32_t relation = jump.op & op::IdMask;
+    bool zeroTest = jump.operand1 && jump.operand2 && jump.operand2->isIntConst() &&
+                    static_cast<const IntConst*>(jump.operand2.get())->value == 0 && jump.size1 == move.size1 &&
+                    jump.adjust1 == 0 && regs::direct(jump.operand1.get(), jump.size1, 0) == t;
+    if (!zeroTest || (relation != op::Eq && relation != op::Ne) || (flow_->liveOut(k) & t)) return false;
+    jump.op = relation == op::Ne ? kJumpNoBorrow : kJumpBorrow;
+    jump.operand1.reset();
+    jump.operand2.reset();
+    jump.size1 = jump.size2 = 0;
+    deleted_.insert(&at(i));
+    end = k;
+    return true;
+  }
+
+  // "mov bx,SI" (or DI) whose copy only addresses memory until BX dies.
+  bool baseThroughIndex(size_t i, size_t& end) {
+    uint8_t a = 0, b = 0;
+    if (!isRegisterCopy(at(i), a, b) || a != regs::BX || !(b & (regs::SI | regs::DI))) return false;
+    std::vector<OperandPtr*> uses;
+    for (size_t j = i + 1; j < flow_->size(); ++j) {
+      if (transparent(j)) continue;
+      if (!inRun(j)) return false;
+      auto& m = mach(j);
+      uint8_t named = 0;
+      for (OperandPtr* slot : {&m.operand1, &m.operand2}) {
+        int32_t size = slot == &m.operand1 ? m.size1 : m.size2;
+        int32_t adjust = slot == &m.operand1 ? m.adjust1 : m.adjust2;
+        uint8_t bits = regs::named(slot->get(), size, adjust);
+        named |= bits;
+        if (!(bits & regs::BX)) continue;
+        if (!isPlainBxAddress(slot->get())) return false;
+        uses.push_back(slot);
+      }
+      if (regs::touched(m) & ~named & regs::BX) return false;
+      uint8_t writes = written(m);
+      bool bxDead = !(flow_->liveOut(j) & regs::BX) || (writes & regs::BX);
+      if ((writes & b) && !bxDead) return false;
+      if (bxDead) {
+        if (uses.empty()) return false;
+        uint32_t into = regs::classOfBit(b);
+        for (OperandPtr* slot : uses) static_cast<RegOperand*>(slot->get())->regClass = into;
+        deleted_.insert(&at(i));
+        end = j;
+        return true;
+      }
+      if (m.isMachJump()) return false;  // BX still live where the jump goes
+    }
+    return false;
+  }
+
+  // "mov A,B" whose copy is read once more, by an instruction that can read
+  // B instead, after which A is dead.
+  bool forwardIntoReader(size_t i, size_t& end) {
+    uint8_t a = 0, b = 0;
+    if (!isRegisterCopy(at(i), a, b)) return false;
+    for (size_t j = i + 1; j < flow_->size(); ++j) {
+      if (transparent(j)) continue;
+      if (!inRun(j)) return false;
+      auto& m = mach(j);
+      if (regs::touched(m) & a) {
+        if ((written(m) & a) || (flow_->liveOut(j) & a) || !regs::renameable(m, a, b)) return false;
+        regs::rename(m, a, b);
+        deleted_.insert(&at(i));
+        end = j;
+        return true;
+      }
+      if (written(m) & b) return false;
+      if (m.isMachJump() && (flow_->liveOut(j) & a)) return false;
+    }
+    return false;
+  }
+
+  // "mov A,B" where B is dead after it: A's uses until A dies become B's
+  // (a copy that is dead itself just goes).
+  bool renameForward(size_t i, size_t& end) {
+    uint8_t a = 0, b = 0;
+    if (!isRegisterCopy(at(i), a, b)) return false;
+    if (!(flow_->liveOut(i) & a)) {
+      deleted_.insert(&at(i));
+      end = i;
+      return true;
+    }
+    if (flow_->liveOut(i) & b) return false;
+    std::vector<size_t> renamed;
+    auto finish = [&](size_t last) {
+      for (size_t k : renamed) regs::rename(mach(k), a, b);
+      deleted_.insert(&at(i));
+      end = last;
+      return true;
+    };
+    for (size_t j = i + 1; j < flow_->size(); ++j) {
+      if (transparent(j)) continue;
+      if (!inRun(j)) return false;
+      auto& m = mach(j);
+      uint8_t touched = regs::touched(m);
+      if (touched & b) return false;
+      if (touched & a) {
+        // Written anew without being read: the copy's value ended before.
+        if ((regs::overwritten(m) & a) && !(regs::read(m) & a)) return finish(j);
+        if (!regs::renameable(m, a, b)) return false;
+        renamed.push_back(j);
+      }
+      if (!(flow_->liveOut(j) & a)) return finish(j);
+      if (m.isMachJump()) return false;  // A still live where the jump goes
+    }
+    return false;
+  }
+
+  // "mov A,B" right after "mov A,B" or "mov B,A" in the same run, neither
+  // register written since.
+  bool knownCopy(size_t i) {
+    uint8_t a = 0, b = 0;
+    if (!isRegisterCopy(at(i), a, b)) return false;
+    for (size_t j = i; j-- > 0;) {
+      if (transparent(j)) continue;
+      if (!inRun(j) || at(j).isMachJump()) return false;
+      uint8_t x = 0, y = 0;
+      if (isRegisterCopy(at(j), x, y) && ((x == a && y == b) || (x == b && y == a))) {
+        deleted_.insert(&at(i));
+        return true;
+      }
+      if (written(at(j)) & (a | b)) return false;
+    }
+    return false;
+  }
+
+  // "add bx,n" moved into the displacement of BX's one use as an address.
+  bool foldDisplacement(size_t i, size_t& end) {
+    if (!at(i).isMach() || at(i).isMachJump()) return false;
+    auto& add = mach(i);
+    uint32_t id = idOf(add);
+    if ((id != op::Add && id != op::Sub) || wordRegister(add.operand1.get(), add.size1, add.adjust1) != regs::BX ||
+        add.size2 != 2 || add.adjust2)
+      return false;
+    const Operand* x = add.operand2.get();
+    bool constant = x && x->isIntConst();
+    bool nearStatic = x && x->isVar() && x->level == -1 && x->symbol()->isStatic() &&
+                      !x->symbol()->type->isFunction() && !liesInFarSegment(x->symbol()) && id == op::Add;
+    if (!constant && !nearStatic) return false;
+    for (size_t j = i + 1; j < flow_->size(); ++j) {
+      if (transparent(j)) continue;
+      if (!inRun(j) || at(j).isMachJump()) return false;
+      auto& m = mach(j);
+      if (!(regs::touched(m) & regs::BX)) continue;
+      OperandPtr* memory = nullptr;
+      int32_t* adjust = nullptr;
+      uint8_t other = 0;
+      if (isPlainBxAddress(m.operand1.get())) {
+        memory = &m.operand1;
+        adjust = &m.adjust1;
+        other = regs::named(m.operand2.get(), m.size2, m.adjust2);
+      } else if (isPlainBxAddress(m.operand2.get())) {
+        memory = &m.operand2;
+        adjust = &m.adjust2;
+        other = regs::named(m.operand1.get(), m.size1, m.adjust1);
+      }
+      if (!memory || (other & regs::BX) || (written(m) & regs::BX) || (flow_->liveOut(j) & regs::BX)) return false;
+      auto* mem = static_cast<RegOperand*>(memory->get());
+      if (constant) {
+        int64_t v = static_cast<const IntConst*>(x)->value;
+        *adjust += static_cast<int32_t>(id == op::Add ? v : -v);
+      } else {
+        if (mem->base) return false;
+        mem->base = x->symbol();
+        *adjust += static_cast<const VarOperand*>(x)->offset;
+      }
+      deleted_.insert(&at(i));
+      end = j;
+      return true;
+    }
+    return false;
+  }
+
+  void erase(IcodeList& list) {
+    rewriteList(list, [&](IcodeList&, IcodePtr& r, IcodeList&, size_t) { return deleted_.count(r.get()) == 0; });
+    for (IcodePtr& r : list)
+      if (IcodeList* inner = r->body()) erase(*inner);
+  }
+
+  IcodeFunc& function_;
+  FunctionFlow* flow_ = nullptr;
+  std::set<const Icode*> deleted_;
+};
+
+}  // namespace
+
+bool cleanUpRegisterCopies(IcodeFunc& function) { return CopyCleaner(function).run(); }
+
+}  // namespace kcc::passes
