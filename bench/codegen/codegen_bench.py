@@ -5,15 +5,16 @@ bench/codegen/programs, beside the same programs built with bcc (a small
 earlier build of ours. Prints figures and checks nothing; use a release
 build.
 
-    python3 bench/codegen/codegen_bench.py [BUILD] [--options "-o -186"]...
+    python3 bench/codegen/codegen_bench.py [BUILD] [--options="-o -186"]...
         [--previous OLD_BUILD] [--programs intbench,sieve] [--no-dosbox]
         [--cycles 3000] [--jobs 4]
 
 BUILD (default: build) gives kcc, kasm, kil and dosrun, and the runtime
 library beside them (BUILD/lib/kestrel); so does OLD_BUILD for its side.
 Each --options is one set of kcc options (default "-o -186": the small
-model unless the set names another, as "-al -o -186" does) and gets its own
-tables; "fpkernel-emul" adds -emul to the set.
+model unless the set names another, as "-al -o -186" does; written with
+"=", as the set starts with "-") and gets its own tables; "fpkernel-emul"
+adds -emul to the set.
 
 The figures, for one run of each program:
 
@@ -336,7 +337,7 @@ def speedup_met(ours, bcc, name):
 def main():
     ap = argparse.ArgumentParser(description="Speed and size of the generated code (figures only).")
     ap.add_argument("build", nargs="?", default="build")
-    ap.add_argument("--options", action="append", help='kcc options of one set (default "-o -186")')
+    ap.add_argument("--options", action="append", help='kcc options of one set, as --options="-o -186" (the default)')
     ap.add_argument("--previous", help="an earlier build directory of ours")
     ap.add_argument("--programs", help="a comma-separated subset of: " + ",".join(p.name for p in PROGRAMS))
     ap.add_argument("--no-dosbox", action="store_true", help="no DOSBox times")
