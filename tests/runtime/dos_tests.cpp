@@ -186,7 +186,7 @@ TEST(DosPrograms, UnderDosbox) {
   for (const Config& config : runtimetest::modelConfigs()) {
     if (config.name != "8086-small-fpu" && config.name != "8086-large-fpu") continue;
     for (const Case& c : cases()) {
-      if (c.name != "files" && c.name != "arguments") continue;
+      if (c.name != "files" && c.name != "arguments" && c.name != "far_blocks") continue;
       SCOPED_TRACE(c.name + " " + config.name);
       testsupport::TempDir dir;
       std::string program = runtimetest::build(dir, {runtimetest::programDir() + "/" + c.program + ".c"}, config);
