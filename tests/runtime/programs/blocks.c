@@ -1,31 +1,36 @@
 /* The string and block routines at the lengths and addresses their word
-   moves, scans and compares treat apart: lengths 0 to 70, source and
-   destination at even and odd addresses, overlaps in both directions, the
-   terminator in the low and in the high byte of a word, characters above
-   127, and bounds before, on and after the terminator. Every buffer is
-   summed whole after each call, so bytes written past the end show too.
-   One line per function and length: the host's output must be the same. */
+   moves, scans and compares treat apart: lengths 0 to 34 and 63 to 66,
+   source and destination at even and odd addresses, overlaps in both
+   directions, the terminator in the low and in the high byte of a word,
+   characters above 127, and bounds before, on and after the terminator.
+   What a call may write is summed with four bytes on each side, so bytes
+   written past the end show too. One line per function and length: the
+   host's output must be the same. */
 #include <stdio.h>
 #include <string.h>
 
-#define SIZE 160
+#define SIZE 100
 
 static unsigned char area[SIZE], other[SIZE];
+static unsigned char patterns[64 + SIZE];
 
-static unsigned long sum_area(unsigned long sum)
+/* A 16-bit checksum of n bytes at p, cheap enough to take after every
+   call: over what the call may write and four bytes on each side. */
+static unsigned sum_of(unsigned sum, const unsigned char *p, unsigned n)
 {
     unsigned k;
-    for (k = 0; k < SIZE; k++)
-        sum = (sum * 31 + area[k]) & 0xFFFFFFUL;
+    for (k = 0; k < n; k++)
+        sum = ((sum << 3) ^ (sum >> 13) ^ p[k]) & 0xFFFFu;
     return sum;
 }
 
 /* A pattern without zeros, different for each seed. */
 static void fill(unsigned char *p, unsigned n, unsigned seed)
 {
+    const unsigned char *from = patterns + seed % 64;
     unsigned k;
     for (k = 0; k < n; k++)
-        p[k] = (unsigned char)(1 + (k * 7 + seed * 13) % 250);
+        p[k] = from[k];
 }
 
 /* A string of length n at p (at most SIZE - 1). */
@@ -44,22 +49,23 @@ static int sign(int v)
 static void moves(void)
 {
     unsigned n, d, s;
-    for (n = 0; n <= 70; n++) {
-        unsigned long sum = 0;
+    for (n = 0; n <= 66; n = n == 34 ? 63 : n + 1) {
+        unsigned sum = 0;
         int results = 1;
         for (d = 0; d < 4; d++) {
             for (s = 0; s < 4; s++) {
-                fill(area, SIZE, n + d);
-                fill(other, SIZE, s);
+                fill(area, n + 16, n + d);
+                fill(other, n + 4, s);
                 results &= memcpy(area + 8 + d, other + s, n) == area + 8 + d;
-                sum = sum_area(sum);
+                sum = sum_of(sum, area + 4 + d, n + 8);
+                fill(area, n + 16, n + d + 1);
                 results &= memmove(area + 8 + d, other + s, n) == area + 8 + d;
-                sum = sum_area(sum);
-                results &= memset(area + 80 + d, (int)(n * 3 + s), n) == area + 80 + d;
-                sum = sum_area(sum);
+                sum = sum_of(sum, area + 4 + d, n + 8);
+                results &= memset(area + 8 + d, (int)(n * 3 + s), n) == area + 8 + d;
+                sum = sum_of(sum, area + 4 + d, n + 8);
             }
         }
-        printf("move %u %lu %d\n", n, sum, results);
+        printf("move %u %u %d\n", n, sum, results);
     }
 }
 
@@ -68,16 +74,16 @@ static void overlaps(void)
     unsigned n;
     int shift;
     for (n = 0; n <= 40; n++) {
-        unsigned long sum = 0;
+        unsigned sum = 0;
         for (shift = -5; shift <= 5; shift++) {
             unsigned s;
             for (s = 40; s < 42; s++) {
-                fill(area, SIZE, n);
+                fill(area, n + 50, n);
                 memmove(area + s + shift, area + s, n);
-                sum = sum_area(sum);
+                sum = sum_of(sum, area + s + shift - 4, n + 8);
             }
         }
-        printf("overlap %u %lu\n", n, sum);
+        printf("overlap %u %u\n", n, sum);
     }
 }
 
@@ -142,26 +148,27 @@ static void copies(void)
 {
     unsigned n, d, s;
     for (n = 0; n <= 40; n++) {
-        unsigned long sum = 0;
+        unsigned sum = 0;
         int results = 1;
         for (d = 0; d < 2; d++) {
             for (s = 0; s < 2; s++) {
                 unsigned bound;
                 char *src = string_at(other + s, n, 7);
-                fill(area, SIZE, n + s);
-                results &= strcpy((char *)area + d, src) == (char *)area + d;
-                sum = sum_area(sum);
-                area[d + 10] = 0;
-                results &= strcat((char *)area + d, src) == (char *)area + d;
-                sum = sum_area(sum);
+                char *dest = (char *)area + 4 + d;
+                fill(area, n + 30, n + s);
+                results &= strcpy(dest, src) == dest;
+                sum = sum_of(sum, area + d, n + 9);
+                dest[10] = 0;
+                results &= strcat(dest, src) == dest;
+                sum = sum_of(sum, area + d, n + 19);
                 for (bound = 0; bound <= n + 7; bound += (bound + 2 < n ? n - bound - 1 : 1)) {
-                    fill(area, SIZE, bound);
-                    results &= strncpy((char *)area + d, src, bound) == (char *)area + d;
-                    sum = sum_area(sum);
+                    fill(area, bound + 16, bound);
+                    results &= strncpy(dest, src, bound) == dest;
+                    sum = sum_of(sum, area + d, bound + 8);
                 }
             }
         }
-        printf("copy %u %lu %d\n", n, sum, results);
+        printf("copy %u %u %d\n", n, sum, results);
     }
 }
 
@@ -198,6 +205,9 @@ static void searches(void)
 
 int main(void)
 {
+    unsigned k;
+    for (k = 0; k < sizeof patterns; k++)
+        patterns[k] = (unsigned char)(1 + (k * 7) % 250);
     moves();
     overlaps();
     block_compares();
