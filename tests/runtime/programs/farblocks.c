@@ -26,26 +26,32 @@ static void expect(int ok, const char *what)
     }
 }
 
-/* A pattern over [p, p + n) without zeros. */
+/* A pattern over [p, p + n) without zeros: 1 + (k + seed) % 251 at p[k],
+   counted up rather than divided for. */
 static void pattern(bytes p, unsigned n, unsigned seed)
 {
-    unsigned k;
-    for (k = 0; k < n; k++)
-        p[k] = (unsigned char)(1 + (k + seed) % 251);
+    unsigned k, v = 1 + seed % 251;
+    for (k = 0; k < n; k++) {
+        p[k] = (unsigned char)v;
+        v = v == 251 ? 1 : v + 1;
+    }
 }
 
 /* Whether [p, p + n) holds the pattern. */
 static int holds(bytes p, unsigned n, unsigned seed)
 {
-    unsigned k;
-    for (k = 0; k < n; k++)
-        if (p[k] != (unsigned char)(1 + (k + seed) % 251))
+    unsigned k, v = 1 + seed % 251;
+    for (k = 0; k < n; k++) {
+        if (p[k] != v)
             return 0;
+        v = v == 251 ? 1 : v + 1;
+    }
     return 1;
 }
 
 static void long_blocks(void)
 {
+    bytes high = at(0x1000, 0);
     unsigned k;
     int same = 1;
     pattern(at(0, 0), 65535u, 1);
@@ -56,8 +62,9 @@ static void long_blocks(void)
     *at(0x1000, 65534u) = 0;
     expect(_fmemcmp(at(0, 0), at(0x1000, 0), 65535u) > 0, "_fmemcmp differing in the last byte");
     expect(_fmemset(at(0x1000, 1), 0x5A, 65534u) == at(0x1000, 1), "_fmemset result");
-    for (k = 1; k != 0; k++)
-        same &= *at(0x1000, k) == (k == 65535u ? 0xA5 : 0x5A);
+    for (k = 1; k != 65535u; k++)
+        same &= high[k] == 0x5A;
+    same &= high[65535u] == 0xA5;
     expect(same && *at(0x1000, 0) == 2, "_fmemset of 65534 bytes from an odd offset");
     expect(_fmemmove(at(0x1000, 1), at(0, 0), 65533u) == at(0x1000, 1), "_fmemmove result");
     expect(holds(at(0x1000, 1), 65533u, 1) && *at(0x1000, 65534u) == 0x5A, "_fmemmove of 65533 bytes");

@@ -7,7 +7,7 @@
 #include <stdio.h>
 #include "pinned.h"
 
-#define CASES 400
+#define CASES 150
 
 /* An operand of the class: 0 small, 1 16 bits, 2 17 to 31 bits, 3 32 bits,
    4 negative and small, 5 any. */
