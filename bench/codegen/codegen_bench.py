@@ -298,18 +298,14 @@ def print_option_set(options, ours, bcc, prev, programs, cycles):
     notes = []
     for p in programs:
         out = ours.rows[p.name]
+        for s in (ours, bcc, prev):
+            if s and p.name in s.rows:
+                notes += run_notes(p.name, s.label, s.rows[p.name])
         for s in (bcc, prev):
-            if not s or p.name not in s.rows:
-                continue
-            other = s.rows[p.name]
-            if other.get("error"):
-                notes.append("%s, %s: %s" % (p.name, s.label, other["error"]))
-            elif out.get("output") is not None and other.get("output") is not None \
-                    and out["output"] != other["output"]:
+            other = s.rows.get(p.name, {}) if s else {}
+            if out.get("output") is not None and other.get("output") is not None and out["output"] != other["output"]:
                 notes.append("%s: the output differs from %s's: %r / %r" % (p.name, s.label, out["output"][:60],
                                                                           other["output"][:60]))
-        if out.get("error"):
-            notes.append("%s, ours: %s" % (p.name, out["error"]))
     intbench = ours.rows.get("intbench", {}).get("per_iteration")
     print()
     print("goals: intbench %s instructions per iteration (at most 430)" % fmt(intbench, "%.1f"))
@@ -325,6 +321,17 @@ def print_option_set(options, ours, bcc, prev, programs, cycles):
               ("every program" if not bigger else "larger in " + ", ".join(bigger)))
     for n in notes:
         print("note: " + n)
+
+
+def run_notes(name, label, row):
+    """What went wrong with one program of one side, as note lines."""
+    if row.get("error"):
+        return ["%s, %s: %s" % (name, label, row["error"])]
+    if row.get("instructions") == "limit":
+        return ["%s, %s: did not finish within %s instructions" % (name, label, fmt_int(LIMIT))]
+    if row.get("instructions") is None:
+        return ["%s, %s: the run failed" % (name, label)]
+    return []
 
 
 def speedup_met(ours, bcc, name):
