@@ -2,8 +2,8 @@
 """Compile time of the whole pipeline (kcc, kasm, kil) on a generated C
 program of about 10,000 lines, beside bcc -ansi -Md (a small 16-bit C
 compiler that writes a DOS .COM in one command) on the same source, and
-kcc's peak memory for the whole program and for half of it (memory should
-not grow with the source). Prints figures and checks nothing; use a
+kcc's peak memory for the whole program and for half of it (measured with
+GNU time when it is installed). Prints figures and checks nothing; use a
 release build.
 
     python3 bench/pipeline/pipeline_bench.py [BUILD_DIR] [--lines N] [--runs R]
@@ -62,14 +62,24 @@ def generate(lines):
     return "\n".join(out), n
 
 
+GNU_TIME = "/usr/bin/time"
+
+
 def run_timed(cmd, cwd, env=None):
-    """Runs the command; returns (seconds, peak resident kilobytes)."""
+    """Runs the command; returns (seconds, exit code)."""
     start = time.perf_counter()
-    proc = subprocess.Popen(cmd, cwd=cwd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(proc.pid, 0)
-    elapsed = time.perf_counter() - start
-    code = os.waitstatus_to_exitcode(status)
-    return elapsed, usage.ru_maxrss, code
+    code = subprocess.call(cmd, cwd=cwd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return time.perf_counter() - start, code
+
+
+def peak_memory(cmd, cwd):
+    """The command's peak resident set in kilobytes, from GNU time (a child
+    started from Python would count the interpreter's pages), or None."""
+    if not os.path.exists(GNU_TIME):
+        return None
+    out = subprocess.run([GNU_TIME, "-f", "%M"] + cmd, cwd=cwd, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, text=True).stderr.strip().splitlines()
+    return int(out[-1]) if out and out[-1].isdigit() else None
 
 
 def main():
@@ -90,24 +100,23 @@ def main():
             f.write(half)
         env = {k: v for k, v in os.environ.items() if k not in ("KILOBJ", "KESTREL_RUNTIME")}
         steps = {"kcc": [], "kasm": [], "kil": [], "pipeline": [], "bcc": []}
-        peak = 0
         for _ in range(args.runs):
-            t1, rss, c1 = run_timed([kcc, "big.c", "-fa:big.asm"], work)
-            t2, _, c2 = run_timed([kasm, "big.asm"], work)
-            t3, _, c3 = run_timed([kil, "big.obj"], work, env)
+            t1, c1 = run_timed([kcc, "big.c", "-fa:big.asm"], work)
+            t2, c2 = run_timed([kasm, "big.asm"], work)
+            t3, c3 = run_timed([kil, "big.obj"], work, env)
             if c1 not in (128, 129) or c2 != 0 or c3 != 0:
                 sys.exit("the pipeline failed (kcc %d, kasm %d, kil %d)" % (c1, c2, c3))
-            peak = max(peak, rss)
             steps["kcc"].append(t1)
             steps["kasm"].append(t2)
             steps["kil"].append(t3)
             steps["pipeline"].append(t1 + t2 + t3)
             if bcc:
-                t4, _, c4 = run_timed([bcc, "-ansi", "-Md", "big.c", "-o", "big.com"], work)
+                t4, c4 = run_timed([bcc, "-ansi", "-Md", "big.c", "-o", "big.com"], work)
                 if c4 != 0:
                     sys.exit("bcc failed on the generated program")
                 steps["bcc"].append(t4)
-        _, half_peak, _ = run_timed([kcc, "half.c", "-fa:half.asm"], work)
+        peak = peak_memory([kcc, "big.c", "-fa:big.asm"], work)
+        half_peak = peak_memory([kcc, "half.c", "-fa:half.asm"], work)
     med = {k: statistics.median(v) for k, v in steps.items() if v}
     print("source: %d lines, %d functions" % (args.lines, functions))
     for k in ("kcc", "kasm", "kil", "pipeline", "bcc"):
@@ -119,7 +128,10 @@ def main():
         print("bcc not installed: no ratio")
     share = {k: 100.0 * med[k] / med["pipeline"] for k in ("kcc", "kasm", "kil")}
     print("shares: kcc %.0f %%, kasm %.0f %%, kil %.0f %%" % (share["kcc"], share["kasm"], share["kil"]))
-    print("kcc peak memory: %.1f MB (whole), %.1f MB (half the source)" % (peak / 1024.0, half_peak / 1024.0))
+    if peak is None or half_peak is None:
+        print("kcc peak memory: needs GNU time (%s)" % GNU_TIME)
+    else:
+        print("kcc peak memory: %.1f MB (whole), %.1f MB (half the source)" % (peak / 1024.0, half_peak / 1024.0))
 
 
 if __name__ == "__main__":

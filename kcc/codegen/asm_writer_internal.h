@@ -65,6 +65,8 @@ class AsmWriter {
   void bytesDirective(const BytesOperand& bytes, const std::string& label, bool& first);
   void procedures();
   void procedure(IcodeFunc& function);
+  // The pops, frame release and return that end the function.
+  void epilogue(const IcodeFunc& function);
 
   // --- procedure bodies (instruction_text.cpp) ---
   void body(IcodeList& list, int parameterBase);
@@ -73,6 +75,7 @@ class AsmWriter {
   void call(const IcodeCall& c);
   void helperCall(const MachHelperCall& h);
   void dispatch(const IcodeSwitch& s);
+  void special(const MachSpecial& s);
   void shiftLoop(const MachSpecial& s);
   void machine(const MachInstr& m);
   void floating(const MachFloat& f);
@@ -100,7 +103,17 @@ class AsmWriter {
   bool wroteFarExternal_ = false;
   int openCode_ = -1;  // kCode, kFarCode or -1
   const Symbol* esHolds_ = nullptr;
+  // The function being written, and the label its epilogue follows (a
+  // jump to it is written as the epilogue itself).
+  const IcodeFunc* function_ = nullptr;
+  const Icode* returnLabel_ = nullptr;
+  // Whether the epilogue puts SP back below the saved registers first
+  // (variable-length arrays moved it).
+  bool restoresStack_ = false;
   int nextGlobalLabel_ = 1;  // "lab_G" labels
+  // The procedure's frame size and saved registers below BP: where SP stands
+  // between statements.
+  int32_t statementStack_ = 0;
   std::string moduleName_;
 };
 

@@ -2,6 +2,7 @@
 #include "kcc/codegen/asm_writer_internal.h"
 #include "kcc/codegen/target.h"
 #include "kcc/icode/machine_facts.h"
+#include "kcc/icode/optimizer.h"
 #include "kcc/parse/context.h"
 
 namespace kcc {
@@ -68,6 +69,11 @@ void AsmWriter::record(Icode& r, int parameterBase) {
   }
   if (r.isGoto()) {
     IcodeLabel* target = r.jumpTarget();
+    // A jump to the end of the function returns right here.
+    if (target && target == returnLabel_ && function_ && (options().optimizeFlags & optbit::FunctionRegisters)) {
+      epilogue(*function_);
+      return;
+    }
     out_.line("", "jmp", target ? target->name() : std::string("?"));
     out_.endRecord(&r);
     return;
@@ -90,7 +96,7 @@ void AsmWriter::record(Icode& r, int parameterBase) {
     return;
   }
   if (r.isSpecial()) {
-    shiftLoop(static_cast<MachSpecial&>(r));
+    special(static_cast<MachSpecial&>(r));
     return;
   }
   if (r.isAsmText()) {
@@ -155,10 +161,17 @@ void AsmWriter::dispatch(const IcodeSwitch& s) {
     out_.line("", "jne", dft + "\n");
     isSigned = false;
   }
-  out_.line("", "cmp", "bx,0\n");
-  out_.line("", isSigned ? "jl" : "jb", dft + "\n");
-  out_.line("", "cmp", "bx," + hexNumber(static_cast<uint32_t>(s.high - s.low)) + "\n");
-  out_.line("", isSigned ? "jg" : "ja", dft + "\n");
+  if (options().optimizeFlags & optbit::FunctionRegisters) {
+    // One unsigned test: a selector below the lowest case wraps above the
+    // range.
+    out_.line("", "cmp", "bx," + hexNumber(static_cast<uint32_t>(s.high - s.low)) + "\n");
+    out_.line("", "ja", dft + "\n");
+  } else {
+    out_.line("", "cmp", "bx,0\n");
+    out_.line("", isSigned ? "jl" : "jb", dft + "\n");
+    out_.line("", "cmp", "bx," + hexNumber(static_cast<uint32_t>(s.high - s.low)) + "\n");
+    out_.line("", isSigned ? "jg" : "ja", dft + "\n");
+  }
   out_.line("", "shl", "bx,1\n");
   OperandPtr tableAddress = s.table->clone();
   tableAddress->level = -1;
@@ -171,6 +184,24 @@ void AsmWriter::dispatch(const IcodeSwitch& s) {
     out_.line("", "je", dft + "\n");
   }
   out_.line("", "jmp", operandText(&entry, 2, 0) + "\n");
+}
+
+void AsmWriter::special(const MachSpecial& s) {
+  if (s.code == MachSpecial::kSetStack) {
+    out_.line("", "mov", "sp,ax");
+    out_.endRecord(&s);
+    if (options().stackCheck) {
+      out_.line("", "xor", "ax,ax\n");
+      out_.line("", "call", std::string(target::kStackCheck) + "\n");
+    }
+    return;
+  }
+  if (s.code == MachSpecial::kStatementStack) {
+    out_.line("", "lea", printfText("ax,[bp-%d]", statementStack_));
+    out_.endRecord(&s);
+    return;
+  }
+  shiftLoop(s);
 }
 
 void AsmWriter::shiftLoop(const MachSpecial& s) {
@@ -221,7 +252,11 @@ void AsmWriter::instructionLine(const char* mnemonic, const std::string& a, cons
   if (a.empty() && b.empty()) {
     out_.labelAndMnemonic("", mnemonic);
   } else {
-    out_.line("", mnemonic, b.empty() ? a : a.empty() ? b : a + "," + b);
+    out_.line("", mnemonic, a.empty() ? b : a);
+    if (!a.empty() && !b.empty()) {
+      out_.write(",");
+      out_.write(b);
+    }
   }
   out_.endRecord(&r);
 }
@@ -329,7 +364,9 @@ void AsmWriter::machine(const MachInstr& m) {
     case mop::Sub:
     case mop::And:
     case mop::Or:
-    case mop::Xor: {
+    case mop::Xor:
+    case mop::Adc:
+    case mop::Sbb: {
       bool pointerOnly = (id == mop::Add || id == mop::Sub) && a->type->isPointer();
       if (immediate || s1 == s2 || s1 < s2) {
         if (s1 <= 2) instructionLine(mn, text(a, s1, m.adjust1), text(b, s1, m.adjust2), m);
@@ -358,7 +395,8 @@ void AsmWriter::machine(const MachInstr& m) {
     }
     case mop::Shl:
     case mop::Shr:
-    case mop::Rcr: {
+    case mop::Rcr:
+    case mop::Rcl: {
       std::string count = text(b, 1, m.adjust2);
       if (s1 <= 2) {
         instructionLine(mn, text(a, s1, m.adjust1), count, m);
@@ -391,6 +429,10 @@ void AsmWriter::machine(const MachInstr& m) {
         instructionLine(mn, text(a, 2, m.adjust1 + 2), "", m);
       }
       return;
+    case mop::MulImmediate:
+      instructionLine("imul", text(a, 2, m.adjust1),
+                      text(b, 2, m.adjust2) + "," + printfText("%d", static_cast<int>(m.immediate)), m);
+      return;
     case mop::Lea:
       instructionLine(mn, text(a, 2, m.adjust1), text(b, 2, m.adjust2), m);
       if (s1 == 4) out_.line("", "mov", printfText("%s,%s\n", target::registerName(classOf(a), 2, true), options().groupName));
@@ -411,6 +453,18 @@ void AsmWriter::machine(const MachInstr& m) {
   }
 }
 
+namespace {
+
+// Whether the bytes [at, at + size) of an integer constant are zero.
+bool isZeroPart(const Operand* o, int32_t size, int32_t at) {
+  if (!o || !o->isIntConst() || at >= 8) return false;
+  auto value = static_cast<uint64_t>(static_cast<const IntConst*>(o)->value) >> (8 * at);
+  uint64_t mask = size >= 8 ? ~0ULL : (1ULL << (8 * size)) - 1;
+  return (value & mask) == 0;
+}
+
+}  // namespace
+
 void AsmWriter::compareAndJump(const MachJump& j) {
   const Operand* a = j.operand1.get();
   const Operand* b = j.operand2.get();
@@ -418,7 +472,14 @@ void AsmWriter::compareAndJump(const MachJump& j) {
   std::string target = j.target->name();
   uint32_t op = j.op;
   auto cmp = [&](int32_t size, int32_t part) {
-    instructionLine("cmp", operandText(a, size, j.adjust1 + part), operandText(b, size, j.adjust2 + part), j);
+    std::string left = operandText(a, size, j.adjust1 + part);
+    // A register compared with 0: "or r,r" sets the same flags, shorter.
+    if (a->isRegisterDirect() && isZeroPart(b, size, j.adjust2 + part) &&
+        (options().optimizeFlags & optbit::FunctionRegisters)) {
+      instructionLine("or", left, left, j);
+      return;
+    }
+    instructionLine("cmp", left, operandText(b, size, j.adjust2 + part), j);
   };
   auto jump = [&](uint32_t id, const std::string& to) { out_.line("", target::mnemonic(id), to + "\n"); };
   if (j.size1 <= 2) {

@@ -8,6 +8,7 @@
 
 namespace kcc {
 
+void lowerLongLong(IcodeFunc& function, OptimizerContext& context);
 void prepareFloatOperands(IcodeFunc& function, OptimizerContext& context);
 void prepareBlockMoves(IcodeFunc& function, OptimizerContext& context);
 void emulateFloat(IcodeFunc& function, OptimizerContext& context);

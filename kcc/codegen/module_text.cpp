@@ -28,6 +28,15 @@ const char* sizeDirective(int32_t size) {
   }
 }
 
+// Whether a record of the body sets SP (for a variable-length array).
+bool movesStack(IcodeList& body) {
+  bool moves = false;
+  forEachRecord(body, [&](Icode& r) {
+    if (r.isSpecial() && static_cast<MachSpecial&>(r).code == MachSpecial::kSetStack) moves = true;
+  });
+  return moves;
+}
+
 bool isPrintableByte(unsigned char c) {
   return c >= 0x20 && c != '"' && !(charClass(c) & kClassControl);
 }
@@ -49,6 +58,7 @@ void AsmWriter::write() {
   }
   out_.labelAndMnemonic("", "end");
   out_.write("\n");
+  out_.finish();
 }
 
 void AsmWriter::header() {
@@ -227,9 +237,10 @@ void AsmWriter::initializer(const Operand* value, const std::string& label, bool
     return;
   }
   int32_t size = value->size();
-  std::string text = operandText(value, size, 0, true);
-  if (value->isFloatConst()) text += printfText("\t;%g", static_cast<const FloatConst*>(value)->value);
-  out_.line(first ? label : std::string(), sizeDirective(size), text + "\n");
+  out_.line(first ? std::string_view(label) : std::string_view(), sizeDirective(size),
+            operandText(value, size, 0, true));
+  if (value->isFloatConst()) out_.write(printfText("\t;%g", static_cast<const FloatConst*>(value)->value));
+  out_.lineEnd();
   first = false;
 }
 
@@ -343,7 +354,24 @@ void AsmWriter::procedure(IcodeFunc& f) {
     out_.line("", "call", std::string(target::kStackCheck) + "\n");
   }
   esHolds_ = nullptr;
+  statementStack_ = f.frameSize + 2 * f.savedRegCount;
+  restoresStack_ = f.savedRegCount > 0 && movesStack(f.items);
+  function_ = &f;
+  returnLabel_ = !f.items.empty() && f.items.back()->isLabel() ? f.items.back().get() : nullptr;
   body(f.items, far ? 6 : 4);
+  function_ = nullptr;
+  returnLabel_ = nullptr;
+  epilogue(f);
+  out_.labelAndMnemonic(name, "endp");
+  out_.write("\n");
+}
+
+void AsmWriter::epilogue(const IcodeFunc& f) {
+  const CompilerOptions& o = options();
+  const Symbol* s = f.function;
+  bool frame = f.frameSize + f.paramSize > 0;
+  // Variable-length arrays moved SP below the saved registers.
+  if (restoresStack_) out_.line("", "lea", printfText("sp,[bp-%d]\n", statementStack_));
   if (f.savedRegCount > 1) out_.line("", "pop", "di\n");
   if (f.savedRegCount > 0) out_.line("", "pop", "si\n");
   if (frame) {
@@ -361,8 +389,6 @@ void AsmWriter::procedure(IcodeFunc& f) {
     out_.labelAndMnemonic("", "ret");
     out_.write("\n");
   }
-  out_.labelAndMnemonic(name, "endp");
-  out_.write("\n");
 }
 
 void writeAssembly(IcodeList& program, Stream& out, int tabWidth) {

@@ -282,6 +282,7 @@ void prepareAutomaticAddresses(IcodeFunc& function, OptimizerContext&) {
 
 LoweringSteps loweringSteps() {
   LoweringSteps steps;
+  steps.lowerLongLong = lowerLongLong;
   steps.prepareFloatOperands = prepareFloatOperands;
   steps.prepareBlockMoves = prepareBlockMoves;
   steps.emulateFloat = emulateFloat;

@@ -170,6 +170,20 @@ void Selector::multiply(uint32_t op, const Operand* d, const Operand* a, const O
   const Operand* multiplicand = a->size() > b->size() ? b : a;
   const Operand* multiplier = multiplicand == a ? b : a;
   const Type* larger = plain(a->size() >= b->size() ? a->type : b->type);
+  // A word times a constant into a word on the 186: "imul reg,r/m,imm"
+  // (the low word of the product is the same signed or not).
+  if (options().cpu186 && larger->size() == 2 && d->size() <= 2) {
+    const Operand* constant = a->isIntConst() ? a : b->isIntConst() ? b : nullptr;
+    const Operand* other = constant == a ? b : a;
+    if (constant && other->size() == 2 && !other->isImmediate()) {
+      OperandPtr ar = reg(regclass::Accumulator, larger);
+      const Operand* into = isRegD(d) && d->size() == 2 ? d : ar.get();
+      mach(mop::MulImmediate, into, other).immediate =
+          static_cast<int16_t>(static_cast<const IntConst*>(constant)->value);
+      if (into != d) move(d, ar.get());
+      return;
+    }
+  }
   OperandPtr count;
   if (isImm(multiplier) || isAR(multiplier) || multiplier->size() != larger->size()) {
     count = reg(regclass::Count, larger);

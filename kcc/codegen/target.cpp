@@ -33,6 +33,9 @@ constexpr MachRow kMachRows[] = {
     {43, 1, "push", nullptr, nullptr, nullptr, 0x0002}, {44, 0, "---", nullptr, nullptr, nullptr, 0x0200},
     {45, 1, "xchg", nullptr, nullptr, nullptr, 0x400F}, {47, 1, "jmp", nullptr, nullptr, nullptr, 0x0002},
     {52, 0, "sahf", nullptr, nullptr, nullptr, 0x0200},  {60, 0, "jp", nullptr, nullptr, nullptr, 0x500A},
+    {61, 2, "imul", nullptr, nullptr, nullptr, 0x0009},
+    {62, 2, "adc", nullptr, nullptr, nullptr, 0x400B},  {63, 2, "sbb", nullptr, nullptr, nullptr, 0x400B},
+    {64, 2, "rcl", nullptr, nullptr, nullptr, 0x200B},
 };
 
 struct FloatRow {
@@ -184,9 +187,15 @@ struct HelperRegisters {
 };
 
 constexpr uint8_t kResult = regs::AX | regs::DX;
+// The 8-byte helpers take everything on the stack and work in the four.
+constexpr uint8_t kWide = regs::AX | regs::BX | regs::CX | regs::DX;
 constexpr HelperRegisters kHelperRegisters[] = {
     {kMul4, kResult, kResult}, {kIMul4, kResult, kResult}, {kDiv4, 0, kResult},    {kIDiv4, 0, kResult},
     {kMod4, 0, kResult},       {kIMod4, 0, kResult},       {kNearCopy, 0, regs::AX}, {kFarCopy, 0, kResult},
+    {kMul8, 0, kWide},         {kDiv8, 0, kWide},          {kIDiv8, 0, kWide},       {kMod8, 0, kWide},
+    {kIMod8, 0, kWide},        {kShl8, 0, kWide},          {kShr8, 0, kWide},        {kSar8, 0, kWide},
+    {kI8ToD, 0, kWide},        {kU8ToD, 0, kWide},         {kI8ToF, 0, kWide},       {kU8ToF, 0, kWide},
+    {kDToI8, 0, kWide},        {kDToU8, 0, kWide},         {kFToI8, 0, kWide},       {kFToU8, 0, kWide},
 };
 
 }  // namespace

@@ -19,7 +19,14 @@ constexpr uint32_t Cmp = 40, Inc = 41, Dec = 42, Push = 43, Nothing = 44, Xchg =
 // Jump when the parity flag is set: after a floating compare, when the
 // operands were unordered (a NaN).
 constexpr uint32_t JumpParity = 60;
+// 186 "imul reg,r/m,imm": the first operand (a word register) gets the
+// second (a word register or memory) times the instruction's immediate.
+constexpr uint32_t MulImmediate = 61;
+// Add and subtract with the carry, and rotate left through it: the words
+// above the lowest of a multi-word operation.
+constexpr uint32_t Adc = 62, Sbb = 63, Rcl = 64;
 constexpr uint32_t Signed = 0x1000;
+constexpr uint32_t KeepFlags = op::KeepFlags;
 }  // namespace mop
 
 // Attribute bits of machine operations.
@@ -88,6 +95,26 @@ constexpr const char* kIMod4 = "__sbr_imod4";
 constexpr const char* kNearCopy = "__nmemcpy";
 constexpr const char* kFarCopy = "__fmemcpy";
 constexpr const char* kStackCheck = "__stack_chk";
+// 8-byte integer helpers: operands by value, the result stored through the
+// DGROUP offset pushed last.
+constexpr const char* kMul8 = "__sbr_mul8";
+constexpr const char* kDiv8 = "__sbr_div8";
+constexpr const char* kIDiv8 = "__sbr_idiv8";
+constexpr const char* kMod8 = "__sbr_mod8";
+constexpr const char* kIMod8 = "__sbr_imod8";
+constexpr const char* kShl8 = "__sbr_shl8";
+constexpr const char* kShr8 = "__sbr_shr8";
+constexpr const char* kSar8 = "__sbr_sar8";
+// Conversions between 8-byte integers (signed "i8", unsigned "u8") and
+// double ("d") or float ("f").
+constexpr const char* kI8ToD = "__sbr_i8tod";
+constexpr const char* kU8ToD = "__sbr_u8tod";
+constexpr const char* kI8ToF = "__sbr_i8tof";
+constexpr const char* kU8ToF = "__sbr_u8tof";
+constexpr const char* kDToI8 = "__sbr_dtoi8";
+constexpr const char* kDToU8 = "__sbr_dtou8";
+constexpr const char* kFToI8 = "__sbr_ftoi8";
+constexpr const char* kFToU8 = "__sbr_ftou8";
 
 // A call of a helper routine (the emulator's too), with the registers the
 // routine reads and changes: the compiler's helpers keep every register but

@@ -1,9 +1,24 @@
 #pragma once
 // ColumnWriter: a filter that tracks the output column (0 at the start of a
 // line) so that text can be padded to a column with TABs.
+#include <cstddef>
+
 #include "kcc/framework/stream.h"
 
 namespace kcc {
+
+// The column after text written at `column`: a LF goes back to 0, a TAB to
+// the next multiple of the tab width, a CR does not move, any other byte
+// moves by one.
+inline int advanceColumn(int column, int tabWidth, const char* data, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    char c = data[i];
+    if (c == '\n') column = 0;
+    else if (c == '\t') column = (column / tabWidth + 1) * tabWidth;
+    else if (c != '\r') ++column;
+  }
+  return column;
+}
 
 class ColumnWriter : public Stream {
  public:

@@ -19,9 +19,4 @@ std::unique_ptr<IcodeList> compileTranslationUnit(Preprocessor& preprocessor, Pr
   return program;
 }
 
-void releaseTranslationUnit() {
-  destroyAllSymbols();
-  resetTypes();
-}
-
 }  // namespace kcc

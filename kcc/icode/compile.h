@@ -20,8 +20,4 @@ class Preprocessor;
 std::unique_ptr<IcodeList> compileTranslationUnit(Preprocessor& preprocessor, ProgramFeatures* features = nullptr,
                                                   void (*progress)(const char* line) = nullptr);
 
-// Frees the symbols, types and tag records of the compilation (after the
-// program list has been destroyed, when the assembly text is written).
-void releaseTranslationUnit();
-
 }  // namespace kcc

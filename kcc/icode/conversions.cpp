@@ -97,24 +97,22 @@ uint32_t IcodeGenerator::compareFunctions(const FunctionType* from, const Functi
 void IcodeGenerator::reportConversion(uint32_t bits, const Type* from, const Type* to, bool explicitCast,
                                       const std::string& prefix) {
   using namespace conv;
-  std::string fromText = from->text();
-  std::string toText = to->text();
   if (bits & (NotConvertible | ToVoid)) {
-    report(2920, 4601, fromText, toText);
+    report(2920, 4601, from->text(), to->text());
     return;
   }
   if (explicitCast) return;
   if (bits & ReturnDiffers) {
-    report(5010, 4602, prefix, fromText, toText);
+    report(5010, 4602, prefix, from->text(), to->text());
   } else if (bits & CountDiffers) {
     report(5020, 4603, prefix);
   } else if (bits & ParameterDiffers) {
-    addDetailText(Detail::TypePair, fromText, toText);
+    addDetailText(Detail::TypePair, from->text(), to->text());
     report(5030, 4604, prefix);
   } else if (bits & (Meaning | Narrowing | FarToNear | OtherTarget)) {
-    report(5000, 4605, fromText, toText);
+    report(5000, 4605, from->text(), to->text());
   } else if (bits & LosesConstTarget) {
-    report(5200, 4606, icodeText("const"), fromText, toText);
+    report(5200, 4606, icodeText("const"), from->text(), to->text());
   }
 }
 

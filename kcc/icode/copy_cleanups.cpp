@@ -5,6 +5,8 @@
 //   part) goes;
 // - a test of a value before its decrement ("while (n--)") tests the
 //   borrow of the decrement instead of a copy;
+// - "mov bx,offset S" whose BX only addresses memory until it dies: the
+//   addresses name S and the move goes;
 // - "mov bx,SI" whose copy only addresses memory ([bx+d]) until BX dies:
 //   the memory is addressed through SI (or DI) and the copy goes;
 // - "mov A,B" whose copy is read once more, by an instruction that can take
@@ -28,7 +30,6 @@ namespace kcc::passes {
 
 namespace {
 
-constexpr uint32_t kCmp = 40, kPush = 43, kNothing = 44, kXchg = 45;
 // Unsigned conditional jumps on the carry: jb and jae.
 constexpr uint32_t kJumpBorrow = 13, kJumpNoBorrow = 16;
 constexpr uint8_t kWordRegisters = regs::AX | regs::BX | regs::CX | regs::DX | regs::SI | regs::DI;
@@ -52,23 +53,6 @@ bool isRegisterCopy(const Icode& r, uint8_t& a, uint8_t& b) {
   a = wordRegister(m.operand1.get(), m.size1, m.adjust1);
   b = wordRegister(m.operand2.get(), m.size2, m.adjust2);
   return a && b && a != b;
-}
-
-// The registers the record may write: its first operand when that is a
-// register (not for compares and pushes), both for xchg, and everything
-// it touches without naming (multiply and divide, widening, ES loads).
-uint8_t written(const Icode& r) {
-  if (!r.isMach()) return regs::touched(r);
-  if (r.isMachJump()) return 0;
-  auto& m = static_cast<const MachInstr&>(r);
-  uint8_t first = regs::direct(m.operand1.get(), m.size1, m.adjust1);
-  uint8_t second = regs::direct(m.operand2.get(), m.size2, m.adjust2);
-  uint8_t named = regs::named(m.operand1.get(), m.size1, m.adjust1) | regs::named(m.operand2.get(), m.size2, m.adjust2);
-  uint8_t bits = regs::touched(r) & ~named;
-  uint32_t id = idOf(m);
-  if (id == kXchg) return bits | first | second;
-  if (id == kCmp || id == kPush || id == kNothing) return bits;
-  return bits | first;
 }
 
 // A memory operand addressed through BX alone (plus a displacement or a
@@ -100,7 +84,7 @@ class CopyCleaner {
           changed = true;
           continue;
         }
-        if (testBeforeDecrement(i, end) || baseThroughIndex(i, end) || forwardIntoReader(i, end) || renameForward(i, end) || knownCopy(i) ||
+        if (testBeforeDecrement(i, end) || staticBase(i, end) || baseThroughIndex(i, end) || forwardIntoReader(i, end) || renameForward(i, end) || knownCopy(i) ||
             foldDisplacement(i, end)) {
           changed = true;
           i = end;  // the liveness of the records rewritten is stale
@@ -165,6 +149,66 @@ class CopyCleaner {
     return true;
   }
 
+  // "mov bx,offset S" (a near static object) whose BX only addresses
+  // memory until it dies: the addresses name S ([S+si], [S+di], [S+d]) and
+  // the move goes.
+  bool staticBase(size_t i, size_t& end) {
+    if (!at(i).isMach() || at(i).isMachJump()) return false;
+    auto& move = mach(i);
+    if (idOf(move) != op::Assign || wordRegister(move.operand1.get(), move.size1, move.adjust1) != regs::BX) return false;
+    const Operand* x = move.operand2.get();
+    bool nearStatic = x && x->isVar() && x->level == -1 && x->symbol()->isStatic() &&
+                      !x->symbol()->type->isFunction() && !liesInFarSegment(x->symbol()) && move.size2 == 2 &&
+                      !move.adjust2;
+    if (!nearStatic) return false;
+    std::vector<OperandPtr*> uses;
+    for (size_t j = i + 1; j < flow_->size(); ++j) {
+      if (transparent(j)) continue;
+      if (!inRun(j)) return false;
+      auto& m = mach(j);
+      uint8_t named = 0;
+      for (OperandPtr* slot : {&m.operand1, &m.operand2}) {
+        int32_t size = slot == &m.operand1 ? m.size1 : m.size2;
+        int32_t adjust = slot == &m.operand1 ? m.adjust1 : m.adjust2;
+        uint8_t bits = regs::named(slot->get(), size, adjust);
+        named |= bits;
+        if (!(bits & regs::BX)) continue;
+        auto* r = (*slot)->isReg() ? static_cast<RegOperand*>(slot->get()) : nullptr;
+        if (!r || r->level != 1 || r->regClass != regclass::Index || r->base || (r->flags & opflag::PlusBx) ||
+            ((r->flags & opflag::PlusSi) && (r->flags & opflag::PlusDi)))
+          return false;
+        uses.push_back(slot);
+      }
+      if ((regs::touched(m) & ~named & regs::BX) || (regs::written(m) & regs::BX)) return false;
+      if (!(flow_->liveOut(j) & regs::BX)) {
+        if (uses.empty()) return false;
+        for (OperandPtr* slot : uses) nameStatic(*slot, x);
+        deleted_.insert(&at(i));
+        end = j;
+        return true;
+      }
+      if (m.isMachJump()) return false;  // BX still live where the jump goes
+    }
+    return false;
+  }
+
+  // [bx+si+d] as [S+si+d] (and the same with DI), [bx+d] as [S+d], for BX
+  // holding the address of S.
+  static void nameStatic(OperandPtr& slot, const Operand* address) {
+    auto* r = static_cast<RegOperand*>(slot.get());
+    auto* s = static_cast<const VarOperand*>(address);
+    if (r->flags & (opflag::PlusSi | opflag::PlusDi)) {
+      r->regClass = (r->flags & opflag::PlusSi) ? regclass::Si : regclass::Di;
+      r->flags &= ~(opflag::PlusSi | opflag::PlusDi);
+      r->base = s->var;
+      r->offset += s->offset;
+      return;
+    }
+    auto object = std::make_unique<VarOperand>(s->var, r->type, s->offset + r->offset);
+    object->flags = r->flags;
+    slot = std::move(object);
+  }
+
   // "mov bx,SI" (or DI) whose copy only addresses memory until BX dies.
   bool baseThroughIndex(size_t i, size_t& end) {
     uint8_t a = 0, b = 0;
@@ -185,7 +229,7 @@ class CopyCleaner {
         uses.push_back(slot);
       }
       if (regs::touched(m) & ~named & regs::BX) return false;
-      uint8_t writes = written(m);
+      uint8_t writes = regs::written(m);
       bool bxDead = !(flow_->liveOut(j) & regs::BX) || (writes & regs::BX);
       if ((writes & b) && !bxDead) return false;
       if (bxDead) {
@@ -211,13 +255,13 @@ class CopyCleaner {
       if (!inRun(j)) return false;
       auto& m = mach(j);
       if (regs::touched(m) & a) {
-        if ((written(m) & a) || (flow_->liveOut(j) & a) || !regs::renameable(m, a, b)) return false;
+        if ((regs::written(m) & a) || (flow_->liveOut(j) & a) || !regs::renameable(m, a, b)) return false;
         regs::rename(m, a, b);
         deleted_.insert(&at(i));
         end = j;
         return true;
       }
-      if (written(m) & b) return false;
+      if (regs::written(m) & b) return false;
       if (m.isMachJump() && (flow_->liveOut(j) & a)) return false;
     }
     return false;
@@ -272,7 +316,7 @@ class CopyCleaner {
         deleted_.insert(&at(i));
         return true;
       }
-      if (written(at(j)) & (a | b)) return false;
+      if (regs::written(at(j)) & (a | b)) return false;
     }
     return false;
   }
@@ -307,7 +351,7 @@ class CopyCleaner {
         adjust = &m.adjust2;
         other = regs::named(m.operand1.get(), m.size1, m.adjust1);
       }
-      if (!memory || (other & regs::BX) || (written(m) & regs::BX) || (flow_->liveOut(j) & regs::BX)) return false;
+      if (!memory || (other & regs::BX) || (regs::written(m) & regs::BX) || (flow_->liveOut(j) & regs::BX)) return false;
       auto* mem = static_cast<RegOperand*>(memory->get());
       if (constant) {
         int64_t v = static_cast<const IntConst*>(x)->value;

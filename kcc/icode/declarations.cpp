@@ -59,7 +59,10 @@ void IcodeGenerator::declareDeclaration(const Declaration& decl, bool isParamete
 
   const Type* base = baseType(decl);
   std::vector<DeclaratorRecord> records;
+  bool outer = blockDeclarators_;
+  blockDeclarators_ = !atFile || isParameter;
   collectDeclarators(decl, base, decl.declarator.get(), false, records);
+  blockDeclarators_ = outer;
   bool inlineReported = false;
   for (DeclaratorRecord& record : records) {
     record.storageClass = storageClass;
@@ -70,6 +73,7 @@ void IcodeGenerator::declareDeclaration(const Declaration& decl, bool isParamete
       inlineReported = true;
     }
     if (storageClass & storage::Typedef) {
+      if (record.variableCount) report(3210, 4737, record.name);
       declareTypedef(record);
       continue;
     }
@@ -162,7 +166,7 @@ const Type* IcodeGenerator::specifiedType(const Declaration& decl, uint16_t q) {
     }
     return boolType(q);
   }
-  uint16_t bits = decl.specifiers & 0x1FF;
+  uint16_t bits = decl.specifiers & (0x1FF | specifier::LongLong);
   // No type specifier at all is int (static x; register i;).
   uint32_t code = bits ? specifierType(bits) : basic::Int;
   if (!code) {
@@ -192,16 +196,25 @@ const Type* IcodeGenerator::applyDeclarator(const ExpressionNode* node, const Ty
     int32_t count = -1;
     if (!isAbsent(subscript->index.get())) {
       int64_t value = 0;
-      if (!evalIntegerConstant(subscript->index.get(), value) || value <= 0) {
+      // A parameter's count may name earlier parameters, not declared yet:
+      // such a count is not evaluated (the array becomes a pointer anyway).
+      bool unevaluated = parameterDepth_ > 0 && mentionsNames(subscript->index.get()) &&
+                         variableCountAllowed(subscript->operand.get(), record);
+      bool constant = !unevaluated && evalIntegerConstant(subscript->index.get(), value);
+      if (!constant && variableCountAllowed(subscript->operand.get(), record)) {
+        if (record) record->variableCount = subscript->index.get();
+      } else if (!constant || value <= 0) {
         report(2600, 4707);
       } else {
         // An object must fit a 16-bit offset and size: 65535 bytes at most.
         int64_t elementSize = type->size();
-        if (elementSize > 0 && value * elementSize > 65535) {
-          report(2870, 4708, static_cast<long long>(value), static_cast<long long>(elementSize));
+        // The count as a text: a long long count may need more than the
+        // 32 bits of a %d.
+        if (elementSize > 0 && value > 65535 / elementSize) {
+          report(2870, 4708, std::to_string(value), static_cast<long long>(elementSize));
           value = 1;
         } else if (value > 65535) {
-          report(2870, 4709, static_cast<long long>(value), static_cast<long long>(elementSize));
+          report(2870, 4709, std::to_string(value), static_cast<long long>(elementSize));
           value = 1;
         }
         count = static_cast<int32_t>(value);
@@ -214,6 +227,7 @@ const Type* IcodeGenerator::applyDeclarator(const ExpressionNode* node, const Ty
     q |= type->qualifiers() & qual::Placement;
     FunctionType* function = newFunctionType(withoutPlacement(type), q);
     size_t n = call->arguments.size();
+    ++parameterDepth_;
     for (size_t i = 0; i < n; ++i) {
       const ExpressionNode* argument = call->arguments[i].get();
       if (argument->is(NodeKind::Ellipsis)) {
@@ -239,6 +253,7 @@ const Type* IcodeGenerator::applyDeclarator(const ExpressionNode* node, const Ty
       else
         function->addParameter(undefinedType());
     }
+    --parameterDepth_;
     if (n > 0) function->setPrototype(true);
     return applyDeclarator(call->operand.get(), function, record);
   }
@@ -274,6 +289,10 @@ Symbol* IcodeGenerator::findExternal(const std::string& name) {
 }
 
 void IcodeGenerator::declareObject(DeclaratorRecord& record, bool isParameter) {
+  if (record.variableCount && !isParameter) {
+    declareVariableArray(record);
+    return;
+  }
   ScopedTable<Symbol>& table = state_.scopes.identifiers;
   bool atFile = state_.scopes.atFileLevel();
   uint16_t storageClass = record.storageClass;
@@ -342,7 +361,7 @@ void IcodeGenerator::declareObject(DeclaratorRecord& record, bool isParameter) {
   }
 
   if (record.initializer) {
-    if (symbol->storageClass & storage::Static) initStatic(record.initializer, symbol->type, symbol);
+    if (symbol->storageClass & storage::Static) initStatic(record.initializer, symbol);
     else initAutomatic(record, symbol);
   }
   if (!isParameter && symbol->type->size() < 0 && !(symbol->storageClass & storage::Extern) &&

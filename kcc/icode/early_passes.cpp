@@ -149,7 +149,9 @@ bool reduceStrength(IcodeList& body) {
     if (id != op::Mul && id != op::Div) return;
     if (!e.src1()->type->isInteger() || !e.src2()->isIntConst()) return;
     int64_t value = static_cast<const IntConst*>(e.src2())->value;
-    if (value == -1) {
+    // -1 as the value of a signed type: an unsigned long long of all ones
+    // holds the same bits, but dividing by it is no negation.
+    if (value == -1 && e.src2()->type->isSignedInteger()) {
       e.setOpcode(op::Minus);
       e.putOperand(2, nullptr);
       changed = true;

@@ -58,6 +58,7 @@ bool jumpsOnFlags(const Icode* r) { return r && r->isMachJump() && !static_cast<
 void peepholeAt(Icode& r, const Icode* next) {
   if (!r.isMach() || r.isMachJump() || jumpsOnFlags(next)) return;
   auto& m = static_cast<MachInstr&>(r);
+  if (m.op & op::KeepFlags) return;
   uint32_t id = m.op & op::IdMask;
   const Operand* a = m.operand1.get();
   const Operand* b = m.operand2.get();

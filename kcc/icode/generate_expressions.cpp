@@ -110,8 +110,9 @@ OperandPtr IcodeGenerator::generateConstant(const ConstantExpression& c) {
       return std::make_unique<FloatConst>(type, literal.value);
     }
     IntegerLiteral literal = parseIntegerLiteral(c.text, 4405);
-    return std::make_unique<IntConst>(literalType(c.text, literal.value, literal.suffix),
-                                      static_cast<int64_t>(literal.value & 0xFFFFFFFFu));
+    const Type* type = literalType(c.text, literal.value, literal.suffix, !options().c99);
+    if (isLongLong(type)) reportLaterFeature(5480, 4439);
+    return std::make_unique<IntConst>(type, static_cast<int64_t>(literal.value));
   }
   bool wide = c.kind == ConstantKind::WideCharacter;
   ByteString decoded = decodeString(c.text, wide, 4406);
@@ -328,6 +329,7 @@ OperandPtr IcodeGenerator::generateSizeof(const UnaryExpression& e) {
       report(3020, 4419);
       return std::make_unique<IntConst>(unsignedType(), 2);
     }
+    if (OperandPtr variable = variableArraySize(value.get())) return variable;
     size = value->isBytes() ? valueSize(value.get()) : value->type->size();
     undefined = value->type->isUndefined();
   }

@@ -111,7 +111,10 @@ IcodeGenerator::IcodeGenerator(const IcodeGenerator& parent)
 
 void IcodeGenerator::moveToPosition(const SyntaxNode* node) {
   if (!node || node->line <= 0) return;
-  sourcePosition().file = node->file;
+  if (node->file != state_.positionFile) {
+    sourcePosition().file = *node->file;
+    state_.positionFile = node->file;
+  }
   sourcePosition().line = node->line;
 }
 
@@ -520,7 +523,10 @@ void IcodeGenerator::generateSwitch(const SwitchStatement& s) {
   // the compare form (the table form needs a range below 64K), so it is valid
   // and not reported.
 
-  auto accumulator = std::make_unique<RegOperand>(selectorType, regclass::Accumulator);
+  // The case value minus the lowest one, in the accumulator (a temporary
+  // for a long long, which no register holds).
+  OperandPtr accumulator = isLongLong(selectorType) ? makeTemporary(selectorType)
+                                                    : std::make_unique<RegOperand>(selectorType, regclass::Accumulator);
   emitExpr(op::Assign, accumulator.get(), selector.get());
   IntConst lowValue(selectorType, low);
   emitExpr(op::Sub, accumulator.get(), accumulator.get(), &lowValue);
@@ -535,9 +541,21 @@ void IcodeGenerator::generateSwitch(const SwitchStatement& s) {
   for (const LabelStatement* extra : extraDefaults) caseLabels_[extra] = newLabel("dft");
 
   int64_t n = static_cast<int64_t>(cases.size());
-  int64_t range = high - low;
+  uint64_t span = static_cast<uint64_t>(high) - static_cast<uint64_t>(low);
+  int64_t range = span < 0x10000 ? static_cast<int64_t>(span) : 0x10000;
   bool table = n >= 4 && !((n < 6 && n < range) || (n < 10 && n < range / 2) || n < range / 3);
   if (table && range < 0x10000) {
+    if (isLongLong(selectorType)) {
+      // The table takes a word: a value beyond the range goes to the default
+      // label here, the word of one inside it is dispatched.
+      OperandPtr asUnsigned = accumulator->clone();
+      asUnsigned->type = unsignedLongLongType();
+      IntConst last(unsignedLongLongType(), range);
+      emit(std::make_unique<IcodeIf>(op::Gt, asUnsigned.get(), &last, dflt ? dflt : end, false));
+      OperandPtr word = makeTemporary(unsignedType());
+      emitExpr(op::Assign, word.get(), asUnsigned.get());
+      accumulator = std::move(word);
+    }
     std::vector<Case> sorted = cases;
     std::sort(sorted.begin(), sorted.end(), [](const Case& a, const Case& b) { return a.value < b.value; });
     const Type* entryType = unsignedType();
@@ -560,14 +578,16 @@ void IcodeGenerator::generateSwitch(const SwitchStatement& s) {
     auto dispatch = std::make_unique<IcodeSwitch>();
     dispatch->selector = accumulator->clone();
     dispatch->table = std::move(tableObject);
-    dispatch->low = static_cast<int32_t>(low);
-    dispatch->high = static_cast<int32_t>(high);
+    // Only the span counts; a long long's values need not fit 32 bits.
+    dispatch->low = isLongLong(selectorType) ? 0 : static_cast<int32_t>(low);
+    dispatch->high = isLongLong(selectorType) ? static_cast<int32_t>(range) : static_cast<int32_t>(high);
     dispatch->defaultLabel = dflt ? dflt : end;
     dispatch->nullOffset = gaps ? 1 : 0;
     emit(std::move(dispatch));
   } else {
     for (const Case& c : cases) {
-      IntConst value(selectorType, wrapToType(c.value - low, selectorType));
+      int64_t offset = static_cast<int64_t>(static_cast<uint64_t>(c.value) - static_cast<uint64_t>(low));
+      IntConst value(selectorType, wrapToType(offset, selectorType));
       emit(std::make_unique<IcodeIf>(op::Eq, accumulator.get(), &value, c.label, false));
     }
     emitGoto(dflt ? dflt : end);

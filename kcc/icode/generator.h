@@ -26,6 +26,9 @@ struct SemanticState {
   ScopeSet scopes;
   int staticInitDepth = 0;   // raised while a static initial value is generated
   int32_t icodeCounter = 0;  // 3 per statement, 1 per infix expression and materialised condition
+  // The file name that moving to a node's position put into the source
+  // position last (during generation nothing else sets the file).
+  const std::string* positionFile = nullptr;
   // Module-wide switches for the optimizer.
   bool usesStatementLabels = false;
   bool usesRegisterKeyword = false;
@@ -43,6 +46,8 @@ struct SemanticState {
   std::unordered_map<Symbol*, bool> inlineOnly;
   // Functions with a declaration that says inline.
   std::unordered_set<const Symbol*> inlineFunctions;
+  // The variable that holds the size in bytes of each variable-length array.
+  std::unordered_map<const Symbol*, Symbol*> variableArraySizes;
 };
 
 // The bits of a conversion's classification (IcodeGenerator::classify).
@@ -91,6 +96,9 @@ struct DeclaratorRecord {
   bool hasWidth = false;
   bool isInline = false;                  // declared with the function specifier inline
   const SyntaxNode* node = nullptr;       // for the report position
+  // The count of a variable-length array (its declarator's outermost size
+  // that is no constant), or none.
+  const ExpressionNode* variableCount = nullptr;
 };
 
 // Outcome of the tests a condition generated: whether every part of it was a
@@ -217,6 +225,13 @@ class IcodeGenerator {
   void declareObject(DeclaratorRecord& record, bool isParameter);
   void narrowFloatParameter(Symbol* parameter);
   Symbol* declareFunction(const DeclaratorRecord& record, IcodeFunc* definition);
+  // --- variable-length arrays (variable_arrays.cpp) ---
+  // Whether a size that is no constant makes a variable-length array here.
+  bool variableCountAllowed(const ExpressionNode* declarator, const DeclaratorRecord* record) const;
+  void declareVariableArray(DeclaratorRecord& record);
+  // sizeof of a variable-length array: its size variable; none for other values.
+  OperandPtr variableArraySize(const Operand* value) const;
+
   const Type* declareStructSpecifier(const Declaration& decl, uint16_t qualifiers);
   const Type* declareEnumSpecifier(const Declaration& decl, uint16_t qualifiers);
   bool declareEnumerator(const ExpressionNode* item, const Type* constType, EnumTag* tag);
@@ -224,7 +239,12 @@ class IcodeGenerator {
   Symbol* findExternal(const std::string& name);
 
   // --- initializers (initializers.cpp) ---
-  OperandPtr initStatic(const ExpressionNode* init, const Type* type, Symbol* symbol);
+  // The constant data of a static object's initializer (or of a compound
+  // literal's at file level); none when the value is not constant or needs
+  // code run at run time (reported unless an error came up on the way).
+  OperandPtr staticValue(const ExpressionNode* init, const Type* type);
+  // Gives a static object the value of its initializer.
+  void initStatic(const ExpressionNode* init, Symbol* symbol);
   void initAutomatic(const DeclaratorRecord& record, Symbol* symbol);
   void initializeObject(Symbol* symbol, const ExpressionNode* init);
   void initializeAggregate(Symbol* symbol, const InitializerList& list);
@@ -286,11 +306,20 @@ class IcodeGenerator {
   // Declarations of an old-style parameter list, by parameter name.
   std::unordered_map<std::string, std::pair<const Declaration*, const ExpressionNode*>> oldStyleParameters_;
   bool definingOldStyle_ = false;  // the declarator of an old-style definition is being applied
+  // Raised while the declarators of block-scope objects are applied (sizes
+  // that are no constant make variable-length arrays), and while parameter
+  // declarations are (such sizes are allowed and the arrays become pointers).
+  bool blockDeclarators_ = false;
+  int parameterDepth_ = 0;
   // Labels made but not yet placed into a body (owned until placed).
   std::vector<std::unique_ptr<IcodeLabel>> pendingLabels_;
   // The case and default labels of the enclosing switches, by label node.
   std::unordered_map<const LabelStatement*, IcodeLabel*> caseLabels_;
 };
+
+// Whether an expression may name an object (a count that can only be
+// evaluated where the names are declared).
+bool mentionsNames(const ExpressionNode* e);
 
 // Runs the semantic pass over the tree: creates the scope set, generates the
 // program list and frees the scope set. Statistics for the optimizer are left

@@ -123,11 +123,14 @@ void IcodeLoop::renderBody(std::string& out) const {
 IcodeLoop::IcodeLoop()
     : topLabel(std::make_unique<IcodeLabel>("top", 0)),
       entLabel(std::make_unique<IcodeLabel>("ent", 1)),
-      botLabel(std::make_unique<IcodeLabel>("bot", 1)) {}
+      botLabel(std::make_unique<IcodeLabel>("bot", 1)) {
+  kinds_ |= kind::Loop;
+}
 
 // --- Labels and jumps -----------------------------------------------------------
 
 IcodeLabel::IcodeLabel(std::string s, int request) : stem(std::move(s)) {
+  kinds_ |= kind::Label;
   if (request < 1) ++labels;
   number = request < 0 ? -labels : labels;
 }
@@ -161,6 +164,7 @@ void IcodeSwitch::renderBody(std::string& out) const {
 // --- IcodeExpr -------------------------------------------------------------------
 
 IcodeExpr::IcodeExpr(uint16_t opcode, const Operand* d, const Operand* a, const Operand* b) : opcode_(opcode) {
+  kinds_ |= kind::Expr;
   if (d) ops_[0] = d->clone();
   if (a) ops_[1] = a->clone();
   if (b) ops_[2] = b->clone();
@@ -241,10 +245,14 @@ void IcodeExpr::renderBody(std::string& out) const {
   if (opcode_ & op::SignedBit) out += " (s)";
 }
 
-IcodeIf::IcodeIf(const Operand* tested, IcodeLabel* t, bool n) : IcodeExpr(0, nullptr, tested), target(t), negate(n) {}
+IcodeIf::IcodeIf(const Operand* tested, IcodeLabel* t, bool n) : IcodeExpr(0, nullptr, tested), target(t), negate(n) {
+  kinds_ |= kind::If;
+}
 
 IcodeIf::IcodeIf(uint16_t comparison, const Operand* a, const Operand* b, IcodeLabel* t, bool n)
-    : IcodeExpr(comparison, nullptr, a, b), target(t), negate(n) {}
+    : IcodeExpr(comparison, nullptr, a, b), target(t), negate(n) {
+  kinds_ |= kind::If;
+}
 
 void IcodeIf::renderBody(std::string& out) const {
   uint16_t id = opcode_ & op::IdMask;
@@ -259,6 +267,7 @@ void IcodeIf::renderBody(std::string& out) const {
 // --- Machine records -------------------------------------------------------------
 
 MachInstr::MachInstr(uint32_t o, OperandPtr a, OperandPtr b) : op(o), operand1(std::move(a)), operand2(std::move(b)) {
+  kinds_ |= kind::Mach;
   if (operand1) size1 = operand1->size();
   if (operand2) size2 = operand2->size();
 }
@@ -287,6 +296,7 @@ void MachJump::renderBody(std::string& out) const {
 }
 
 MachFloat::MachFloat(uint32_t f, OperandPtr o) : fop(f), operand(std::move(o)) {
+  kinds_ |= kind::MachFloat;
   if (operand) size = operand->size();
 }
 

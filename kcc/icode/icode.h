@@ -9,12 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "kcc/framework/object_pool.h"
 #include "kcc/icode/operands.h"
 
 namespace kcc {
 
 class Icode;
 class IcodeLabel;
+
+// The kind bits of the record classes.
+namespace kind {
+constexpr uint32_t Def = 0x1, Func = 0x2, Expr = 0x4, GotoStmt = 0x8, Goto = 0x10, If = 0x20, Label = 0x40;
+constexpr uint32_t Call = 0x80, Block = 0x100, Loop = 0x200, Switch = 0x400, AsmText = 0x800, Mach = 0x1000;
+constexpr uint32_t MachFloat = 0x2000, MachJump = 0x4000, HelperCall = 0x8000, Special = 0x10000;
+}  // namespace kind
 using IcodePtr = std::unique_ptr<Icode>;
 // A body list, and the program list of top-level records: owns its records.
 using IcodeList = std::vector<IcodePtr>;
@@ -26,6 +34,11 @@ constexpr uint16_t Eq = 11, Ne = 12, Lt = 13, Le = 14, Gt = 15, Ge = 16;
 constexpr uint16_t Member = 17, Arrow = 18;
 constexpr uint16_t AddressOf = 22, Minus = 24, Not = 25, Assign = 36, Push = 43, Return = 44, Comma = 48;
 constexpr uint16_t SignedBit = 0x1000;
+// On a machine record: a later record of its sequence reads the flags this
+// one leaves (the carry of a multi-word addition), or this one reads the
+// flags an earlier one left, so no rewrite may replace it by an instruction
+// with other effects on the flags (a move of 0 by xor, an add of 1 by inc).
+constexpr uint16_t KeepFlags = 0x2000;
 constexpr uint16_t IdMask = 0xFFF;
 inline bool isComparison(uint16_t id) { return (id & IdMask) >= Eq && (id & IdMask) <= Ge; }
 }  // namespace op
@@ -55,30 +68,33 @@ uint32_t machineAttributes(uint32_t op);
 // Debugging detail of symbol descriptions: above 10 the detailed form.
 int& symbolDetailLevel();
 
-class Icode {
+class Icode : public PooledObject {
  public:
   Icode();
   virtual ~Icode() = default;
   Icode(const Icode&) = delete;
   Icode& operator=(const Icode&) = delete;
 
-  virtual bool isDef() const { return false; }
-  virtual bool isFunc() const { return false; }
-  virtual bool isExpr() const { return false; }
-  virtual bool isGotoStmt() const { return false; }
-  virtual bool isGoto() const { return false; }
-  virtual bool isIf() const { return false; }
-  virtual bool isLabel() const { return false; }
-  virtual bool isCall() const { return false; }
-  virtual bool isBlock() const { return false; }
-  virtual bool isLoop() const { return false; }
-  virtual bool isSwitch() const { return false; }
-  virtual bool isAsmText() const { return false; }
-  virtual bool isMach() const { return false; }
-  virtual bool isMachFloat() const { return false; }
-  virtual bool isMachJump() const { return false; }
-  virtual bool isHelperCall() const { return false; }
-  virtual bool isSpecial() const { return false; }
+  // What the record is: each class answers yes for itself and its bases.
+  // (Plain tests of bits the constructors set: the passes ask them of
+  // every record again and again.)
+  bool isDef() const { return is(kind::Def); }
+  bool isFunc() const { return is(kind::Func); }
+  bool isExpr() const { return is(kind::Expr); }
+  bool isGotoStmt() const { return is(kind::GotoStmt); }
+  bool isGoto() const { return is(kind::Goto); }
+  bool isIf() const { return is(kind::If); }
+  bool isLabel() const { return is(kind::Label); }
+  bool isCall() const { return is(kind::Call); }
+  bool isBlock() const { return is(kind::Block); }
+  bool isLoop() const { return is(kind::Loop); }
+  bool isSwitch() const { return is(kind::Switch); }
+  bool isAsmText() const { return is(kind::AsmText); }
+  bool isMach() const { return is(kind::Mach); }
+  bool isMachFloat() const { return is(kind::MachFloat); }
+  bool isMachJump() const { return is(kind::MachJump); }
+  bool isHelperCall() const { return is(kind::HelperCall); }
+  bool isSpecial() const { return is(kind::Special); }
 
   // One line of debugging text ("%d,%d " line and sequence, then the record).
   void render(std::string& out) const;
@@ -106,7 +122,8 @@ class Icode {
   void setSrc1(const Operand* o) { setOperand(1, o); }
   void setSrc2(const Operand* o) { setOperand(2, o); }
   virtual int operandCount() const { return 0; }
-  virtual IcodeList* body() { return nullptr; }
+  // The records of a block, a loop or a function; none for the others.
+  IcodeList* body();
   const IcodeList* body() const { return const_cast<Icode*>(this)->body(); }
   virtual Symbol* symbol() const { return nullptr; }
   const std::string* symbolName() const;
@@ -124,14 +141,16 @@ class Icode {
   int32_t seq = 0;
 
  protected:
+  // The kind bits of the record's classes (see kind::).
+  uint32_t kinds_ = 0;
+  bool is(uint32_t k) const { return (kinds_ & k) != 0; }
   virtual void renderBody(std::string& out) const = 0;
 };
 
 // A data object or a declared function.
 class IcodeDef final : public Icode {
  public:
-  explicit IcodeDef(Symbol* symbol) : def(symbol) {}
-  bool isDef() const override { return true; }
+  explicit IcodeDef(Symbol* symbol) : def(symbol) { kinds_ |= kind::Def; }
   Symbol* symbol() const override { return def; }
   Symbol* def;
   int32_t offset = 0;  // frame or parameter offset, assigned by frame layout
@@ -142,8 +161,7 @@ class IcodeDef final : public Icode {
 
 class IcodeBlock : public Icode {
  public:
-  bool isBlock() const override { return true; }
-  IcodeList* body() override { return &items; }
+  IcodeBlock() { kinds_ |= kind::Block; }
   IcodeList items;
 
  protected:
@@ -153,8 +171,7 @@ class IcodeBlock : public Icode {
 
 class IcodeFunc final : public IcodeBlock {
  public:
-  IcodeFunc() = default;
-  bool isFunc() const override { return true; }
+  IcodeFunc() { kinds_ |= kind::Func; }
   Symbol* symbol() const override { return function; }
   Symbol* function = nullptr;
   int32_t frameSize = 0;
@@ -172,7 +189,6 @@ class IcodeLabel final : public Icode {
   // request < 1 draws a new number first; a negative request marks the
   // label local (its number is negative).
   IcodeLabel(std::string stem, int request);
-  bool isLabel() const override { return true; }
   std::string name() const override;
   bool mayRefer(const Operand*) const override { return false; }
   int32_t number;
@@ -186,7 +202,6 @@ class IcodeLabel final : public Icode {
 class IcodeLoop final : public IcodeBlock {
  public:
   IcodeLoop();
-  bool isLoop() const override { return true; }
   std::unique_ptr<IcodeLabel> topLabel, entLabel, botLabel;
 
  protected:
@@ -196,7 +211,6 @@ class IcodeLoop final : public IcodeBlock {
 class IcodeExpr : public Icode {
  public:
   IcodeExpr(uint16_t opcode, const Operand* dest, const Operand* src1 = nullptr, const Operand* src2 = nullptr);
-  bool isExpr() const override { return true; }
   bool hasDest() const override { return true; }
   bool isMove() const override { return (opcode_ & op::IdMask) == op::Assign; }
   void setOpcode(uint16_t code) override { opcode_ = code; }
@@ -229,7 +243,6 @@ class IcodeIf final : public IcodeExpr {
  public:
   IcodeIf(const Operand* tested, IcodeLabel* target, bool negate);
   IcodeIf(uint16_t comparison, const Operand* a, const Operand* b, IcodeLabel* target, bool negate);
-  bool isIf() const override { return true; }
   bool hasDest() const override { return false; }
   bool isMove() const override { return false; }
   bool mayWrite(const Operand*) const override { return false; }
@@ -250,8 +263,7 @@ class IcodeIf final : public IcodeExpr {
 
 class IcodeGoto : public Icode {
  public:
-  explicit IcodeGoto(IcodeLabel* target) : target(target) {}
-  bool isGoto() const override { return true; }
+  explicit IcodeGoto(IcodeLabel* target) : target(target) { kinds_ |= kind::Goto; }
   bool mayWrite(const Operand*) const override { return false; }
   IcodeLabel* jumpTarget() const override { return target; }
   IcodeLabel* target;  // not owned
@@ -263,8 +275,9 @@ class IcodeGoto : public Icode {
 // A goto to a C statement label, resolved by the optimizer.
 class IcodeGotoStmt final : public IcodeGoto {
  public:
-  explicit IcodeGotoStmt(std::string label) : IcodeGoto(nullptr), labelName(std::move(label)) {}
-  bool isGotoStmt() const override { return true; }
+  explicit IcodeGotoStmt(std::string label) : IcodeGoto(nullptr), labelName(std::move(label)) {
+    kinds_ |= kind::GotoStmt;
+  }
   std::string labelName;
 
  protected:
@@ -273,8 +286,7 @@ class IcodeGotoStmt final : public IcodeGoto {
 
 class IcodeCall final : public Icode {
  public:
-  IcodeCall(Symbol* callee, int32_t argSize) : callee(callee), argSize(argSize) {}
-  bool isCall() const override { return true; }
+  IcodeCall(Symbol* callee, int32_t argSize) : callee(callee), argSize(argSize) { kinds_ |= kind::Call; }
   Symbol* symbol() const override { return callee; }
   Symbol* callee;
   int32_t argSize;
@@ -285,7 +297,7 @@ class IcodeCall final : public Icode {
 
 class IcodeSwitch final : public Icode {
  public:
-  bool isSwitch() const override { return true; }
+  IcodeSwitch() { kinds_ |= kind::Switch; }
   bool mayRefer(const Operand* o) const override;
   IcodeLabel* jumpTarget() const override { return defaultLabel; }
   OperandPtr selector;
@@ -302,8 +314,7 @@ class IcodeSwitch final : public Icode {
 // Inline assembler text, written to the output verbatim.
 class IcodeAsmText final : public Icode {
  public:
-  explicit IcodeAsmText(std::string text) : text(std::move(text)) {}
-  bool isAsmText() const override { return true; }
+  explicit IcodeAsmText(std::string text) : text(std::move(text)) { kinds_ |= kind::AsmText; }
   std::string text;
 
  protected:
@@ -315,7 +326,6 @@ class IcodeAsmText final : public Icode {
 class MachInstr : public Icode {
  public:
   MachInstr(uint32_t op, OperandPtr a = nullptr, OperandPtr b = nullptr);
-  bool isMach() const override { return true; }
   uint16_t opcode(bool maskFlags = false) const override {
     return static_cast<uint16_t>(maskFlags ? op & op::IdMask : op);
   }
@@ -328,6 +338,9 @@ class MachInstr : public Icode {
   OperandPtr operand2;
   int32_t size2 = 0;
   int32_t adjust2 = 0;
+  // The immediate of an operation that takes one beside its two operands
+  // (the 186 three-operand multiply).
+  int32_t immediate = 0;
 
  protected:
   void renderBody(std::string& out) const override;
@@ -336,8 +349,9 @@ class MachInstr : public Icode {
 class MachJump final : public MachInstr {
  public:
   MachJump(uint32_t op, IcodeLabel* target, OperandPtr a = nullptr, OperandPtr b = nullptr)
-      : MachInstr(op, std::move(a), std::move(b)), target(target) {}
-  bool isMachJump() const override { return true; }
+      : MachInstr(op, std::move(a), std::move(b)), target(target) {
+    kinds_ |= kind::MachJump;
+  }
   bool mayWrite(const Operand*) const override { return false; }
   IcodeLabel* jumpTarget() const override { return target; }
   IcodeLabel* target;
@@ -349,7 +363,6 @@ class MachJump final : public MachInstr {
 class MachFloat final : public Icode {
  public:
   MachFloat(uint32_t fop, OperandPtr operand = nullptr);
-  bool isMachFloat() const override { return true; }
   uint32_t fop;
   OperandPtr operand;
   int32_t size = 0;
@@ -364,8 +377,9 @@ class MachHelperCall final : public Icode {
   // The registers a routine reads and changes when they are not known: every
   // scratch register.
   static constexpr uint8_t kUnknownRegisters = 0x80;
-  MachHelperCall(std::string routine, int32_t argSize) : routine(std::move(routine)), argSize(argSize) {}
-  bool isHelperCall() const override { return true; }
+  MachHelperCall(std::string routine, int32_t argSize) : routine(std::move(routine)), argSize(argSize) {
+    kinds_ |= kind::HelperCall;
+  }
   std::string routine;
   int32_t argSize;
   // Registers (register-model bits) the routine reads and changes.
@@ -378,13 +392,18 @@ class MachHelperCall final : public Icode {
 
 class MachSpecial final : public Icode {
  public:
-  explicit MachSpecial(int32_t code) : code(code) {}
-  bool isSpecial() const override { return true; }
-  int32_t code;  // 1 shl DX:AX by CL, 2 logical shr, 3 arithmetic shr
+  // The stack of a variable-length array: SP set from AX (with the stack
+  // check when it is on), and AX set to the SP of statements (below the
+  // frame and the saved registers).
+  static constexpr int32_t kSetStack = 4, kStatementStack = 5;
+  explicit MachSpecial(int32_t code) : code(code) { kinds_ |= kind::Special; }
+  int32_t code;  // 1 shl DX:AX by CL, 2 logical shr, 3 arithmetic shr; kSetStack, kStatementStack
 
  protected:
   void renderBody(std::string& out) const override;
 };
+
+inline IcodeList* Icode::body() { return isBlock() ? &static_cast<IcodeBlock*>(this)->items : nullptr; }
 
 // The symbol description used by DEF, FUNC and CALL lines.
 std::string describeSymbol(const Symbol* symbol);

@@ -23,7 +23,7 @@ struct InitCursor {
 };
 
 // What an initializer gives one object.
-struct InitNode {
+struct InitNode : PooledObject {
   const Type* type = nullptr;
   // A scalar's value, a character array's string bytes, or the value of a
   // whole structure (whose parts may then override members).
@@ -491,7 +491,7 @@ int32_t bytesStoredWhole(const InitNode& node, const Type* type) {
 
 // --- Static objects ------------------------------------------------------------------------
 
-OperandPtr IcodeGenerator::initStatic(const ExpressionNode* init, const Type* type, Symbol* symbol) {
+OperandPtr IcodeGenerator::staticValue(const ExpressionNode* init, const Type* type) {
   IcodeList captured;
   IcodeList* outer = body_;
   body_ = &captured;
@@ -510,17 +510,20 @@ OperandPtr IcodeGenerator::initStatic(const ExpressionNode* init, const Type* ty
   bool constant = isConstantValue(value.get());
   if ((instructions || !constant) && diagnostics().errorCount == errorsBefore) {
     report(2580, 4801);
-    return std::make_unique<DummyOperand>(type);
+    return nullptr;
   }
-  if (!constant) return std::make_unique<DummyOperand>(type);
-  if (symbol) {
-    if (symbol->type->isArray()) {
-      fitArrayToData(symbol, value.get());
-      if (value->isBytes()) value->type = symbol->type;
-    }
-    setValue(symbol, value->clone().release());
-  }
+  if (!constant) return nullptr;
   return value;
+}
+
+void IcodeGenerator::initStatic(const ExpressionNode* init, Symbol* symbol) {
+  OperandPtr value = staticValue(init, symbol->type);
+  if (!value) return;
+  if (symbol->type->isArray()) {
+    fitArrayToData(symbol, value.get());
+    if (value->isBytes()) value->type = symbol->type;
+  }
+  setValue(symbol, value.release());
 }
 
 OperandPtr IcodeGenerator::generateInitializer(const ExpressionNode* item, const Type* type) {
@@ -670,8 +673,8 @@ OperandPtr IcodeGenerator::generateCompoundLiteral(const CompoundLiteral& e, int
   OperandPtr object;
   if (state_.scopes.atFileLevel()) {
     // Outside functions the object is static; its value must be constant.
-    OperandPtr value = initStatic(e.list.get(), type, nullptr);
-    if (value->isDummy()) return std::make_unique<DummyOperand>(type);
+    OperandPtr value = staticValue(e.list.get(), type);
+    if (!value || value->isDummy()) return std::make_unique<DummyOperand>(type);
     if (type->isArray()) type = fitArrayType(type, value.get());
     if (value->isBytes()) value->type = type;
     object = makeStaticObject(type, std::move(value));

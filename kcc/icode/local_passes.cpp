@@ -248,7 +248,8 @@ bool foldConstantChains(IcodeList& body, const ReferenceCounts& counts) {
       if (!y || y->size() != t->size() || y->isBitField()) return true;
       int64_t c1 = static_cast<const IntConst*>(first.src2())->value;
       int64_t c2 = static_cast<const IntConst*>(second.src2())->value;
-      int64_t c = first.opcode(true) == second.opcode(true) ? c1 + c2 : c1 - c2;
+      auto u1 = static_cast<uint64_t>(c1), u2 = static_cast<uint64_t>(c2);
+      auto c = static_cast<int64_t>(first.opcode(true) == second.opcode(true) ? u1 + u2 : u1 - u2);
       auto folded = std::make_unique<IntConst>(first.src2()->type, c);
       first.setDest(y);
       static_cast<IcodeExpr&>(first).putOperand(2, std::move(folded));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kcc/framework/object_pool.h"
 #include "kcc/parse/symbols.h"
 #include "kcc/parse/types.h"
 
@@ -41,21 +42,23 @@ inline bool isIndexCapable(uint32_t c) { return (c & 0x70000000) != 0; }
 const char* name(uint32_t c);
 }  // namespace regclass
 
-class Operand {
+class Operand : public PooledObject {
  public:
   explicit Operand(const Type* type, int8_t level = 0) : type(type), level(level) {}
   virtual ~Operand() = default;
   virtual OperandPtr clone() const = 0;
 
-  virtual bool isIntConst() const { return false; }
-  virtual bool isFloatConst() const { return false; }
-  virtual bool isVar() const { return false; }
-  virtual bool isReg() const { return false; }
-  virtual bool isBytes() const { return false; }
-  virtual bool isList() const { return false; }
-  virtual bool isBitField() const { return false; }
-  virtual bool isDummy() const { return false; }
-  virtual bool isLabelAddress() const { return false; }
+  // What the operand is (plain tests of bits the constructors set: the
+  // passes ask them of every operand again and again).
+  bool isIntConst() const { return is(IntConstKind); }
+  bool isFloatConst() const { return is(FloatConstKind); }
+  bool isVar() const { return is(VarKind); }  // also bit-field operands
+  bool isReg() const { return is(RegKind); }
+  bool isBytes() const { return is(BytesKind); }
+  bool isList() const { return is(ListKind); }
+  inline bool isBitField() const;
+  bool isDummy() const { return is(DummyKind); }
+  bool isLabelAddress() const { return is(LabelAddressKind); }
   bool isConstant() const { return isIntConst() || isFloatConst(); }
   bool isLocation() const { return isVar() || isReg(); }
 
@@ -67,7 +70,7 @@ class Operand {
   int32_t size() const { return type->size(); }
 
   // The symbol of a variable operand, else none.
-  virtual Symbol* symbol() const { return nullptr; }
+  inline Symbol* symbol() const;
   // A constant, or the address of a static object.
   bool isImmediate() const;
   // A register operand used directly (level 0).
@@ -78,6 +81,20 @@ class Operand {
   uint8_t flags = 0;
 
  protected:
+  // The kind bits of the operand's classes.
+  enum : uint16_t {
+    IntConstKind = 0x1,
+    FloatConstKind = 0x2,
+    VarKind = 0x4,
+    RegKind = 0x8,
+    BytesKind = 0x10,
+    ListKind = 0x20,
+    BitFieldKind = 0x40,
+    DummyKind = 0x80,
+    LabelAddressKind = 0x100,
+  };
+  uint16_t kinds_ = 0;
+  bool is(uint16_t k) const { return (kinds_ & k) != 0; }
   std::string baseText() const;
   virtual std::string renderTail() const = 0;
   template <typename T>
@@ -90,9 +107,8 @@ class Operand {
 
 class IntConst final : public Operand {
  public:
-  IntConst(const Type* type, int64_t value) : Operand(type), value(value) {}
+  IntConst(const Type* type, int64_t value) : Operand(type), value(value) { kinds_ |= IntConstKind; }
   OperandPtr clone() const override { return copyBase(std::make_unique<IntConst>(type, value)); }
-  bool isIntConst() const override { return true; }
   int64_t value;
 
  protected:
@@ -101,9 +117,10 @@ class IntConst final : public Operand {
 
 class FloatConst final : public Operand {
  public:
-  FloatConst(const Type* type, double value) : Operand(type ? type : doubleType()), value(value) {}
+  FloatConst(const Type* type, double value) : Operand(type ? type : doubleType()), value(value) {
+    kinds_ |= FloatConstKind;
+  }
   OperandPtr clone() const override { return copyBase(std::make_unique<FloatConst>(type, value)); }
-  bool isFloatConst() const override { return true; }
   double value;
 
  protected:
@@ -120,13 +137,13 @@ class LocOperand : public Operand {
 class VarOperand : public LocOperand {
  public:
   explicit VarOperand(Symbol* symbol, const Type* type = nullptr, int32_t offset = 0)
-      : LocOperand(type ? type : symbol->type, offset), var(symbol) {}
+      : LocOperand(type ? type : symbol->type, offset), var(symbol) {
+    kinds_ |= VarKind;
+  }
   OperandPtr clone() const override {
     return copyBase(std::make_unique<VarOperand>(var, type, offset));
   }
-  bool isVar() const override { return true; }
   bool sameLocation(const Operand* other, int depth) const override;
-  Symbol* symbol() const override { return var; }
   Symbol* var;  // not owned
 
  protected:
@@ -137,11 +154,13 @@ class BitFieldOperand final : public VarOperand {
  public:
   BitFieldOperand(Symbol* symbol, const Type* type, int32_t offset, int32_t shift, uint32_t mask,
                   bool signedField = false)
-      : VarOperand(symbol, type, offset), shift(shift), mask(mask), signedField(signedField) {}
+      : VarOperand(symbol, type, offset), shift(shift), mask(mask), signedField(signedField) {
+    kinds_ |= BitFieldKind;
+  }
   OperandPtr clone() const override {
     return copyBase(std::make_unique<BitFieldOperand>(var, type, offset, shift, mask, signedField));
   }
-  bool isBitField() const override { return shift >= 0; }
+  // A bit-field access (shift >= 0) is what isBitField() answers yes to.
   int32_t shift;  // negative: no longer a bit-field access
   uint32_t mask;
   bool signedField;  // read with sign extension
@@ -152,13 +171,14 @@ class BitFieldOperand final : public VarOperand {
 
 class RegOperand final : public LocOperand {
  public:
-  RegOperand(const Type* type, uint32_t regClass, int32_t offset = 0) : LocOperand(type, offset), regClass(regClass) {}
+  RegOperand(const Type* type, uint32_t regClass, int32_t offset = 0) : LocOperand(type, offset), regClass(regClass) {
+    kinds_ |= RegKind;
+  }
   OperandPtr clone() const override {
     auto copy = std::make_unique<RegOperand>(type, regClass, offset);
     copy->base = base;
     return copyBase(std::move(copy));
   }
-  bool isReg() const override { return true; }
   bool sameLocation(const Operand* other, int depth) const override;
   uint32_t regClass;
   // A memory operand through the register (level 1) may add the address of
@@ -172,9 +192,8 @@ class RegOperand final : public LocOperand {
 // Literal bytes (string literal contents).
 class BytesOperand final : public Operand {
  public:
-  BytesOperand(const Type* type, std::string bytes) : Operand(type), bytes(std::move(bytes)) {}
+  BytesOperand(const Type* type, std::string bytes) : Operand(type), bytes(std::move(bytes)) { kinds_ |= BytesKind; }
   OperandPtr clone() const override { return copyBase(std::make_unique<BytesOperand>(type, bytes)); }
-  bool isBytes() const override { return true; }
   std::string bytes;
 
  protected:
@@ -184,9 +203,8 @@ class BytesOperand final : public Operand {
 // An aggregate initializer: operands and nested lists.
 class ListOperand final : public Operand {
  public:
-  explicit ListOperand(const Type* type) : Operand(type) {}
+  explicit ListOperand(const Type* type) : Operand(type) { kinds_ |= ListKind; }
   OperandPtr clone() const override;
-  bool isList() const override { return true; }
   std::vector<OperandPtr> items;
 
  protected:
@@ -196,9 +214,10 @@ class ListOperand final : public Operand {
 // The address of a code label: an entry of a switch jump table.
 class LabelAddress final : public Operand {
  public:
-  LabelAddress(const Type* type, const IcodeLabel* label) : Operand(type, -1), label(label) {}
+  LabelAddress(const Type* type, const IcodeLabel* label) : Operand(type, -1), label(label) {
+    kinds_ |= LabelAddressKind;
+  }
   OperandPtr clone() const override { return copyBase(std::make_unique<LabelAddress>(type, label)); }
-  bool isLabelAddress() const override { return true; }
   const IcodeLabel* label;  // not owned
 
  protected:
@@ -208,13 +227,18 @@ class LabelAddress final : public Operand {
 // A placeholder standing in for a value that could not be formed.
 class DummyOperand final : public Operand {
  public:
-  explicit DummyOperand(const Type* type = nullptr) : Operand(type ? type : intType()) {}
+  explicit DummyOperand(const Type* type = nullptr) : Operand(type ? type : intType()) { kinds_ |= DummyKind; }
   OperandPtr clone() const override { return copyBase(std::make_unique<DummyOperand>(type)); }
-  bool isDummy() const override { return true; }
 
  protected:
   std::string renderTail() const override { return "[dummy]"; }
 };
+
+inline bool Operand::isBitField() const {
+  return is(BitFieldKind) && static_cast<const BitFieldOperand*>(this)->shift >= 0;
+}
+
+inline Symbol* Operand::symbol() const { return isVar() ? static_cast<const VarOperand*>(this)->var : nullptr; }
 
 // The size in bytes of an initial value (constants by their type, bytes by
 // their length, lists by the sum of their items).

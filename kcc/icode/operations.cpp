@@ -144,18 +144,14 @@ OperandPtr IcodeGenerator::convertValue(OperandPtr operand, const Type* to) {
   if (to->isBool() && !from->isBool()) return toBoolean(std::move(operand), to);
   if (operand->isIntConst()) {
     auto* c = static_cast<IntConst*>(operand.get());
-    if (to->isFloating()) return std::make_unique<FloatConst>(to, static_cast<double>(c->value));
+    if (to->isFloating()) return std::make_unique<FloatConst>(to, floatingValue(c->value, from, to));
     c->value = normalizeValue(c->value, to);
     c->type = to;
     return operand;
   }
   if (operand->isFloatConst()) {
     auto* c = static_cast<FloatConst*>(operand.get());
-    if (to->isInteger()) {
-      double truncated = std::trunc(c->value);
-      int64_t value = std::isfinite(truncated) && std::fabs(truncated) < 9.2e18 ? static_cast<int64_t>(truncated) : 0;
-      return std::make_unique<IntConst>(to, normalizeValue(value, to));
-    }
+    if (to->isInteger()) return std::make_unique<IntConst>(to, normalizeValue(truncatedValue(c->value, to), to));
     c->type = to;
     return operand;
   }
@@ -306,11 +302,12 @@ OperandPtr IcodeGenerator::arithmetic(uint16_t op, OperandPtr left, OperandPtr r
         case op::Add: r = static_cast<int64_t>(u(a) + u(b)); break;
         case op::Sub: r = static_cast<int64_t>(u(a) - u(b)); break;
         case op::Mul: r = static_cast<int64_t>(u(a) * u(b)); break;
+        // The most negative value divided by -1 wraps to itself.
         case op::Div:
-          if (b != 0) r = isUnsigned ? static_cast<int64_t>(u(a) / u(b)) : a / b;
+          if (b != 0) r = isUnsigned ? static_cast<int64_t>(u(a) / u(b)) : b == -1 ? static_cast<int64_t>(0 - u(a)) : a / b;
           break;
         case op::Mod:
-          if (b != 0) r = isUnsigned ? static_cast<int64_t>(u(a) % u(b)) : a % b;
+          if (b != 0) r = isUnsigned ? static_cast<int64_t>(u(a) % u(b)) : b == -1 ? 0 : a % b;
           break;
         case op::And: r = a & b; break;
         case op::Or: r = a | b; break;
@@ -537,7 +534,8 @@ OperandPtr IcodeGenerator::unaryArithmetic(int cOp, OperandPtr operand) {
   if (cOp == punct::Plus) return operand;
   // Negating an unsigned value gives an unsigned result (-0x8000 is 0x8000).
   uint32_t code = result->basicCode();
-  if (cOp == punct::Minus && (code == basic::UInt || code == basic::ULong)) report(5210, 4516);
+  if (cOp == punct::Minus && (code == basic::UInt || code == basic::ULong || code == basic::ULongLong))
+    report(5210, 4516);
   if (operand->isIntConst()) {
     auto* c = static_cast<IntConst*>(operand.get());
     int64_t v = cOp == punct::Minus ? static_cast<int64_t>(0 - static_cast<uint64_t>(c->value)) : ~c->value;

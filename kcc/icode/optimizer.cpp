@@ -70,7 +70,12 @@ void optimizeFunction(IcodeFunc& function, OptimizerContext& context, const Lowe
   if (context.has(optbit::StrengthReduction)) reduceStrength(body);
   markAddressTaken(body);
   localLoop(body, context, reported);
+  if (context.has(optbit::StrengthReduction) && optimizeLoops(function)) {
+    localLoop(body, context, reported);
+    if (deleteIdleVariables(body)) localLoop(body, context, reported);
+  }
 
+  if (lowering.lowerLongLong) lowering.lowerLongLong(function, context);
   lowering.prepareFloatOperands(function, context);
   lowering.prepareBlockMoves(function, context);
   if (options().fpEmulation) lowering.emulateFloat(function, context);
@@ -98,6 +103,7 @@ void optimizeFunction(IcodeFunc& function, OptimizerContext& context, const Lowe
     cleanUpFinalJumps(function);
   }
   if (context.has(optbit::FunctionRegisters)) {
+    cleanUpRegisterCopies(function);
     context.longLivedRegisters = keepVariablesInRegisters(function);
     for (int round = 0; round < kMaxRounds; ++round) {
       bool changed = registerCleanups(body, context);

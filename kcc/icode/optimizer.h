@@ -56,6 +56,8 @@ struct OptimizerContext {
 
 // The steps of the lowering to machine records, supplied by the back end.
 struct LoweringSteps {
+  // Records with 8-byte integer operands, which no register holds.
+  void (*lowerLongLong)(IcodeFunc&, OptimizerContext&) = nullptr;
   void (*prepareFloatOperands)(IcodeFunc&, OptimizerContext&) = nullptr;
   void (*prepareBlockMoves)(IcodeFunc&, OptimizerContext&) = nullptr;
   void (*emulateFloat)(IcodeFunc&, OptimizerContext&) = nullptr;

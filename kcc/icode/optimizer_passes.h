@@ -84,6 +84,12 @@ bool invertJumps(IcodeList& body);
 bool deleteUnusedLabels(IcodeList& body);
 void reportDiagnostics(IcodeList& body, std::set<const Icode*>& reported);
 bool rotateLoops(IcodeList& body);
+// Loop-invariant computations moved in front of their loops, induction
+// variables' products and sums stepped by additions.
+bool optimizeLoops(IcodeFunc& function);
+// Automatic variables and temporaries read only by their own updates (a
+// counter nothing reads, a step left behind): their writes go.
+bool deleteIdleVariables(IcodeList& body);
 bool keepTemporariesInRegisters(IcodeFunc& function);
 // The registers given to variables over their live ranges (0: none).
 uint8_t keepVariablesInRegisters(IcodeFunc& function);

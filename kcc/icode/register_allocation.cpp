@@ -53,6 +53,7 @@ struct Mention {
   uint8_t copyPartner = 0;
   bool intoRegister = false;  // "mov R,v"
   bool liveAfter = false;     // the variable is live after the record
+  bool writes = false;        // the record may change the variable
 };
 
 struct Variable {
@@ -135,6 +136,8 @@ class FunctionAllocator {
         bool kills = first && o->level == 0 && !m.isMachJump() && regs::writesWithoutReading(m.op) && adjust == 0 &&
                      size == s->type->size();
         Mention mention{i, slot, size, adjust, kills};
+        mention.writes = first && !m.isMachJump() && regs::writesFirstOperand(m.op);
+        if ((m.op & op::IdMask) == 45) mention.writes = true;  // xchg
         copyBetween(m, first, size, adjust, mention);
         v.mentions.push_back(mention);
         if (o->level == 1) v.asPointer = true;
@@ -278,16 +281,37 @@ class FunctionAllocator {
     return true;
   }
 
-  // Whether the register is free over the variable's ranges. At a copy
-  // between the variable and the register that ends the life of the value
-  // copied from ("mov R,v" with v dead after it, "mov v,R" with R dead
-  // after it), the register's own use does not count: the two share it.
+  // After a copy between the variable and the register, both hold the same
+  // value while neither changes: the records up to the register's last read
+  // of that value (in the copy's straight run) may share the register with
+  // the variable. Appends them and the copy to `shared`, or nothing when the
+  // value changes on the way or the run ends first.
+  void sharedAfterCopy(const Variable& v, const Mention& copy, uint8_t bit, std::vector<size_t>& shared) const {
+    // "mov R,v" with v dead after it, or "mov v,R" with R dead after it:
+    // the copy ends one of the two lives.
+    bool ends = copy.intoRegister ? !copy.liveAfter : !(flow_.liveOut(copy.index) & bit);
+    std::vector<size_t> run = {copy.index};
+    for (size_t j = copy.index + 1; !ends && j < flow_.size(); ++j) {
+      if (!(flow_.liveIn(j) & bit)) break;  // the register's copy is read no more
+      Icode& r = flow_.record(j);
+      if (r.isLabel() || !(r.isMach() || r.isDef() || r.isBlock())) return;
+      if (regs::written(r) & bit) return;
+      // A jump may read the copy, but not take it where it is still read.
+      for (size_t s : flow_.successors(j))
+        if (s != j + 1 && (flow_.liveIn(s) & bit)) return;
+      for (const Mention& m : v.mentions)
+        if (m.index == j && m.writes) return;
+      run.push_back(j);
+    }
+    shared.insert(shared.end(), run.begin(), run.end());
+  }
+
+  // Whether the register is free over the variable's ranges, but for the
+  // records where the variable shares it with a copy of itself.
   bool registerFree(const Variable& v, uint8_t bit) const {
     std::vector<size_t> shared;
-    for (const Mention& m : v.mentions) {
-      bool ends = m.intoRegister ? !m.liveAfter : !(flow_.liveOut(m.index) & bit);
-      if (m.copyPartner == bit && ends) shared.push_back(m.index);
-    }
+    for (const Mention& m : v.mentions)
+      if (m.copyPartner == bit) sharedAfterCopy(v, m, bit, shared);
     for (auto [a, b] : v.ranges) {
       for (size_t k = a; k <= b; ++k) {
         if (assigned_[k] & bit) return false;

@@ -148,6 +148,27 @@ void rename(MachInstr& m, uint8_t from, uint8_t into) {
     static_cast<RegOperand*>(m.operand2.get())->regClass = intoClass;
 }
 
+namespace {
+constexpr uint32_t kCmp = 40, kPush = 43, kNothing = 44, kXchg = 45;
+}  // namespace
+
+bool writesFirstOperand(uint32_t op) {
+  uint32_t id = op & op::IdMask;
+  return id != kCmp && id != kPush && id != kNothing;
+}
+
+uint8_t written(const Icode& r) {
+  if (!r.isMach()) return touched(r);
+  if (r.isMachJump()) return 0;
+  auto& m = static_cast<const MachInstr&>(r);
+  uint8_t first = direct(m.operand1.get(), m.size1, m.adjust1);
+  uint8_t second = direct(m.operand2.get(), m.size2, m.adjust2);
+  uint8_t explicitBits = named(m.operand1.get(), m.size1, m.adjust1) | named(m.operand2.get(), m.size2, m.adjust2);
+  uint8_t bits = touched(r) & ~explicitBits;
+  if ((m.op & op::IdMask) == kXchg) return bits | first | second;
+  return writesFirstOperand(m.op) ? bits | first : bits;
+}
+
 bool movesOntoItself(const Icode& r) {
   if (!r.isMach() || r.isMachJump()) return false;
   auto& m = static_cast<const MachInstr&>(r);

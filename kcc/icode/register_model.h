@@ -54,6 +54,15 @@ void rename(MachInstr& m, uint8_t from, uint8_t into);
 // nothing).
 bool movesOntoItself(const Icode& r);
 
+// Whether the machine operation writes its first operand (not compares,
+// pushes and the empty operation).
+bool writesFirstOperand(uint32_t op);
+// The registers the record may write: its first operand when that is a
+// register and the operation writes it, both operands of xchg, and
+// everything it touches without naming (multiply and divide, widening, ES
+// loads; every register it touches when it is no machine instruction).
+uint8_t written(const Icode& r);
+
 // The registers the record reads (implicit work counted as a read).
 uint8_t read(const Icode& r);
 // The registers the record writes in full, without reading them first.

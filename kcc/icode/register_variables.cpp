@@ -1,6 +1,8 @@
 // Register variables: up to two 2-byte locals of a function are kept in SI
 // and DI, first those declared register, then (option "or") the most used.
+#include <algorithm>
 #include <array>
+#include <unordered_map>
 #include <vector>
 
 #include "kcc/icode/optimizer_passes.h"
@@ -86,15 +88,41 @@ void give(IcodeFunc& function, const Given& g, int index) {
 }
 
 // The use counts of automatic variables, in the order the candidate search
-// walks them: by bucket (symbol id modulo 100), newest entry first.
+// walks them: by bucket (symbol id modulo 100), newest entry first. With
+// `byLoops`, the weight counts a use ten times more for each loop around it
+// (a backward jump in body order), up to three.
 struct UseCount {
   Symbol* symbol;
   int count;
+  long weight;
 };
 
-std::vector<UseCount> countUses(IcodeList& body) {
+// Loop depth of each record in body order, from the backward jumps.
+std::vector<int> loopDepths(const std::vector<Icode*>& records) {
+  std::vector<int> depth(records.size() + 1, 0);
+  std::vector<std::pair<const Icode*, size_t>> labels;
+  std::unordered_map<const Icode*, size_t> position;
+  for (size_t i = 0; i < records.size(); ++i)
+    if (records[i]->isLabel()) position[records[i]] = i;
+  for (size_t i = 0; i < records.size(); ++i) {
+    auto at = position.find(records[i]->jumpTarget());
+    if (at == position.end() || at->second > i) continue;
+    ++depth[at->second];
+    --depth[i + 1];
+  }
+  for (size_t i = 1; i < depth.size(); ++i) depth[i] += depth[i - 1];
+  return depth;
+}
+
+std::vector<UseCount> countUses(IcodeList& body, bool byLoops) {
   std::array<std::vector<UseCount>, 100> buckets;
-  forEachRecord(body, [&](Icode& r) {
+  std::vector<Icode*> records;
+  forEachRecord(body, [&](Icode& r) { records.push_back(&r); });
+  std::vector<int> depth = byLoops ? loopDepths(records) : std::vector<int>(records.size() + 1, 0);
+  for (size_t i = 0; i < records.size(); ++i) {
+    Icode& r = *records[i];
+    long weight = 1;
+    for (int d = 0; d < std::min(depth[i], 3); ++d) weight *= 10;
     for (OperandPtr* slot : operandSlots(r)) {
       const Operand* o = slot->get();
       if (!o || !o->isVar()) continue;
@@ -105,13 +133,14 @@ std::vector<UseCount> countUses(IcodeList& body) {
       for (UseCount& u : bucket) {
         if (u.symbol == s) {
           ++u.count;
+          u.weight += weight;
           found = true;
           break;
         }
       }
-      if (!found) bucket.push_back({s, 1});
+      if (!found) bucket.push_back({s, 1, weight});
     }
-  });
+  }
   std::vector<UseCount> order;
   for (auto& bucket : buckets)
     for (auto it = bucket.rbegin(); it != bucket.rend(); ++it) order.push_back(*it);
@@ -138,7 +167,7 @@ void chooseRegisterVariables(IcodeFunc& function, OptimizerContext& context) {
     });
   }
   if (context.has(optbit::AutoRegisters) && given.size() < 2) {
-    std::vector<UseCount> uses = countUses(function.items);
+    std::vector<UseCount> uses = countUses(function.items, context.has(optbit::FunctionRegisters));
     while (given.size() < 2) {
       const UseCount* best = nullptr;
       for (const UseCount& u : uses) {
@@ -148,7 +177,7 @@ void chooseRegisterVariables(IcodeFunc& function, OptimizerContext& context) {
         // Compiler temporaries are short-lived: they get the scratch
         // registers, where saving SI or DI for them would cost more.
         if (context.has(optbit::TemporaryRegisters) && u.symbol->isTemporary()) continue;
-        if (!best || u.count >= best->count) best = &u;
+        if (!best || u.weight >= best->weight) best = &u;
       }
       if (!best) break;
       given.push_back({best->symbol, kRegisters[given.size()]});

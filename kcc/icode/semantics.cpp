@@ -1,5 +1,7 @@
 #include "kcc/icode/semantics.h"
 
+#include <cmath>
+
 #include "kcc/lex/literals.h"
 #include "kcc/parse/context.h"
 
@@ -25,22 +27,40 @@ int64_t normalizeValue(int64_t value, const Type* type) {
   return static_cast<int64_t>(v);
 }
 
-const Type* literalType(const std::string& text, uint64_t value, int suffix) {
-  uint64_t v = value & 0xFFFFFFFFu;
+int64_t truncatedValue(double value, const Type* type) {
+  double truncated = std::trunc(value);
+  if (!std::isfinite(truncated)) return 0;
+  // Unsigned 64-bit values reach up to 2^64; the others fit int64_t.
+  if (!type->isSignedInteger() && type->size() == 8 && truncated >= 9223372036854775808.0 &&
+      truncated < 18446744073709551616.0)
+    return static_cast<int64_t>(static_cast<uint64_t>(truncated));
+  if (truncated >= -9223372036854775808.0 && truncated < 9223372036854775808.0) return static_cast<int64_t>(truncated);
+  return 0;
+}
+
+double floatingValue(int64_t value, const Type* from, const Type* to) {
+  bool isUnsigned = from->isInteger() && !from->isSignedInteger() && from->size() == 8;
+  // A float is rounded once, from the integer itself.
+  if (to->size() == 4) return isUnsigned ? static_cast<float>(static_cast<uint64_t>(value)) : static_cast<float>(value);
+  return isUnsigned ? static_cast<double>(static_cast<uint64_t>(value)) : static_cast<double>(value);
+}
+
+const Type* literalType(const std::string& text, uint64_t value, int suffix, bool c89) {
   bool decimal = !text.empty() && text[0] != '0';
-  switch (suffix) {
-    case kSuffixUnsigned:
-      return v <= 0xFFFF ? unsignedType() : unsignedLongType();
-    case kSuffixLong:
-      return v <= 0x7FFFFFFF ? longType() : unsignedLongType();
-    case kSuffixUnsignedLong:
-      return unsignedLongType();
-    default:
-      if (v <= 0x7FFF) return intType();
-      if (!decimal && v <= 0xFFFF) return unsignedType();
-      if (v <= 0x7FFFFFFF) return longType();
-      return unsignedLongType();
-  }
+  bool isUnsigned = suffix == kSuffixUnsigned || suffix == kSuffixUnsignedLong || suffix == kSuffixUnsignedLongLong;
+  int length = suffix == kSuffixLongLong || suffix == kSuffixUnsignedLongLong ? 2
+               : suffix == kSuffixLong || suffix == kSuffixUnsignedLong  ? 1
+                                                                          : 0;
+  // A signed type is a candidate unless the suffix says unsigned; an
+  // unsigned one when the suffix does, for octal and hexadecimal literals,
+  // and for decimal ones as C89 has them (int, long, unsigned long).
+  bool unsignedToo = isUnsigned || !decimal;
+  if (length == 0 && value <= (isUnsigned ? 0xFFFFu : 0x7FFFu)) return isUnsigned ? unsignedType() : intType();
+  if (length == 0 && unsignedToo && value <= 0xFFFFu) return unsignedType();
+  if (length <= 1 && !isUnsigned && value <= 0x7FFFFFFFu) return longType();
+  if (length <= 1 && (unsignedToo || c89) && value <= 0xFFFFFFFFu) return unsignedLongType();
+  if (!isUnsigned && value <= static_cast<uint64_t>(INT64_MAX)) return longLongType();
+  return unsignedLongLongType();
 }
 
 namespace {
@@ -52,6 +72,9 @@ uint32_t promotedCode(const Type* t) {
     case basic::SmallLong:
     case basic::Long: return basic::Long;
     case basic::ULong: return basic::ULong;
+    case basic::SmallLongLong:
+    case basic::LongLong: return basic::LongLong;
+    case basic::ULongLong: return basic::ULongLong;
     default: return basic::Int;
   }
 }
@@ -61,6 +84,9 @@ uint32_t promotedCode(const Type* t) {
 const Type* arithmeticResultType(const Type* a, const Type* b) {
   if (a->isFloating() || b->isFloating()) return doubleType();
   uint32_t ca = promotedCode(a), cb = promotedCode(b);
+  // long long holds every unsigned long: it wins over it.
+  if (ca == basic::ULongLong || cb == basic::ULongLong) return unsignedLongLongType();
+  if (ca == basic::LongLong || cb == basic::LongLong) return longLongType();
   if (ca == basic::ULong || cb == basic::ULong) return unsignedLongType();
   if (ca == basic::Long || cb == basic::Long) return longType();
   if (ca == basic::UInt || cb == basic::UInt) return unsignedType();

@@ -21,10 +21,22 @@ const Type* temporaryType(const Type* type);
 // The value wrapped to the size and signedness of an integer or pointer type.
 int64_t normalizeValue(int64_t value, const Type* type);
 
-// The type of an integer literal: the first of int, long, unsigned long that
-// holds a decimal value; of int, unsigned int, long, unsigned long for octal,
-// hexadecimal and binary ones; narrowed by its u and l suffixes.
-const Type* literalType(const std::string& text, uint64_t value, int suffix);
+// A floating value converted to an integer type as C does: truncated toward
+// zero (the bits the type keeps are wrapped by the caller); 0 where C gives
+// no value (infinities, NaN, beyond 64 bits).
+int64_t truncatedValue(double value, const Type* type);
+
+// An integer constant of type `from` as a value of the floating type `to`,
+// correctly rounded (a float directly, not through a double).
+double floatingValue(int64_t value, const Type* from, const Type* to);
+
+// The type of an integer literal: the first of int, long, long long that
+// holds a decimal value; of int, unsigned int, long, unsigned long, long
+// long, unsigned long long for octal, hexadecimal and binary ones; narrowed
+// by its u, l and ll suffixes. In the C89 dialect (`c89`) a decimal value
+// that fits unsigned long takes it before long long. A value beyond long
+// long is unsigned long long.
+const Type* literalType(const std::string& text, uint64_t value, int suffix, bool c89);
 
 // The common type of two arithmetic operands after the integer promotions.
 // Floating arithmetic is done in double.

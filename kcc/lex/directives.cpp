@@ -390,7 +390,7 @@ class DirectiveTokens : public IfTokenSource {
 
 int32_t Preprocessor::evaluateCondition(Token& token) {
   DirectiveTokens tokens(*this);
-  int32_t value = evaluateIfExpression(tokens, token);
+  int32_t value = evaluateIfExpression(tokens, token) != 0;
   noExpand_ = false;
   if (!isLineEnd(token)) {
     // One message per bad line: the token that ended the expression early

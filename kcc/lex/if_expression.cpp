@@ -40,72 +40,98 @@ int binaryPrecedence(const Token& t) {
   }
 }
 
-// A value of the expression: 32 bits, signed (long) or unsigned (unsigned
-// long), as the operands of C's preprocessing arithmetic are.
+// A value of the expression: signed or unsigned, 64 bits in the C99
+// dialect (intmax_t and uintmax_t) and 32 bits in the C89 one (long and
+// unsigned long). The bits above the width are always a copy of the top bit
+// of a signed value and zero in an unsigned one.
 struct Value {
-  uint32_t bits = 0;
+  uint64_t bits = 0;
   bool isUnsigned = false;
 
-  static Value of(int32_t v) { return Value{static_cast<uint32_t>(v), false}; }
   static Value truth(bool b) { return Value{b ? 1u : 0u, false}; }
-  int32_t asSigned() const { return static_cast<int32_t>(bits); }
+  int64_t asSigned() const { return static_cast<int64_t>(bits); }
   bool isTrue() const { return bits != 0; }
 };
 
-// The result of a two-operand operator; the operands are first brought to
-// a common type (unsigned when either is). Shifts keep the left operand's
-// type; comparisons and the logical operators give a signed 0 or 1.
-Value apply(int32_t id, Value a, Value b) {
-  bool u = a.isUnsigned || b.isUnsigned;
-  uint32_t x = a.bits, y = b.bits;
-  int32_t sx = a.asSigned(), sy = b.asSigned();
-  auto same = [u](uint32_t v) { return Value{v, u}; };
-  switch (id) {
-    case kIdStar: return same(x * y);
-    case kIdSlash:
-      if (y == 0) return same(0);
-      if (u) return same(x / y);
-      if (sy == -1) return same(0u - x);  // also INT_MIN / -1, which wraps
-      return Value::of(sx / sy);
-    case kIdPercent:
-      if (y == 0) return same(0);
-      if (u) return same(x % y);
-      if (sy == -1) return same(0);
-      return Value::of(sx % sy);
-    case kIdPlus: return same(x + y);
-    case kIdMinus: return same(x - y);
-    case kIdShiftLeft: return Value{x << (y & 31), a.isUnsigned};
-    case kIdShiftRight:
-      if (a.isUnsigned) return Value{x >> (y & 31), true};
-      return Value::of(sx >> (y & 31));
-    case kIdLess: return Value::truth(u ? x < y : sx < sy);
-    case kIdLessEqual: return Value::truth(u ? x <= y : sx <= sy);
-    case kIdGreater: return Value::truth(u ? x > y : sx > sy);
-    case kIdGreaterEqual: return Value::truth(u ? x >= y : sx >= sy);
-    case kIdEqualEqual: return Value::truth(x == y);
-    case kIdNotEqual: return Value::truth(x != y);
-    case kIdAmpersand: return same(x & y);
-    case kIdCaret: return same(x ^ y);
-    case kIdBar: return same(x | y);
-    case kIdAndAnd: return Value::truth(x != 0 && y != 0);
-    case kIdOrOr: return Value::truth(x != 0 || y != 0);
-    default: return Value{};
-  }
-}
+// The arithmetic of one width.
+class Arithmetic {
+ public:
+  explicit Arithmetic(int width) : width_(width) {}
 
-// An integer constant: decimal, octal, hexadecimal (and the binary and
-// base-4 forms of the tokenizer) with the suffixes u and l. It is unsigned
-// with a u suffix or when its value does not fit in a signed 32-bit long.
-Value integerConstant(const Token& token) {
-  IntegerLiteral literal = parseIntegerLiteral(token.text.view(), kSubIfNumber);
-  uint32_t bits = static_cast<uint32_t>(literal.value);
-  bool u = literal.suffix == kSuffixUnsigned || literal.suffix == kSuffixUnsignedLong || bits > 0x7FFFFFFFu;
-  return Value{bits, u};
-}
+  // The bits wrapped to the width, extended by the signedness.
+  Value make(uint64_t bits, bool isUnsigned) const {
+    if (width_ < 64) {
+      uint64_t mask = (1ULL << width_) - 1;
+      bits &= mask;
+      if (!isUnsigned && (bits >> (width_ - 1)) & 1) bits |= ~mask;
+    }
+    return Value{bits, isUnsigned};
+  }
+  Value of(int64_t v) const { return make(static_cast<uint64_t>(v), false); }
+  // The bits of the value read as signed.
+  int64_t signedValue(Value v) const { return make(v.bits, false).asSigned(); }
+  uint64_t unsignedBits(Value v) const { return width_ < 64 ? v.bits & ((1ULL << width_) - 1) : v.bits; }
+
+  // The result of a two-operand operator; the operands are first brought to
+  // a common type (unsigned when either is). Shifts keep the left operand's
+  // type; comparisons and the logical operators give a signed 0 or 1.
+  Value apply(int32_t id, Value a, Value b) const {
+    bool u = a.isUnsigned || b.isUnsigned;
+    uint64_t x = unsignedBits(a), y = unsignedBits(b);
+    int64_t sx = a.asSigned(), sy = b.asSigned();
+    auto same = [&](uint64_t v) { return make(v, u); };
+    uint64_t count = y & static_cast<uint64_t>(width_ - 1);
+    switch (id) {
+      case kIdStar: return same(x * y);
+      case kIdSlash:
+        if (y == 0) return same(0);
+        if (u) return same(x / y);
+        if (sy == -1) return same(0u - x);  // also the most negative value / -1, which wraps
+        return of(sx / sy);
+      case kIdPercent:
+        if (y == 0) return same(0);
+        if (u) return same(x % y);
+        if (sy == -1) return same(0);
+        return of(sx % sy);
+      case kIdPlus: return same(x + y);
+      case kIdMinus: return same(x - y);
+      case kIdShiftLeft: return make(x << count, a.isUnsigned);
+      case kIdShiftRight:
+        if (a.isUnsigned) return make(x >> count, true);
+        return of(sx >> count);
+      case kIdLess: return Value::truth(u ? x < y : sx < sy);
+      case kIdLessEqual: return Value::truth(u ? x <= y : sx <= sy);
+      case kIdGreater: return Value::truth(u ? x > y : sx > sy);
+      case kIdGreaterEqual: return Value::truth(u ? x >= y : sx >= sy);
+      case kIdEqualEqual: return Value::truth(x == y);
+      case kIdNotEqual: return Value::truth(x != y);
+      case kIdAmpersand: return same(x & y);
+      case kIdCaret: return same(x ^ y);
+      case kIdBar: return same(x | y);
+      case kIdAndAnd: return Value::truth(x != 0 && y != 0);
+      case kIdOrOr: return Value::truth(x != 0 || y != 0);
+      default: return Value{};
+    }
+  }
+
+  // An integer constant: decimal, octal, hexadecimal (and the binary and
+  // base-4 forms of the tokenizer) with the suffixes u, l and ll. It is
+  // unsigned with a u suffix or when its value does not fit the signed type.
+  Value integerConstant(const Token& token) const {
+    IntegerLiteral literal = parseIntegerLiteral(token.text.view(), kSubIfNumber, width_);
+    uint64_t top = width_ < 64 ? (1ULL << (width_ - 1)) - 1 : static_cast<uint64_t>(INT64_MAX);
+    bool u = literal.suffix == kSuffixUnsigned || literal.suffix == kSuffixUnsignedLong ||
+             literal.suffix == kSuffixUnsignedLongLong || unsignedBits(make(literal.value, true)) > top;
+    return make(literal.value, u);
+  }
+
+ private:
+  int width_;
+};
 
 class Evaluator {
  public:
-  explicit Evaluator(IfTokenSource& source) : source_(source) { advance(); }
+  Evaluator(IfTokenSource& source, int width) : source_(source), arithmetic_(width) { advance(); }
 
   Value expression(int minPrecedence) {
     Value left = unary();
@@ -123,19 +149,19 @@ class Evaluator {
         }
         Value whenFalse = operand(kConditionalPrecedence, left.isTrue());
         Value chosen = left.isTrue() ? whenTrue : whenFalse;
-        chosen.isUnsigned = whenTrue.isUnsigned || whenFalse.isUnsigned;
-        left = chosen;
+        left = arithmetic_.make(chosen.bits, whenTrue.isUnsigned || whenFalse.isUnsigned);
         continue;
       }
       bool decided = (op == kIdAndAnd && !left.isTrue()) || (op == kIdOrOr && left.isTrue());
       Value right = operand(prec + 1, decided);
       // Division by zero where the value counts ("#if 0 && 1/0" is fine).
       if ((op == kIdSlash || op == kIdPercent) && right.bits == 0 && unevaluated_ == 0) report(5270, kSubIfDivide);
-      left = apply(op, left, right);
+      left = arithmetic_.apply(op, left, right);
     }
   }
 
   Token& current() { return current_; }
+  int64_t result(Value v) const { return arithmetic_.signedValue(v); }
 
  private:
   void advance() { source_.next(current_); }
@@ -165,13 +191,13 @@ class Evaluator {
         case kIdTilde: {
           advance();
           Value v = unary();
-          return Value{~v.bits, v.isUnsigned};
+          return arithmetic_.make(~v.bits, v.isUnsigned);
         }
         case kIdPlus: advance(); return unary();
         case kIdMinus: {
           advance();
           Value v = unary();
-          return Value{0u - v.bits, v.isUnsigned};
+          return arithmetic_.make(0u - v.bits, v.isUnsigned);
         }
         case kIdExclaim: advance(); return Value::truth(!unary().isTrue());
         case kIdLeftParen: {
@@ -188,12 +214,12 @@ class Evaluator {
       }
     }
     if (current_.kind == kNumber) {
-      Value v = integerConstant(current_);
+      Value v = arithmetic_.integerConstant(current_);
       advance();
       return v;
     }
     if (current_.kind == kCharacter || current_.kind == kWideCharacter) {
-      Value v = Value::of(characterLiteralValue(current_, kSubIfCharacter));
+      Value v = arithmetic_.of(characterLiteralValue(current_, kSubIfCharacter));
       advance();
       return v;
     }
@@ -230,6 +256,7 @@ class Evaluator {
   }
 
   IfTokenSource& source_;
+  Arithmetic arithmetic_;
   Token current_;
   int depth_ = 0;
   int unevaluated_ = 0;
@@ -237,11 +264,11 @@ class Evaluator {
 
 }  // namespace
 
-int32_t evaluateIfExpression(IfTokenSource& source, Token& end) {
-  Evaluator e(source);
+int64_t evaluateIfExpression(IfTokenSource& source, Token& end) {
+  Evaluator e(source, options().c99 ? 64 : 32);
   Value v = e.expression(0);
   end = e.current();
-  return v.asSigned();
+  return e.result(v);
 }
 
 int32_t characterLiteralValue(const Token& token, int subCode) {

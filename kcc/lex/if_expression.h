@@ -1,10 +1,12 @@
 #pragma once
 // The evaluator of #if and #elif expressions, by precedence climbing, in the
-// 32-bit long and unsigned long arithmetic of C: integer constants in every
-// base with their suffixes, character constants, "defined", and names left
-// after macro expansion, which stand for 0. Every operation has a defined
-// result: arithmetic wraps around, division and remainder by zero give 0,
-// INT_MIN / -1 gives INT_MIN, shift counts are taken modulo 32.
+// intmax_t and uintmax_t arithmetic of C99 (64 bits), or in the 32-bit long
+// and unsigned long arithmetic of C89 when the C99 dialect is off: integer
+// constants in every base with their suffixes, character constants,
+// "defined", and names left after macro expansion, which stand for 0. Every
+// operation has a defined result: arithmetic wraps around, division and
+// remainder by zero give 0, the most negative value / -1 gives itself, shift
+// counts are taken modulo the width.
 #include <cstdint>
 #include <string_view>
 
@@ -23,10 +25,10 @@ class IfTokenSource {
   virtual bool isDefined(std::string_view name) = 0;
 };
 
-// Evaluates one expression; the result's 32 bits as a signed value. `end`
+// Evaluates one expression; the result as a signed value. `end`
 // receives the first token after it, which the caller checks for the end of
 // the line.
-int32_t evaluateIfExpression(IfTokenSource& source, Token& end);
+int64_t evaluateIfExpression(IfTokenSource& source, Token& end);
 
 // The value of a character or wide character literal token: the code of its
 // character (a plain char sign-extended unless char is unsigned; a Shift-JIS

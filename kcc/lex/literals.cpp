@@ -75,7 +75,45 @@ bool isLetter(char c, char lower) { return c == lower || c == lower - 'a' + 'A';
 
 }  // namespace
 
-IntegerLiteral parseIntegerLiteral(std::string_view text, int subCode) {
+namespace {
+
+// "ll" or "LL" (never mixed) at text[i].
+bool readLongLong(std::string_view text, size_t& i) {
+  if (i + 1 < text.size() && (text[i] == 'l' || text[i] == 'L') && text[i + 1] == text[i]) {
+    i += 2;
+    return true;
+  }
+  return false;
+}
+
+// The suffix of an integer literal at text[i]: u, l, ll in either case,
+// u before or after l or ll.
+int readIntegerSuffix(std::string_view text, size_t& i) {
+  bool isUnsigned = false;
+  if (i < text.size() && isLetter(text[i], 'u')) {
+    isUnsigned = true;
+    ++i;
+  }
+  int length = 0;
+  if (readLongLong(text, i)) {
+    length = 2;
+  } else if (i < text.size() && isLetter(text[i], 'l')) {
+    length = 1;
+    ++i;
+  }
+  if (!isUnsigned && length > 0 && i < text.size() && isLetter(text[i], 'u')) {
+    isUnsigned = true;
+    ++i;
+  }
+  if (length == 2) return isUnsigned ? kSuffixUnsignedLongLong : kSuffixLongLong;
+  if (length == 1) return isUnsigned ? kSuffixUnsignedLong : kSuffixLong;
+  return isUnsigned ? kSuffixUnsigned : kSuffixNone;
+}
+
+}  // namespace
+
+IntegerLiteral parseIntegerLiteral(std::string_view text, int subCode, int bits) {
+  const uint64_t limit = bits >= 64 ? UINT64_MAX : (1ULL << bits) - 1;
   IntegerLiteral result;
   size_t i = 0;
   unsigned base = 10;
@@ -97,30 +135,13 @@ IntegerLiteral parseIntegerLiteral(std::string_view text, int subCode) {
       report(2010, subCode, text);
       return result;
     }
-    result.value = result.value * base + static_cast<unsigned>(d);
-    if (result.value > 0xFFFFFFFFu && !tooLarge) {
+    if (result.value > (limit - static_cast<unsigned>(d)) / base && !tooLarge) {
       tooLarge = true;
       report(2020, subCode, text);
     }
+    result.value = result.value * base + static_cast<unsigned>(d);
   }
-  if (i < text.size()) {
-    char s = text[i];
-    if (isLetter(s, 'l')) {
-      result.suffix = kSuffixLong;
-      ++i;
-      if (i < text.size() && isLetter(text[i], 'u')) {
-        result.suffix = kSuffixUnsignedLong;
-        ++i;
-      }
-    } else if (isLetter(s, 'u')) {
-      result.suffix = kSuffixUnsigned;
-      ++i;
-      if (i < text.size() && isLetter(text[i], 'l')) {
-        result.suffix = kSuffixUnsignedLong;
-        ++i;
-      }
-    }
-  }
+  result.suffix = readIntegerSuffix(text, i);
   if (i < text.size()) report(2010, subCode, text);
   return result;
 }

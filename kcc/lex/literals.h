@@ -27,6 +27,8 @@ enum LiteralSuffix : int {
   kSuffixUnsignedLong = 256,   // lu, ul
   kSuffixFloat = 512,          // f
   kSuffixLongDouble = 1024,    // l on a floating literal
+  kSuffixLongLong = 2048,      // ll
+  kSuffixUnsignedLongLong = 4096,  // ull, llu
 };
 
 struct IntegerLiteral {
@@ -34,10 +36,11 @@ struct IntegerLiteral {
   int suffix = kSuffixNone;
 };
 // Reads an integer literal: "0x" hexadecimal, "0b" binary, "0q" base 4, a
-// leading 0 octal, else decimal; suffixes u, l, lu, ul in either case. Bad
-// digits and left-over characters report 2010; a value beyond 32 bits
-// reports 2020 (the value is kept in 64 bits, wrapping beyond them).
-IntegerLiteral parseIntegerLiteral(std::string_view text, int subCode);
+// leading 0 octal, else decimal; suffixes u, l, ll in either case (ll as
+// "ll" or "LL"), with u before or after them. Bad digits and left-over
+// characters report 2010; a value beyond `bits` bits reports 2020 (the
+// value wraps beyond 64 bits).
+IntegerLiteral parseIntegerLiteral(std::string_view text, int subCode, int bits = 64);
 
 struct FloatLiteral {
   double value = 0;

@@ -315,20 +315,13 @@ void Preprocessor::joinStrings(Token& first) {
 
 void Preprocessor::pushBack(const Token& token) { pushedBack_.push_back(token); }
 
-bool Preprocessor::expect(int32_t id, int strictness) {
-  Token t;
-  next(t);
-  if (t.id == id && (t.kind & (kPunctuator | kKeyword)) != 0) return true;
-  if (strictness == 0) {
-    pushBack(t);
-    return false;
-  }
+bool Preprocessor::keepUnexpected(const Token& t, int strictness) {
+  if (strictness == 0) return true;
   reportToken(2000, kSubExpect, t);
   bool sameAsBefore = expectFailed_ && lastExpectText_ == t.text.view();
   expectFailed_ = true;
   lastExpectText_ = t.text.str();
-  if (strictness != 2 && !sameAsBefore) pushBack(t);
-  return false;
+  return strictness != 2 && !sameAsBefore;
 }
 
 void Preprocessor::close() {

@@ -51,12 +51,12 @@ class Preprocessor {
   // given back first.
   void pushBack(const Token& token);
 
-  // For a required punctuator: takes the next token; true when its id is
-  // `id`. Otherwise the result is false and: with strictness 0 the token is
-  // given back; with 1 or 2 message 2000 is reported with the token, which is
-  // then given back, unless strictness is 2 or the previous failed expect
-  // reported the same text, in which case it is dropped.
-  bool expect(int32_t id, int strictness);
+  // A required punctuator did not come, the token did: with strictness 0
+  // nothing is reported and the result is true (the token is to be read
+  // again); with 1 or 2 message 2000 is reported with the token, and the
+  // result is true unless strictness is 2 or the previous failed
+  // expectation reported the same text (the token is then dropped).
+  bool keepUnexpected(const Token& token, int strictness);
 
   // Pops every source; the position becomes the empty file name and line 0.
   void close();
@@ -185,7 +185,7 @@ class Preprocessor {
   // its macro was being expanded.
   bool markedNext_ = false;
   bool lastBlocked_ = false;
-  // expect(): the text of the previous failed expectation.
+  // keepUnexpected(): the text of the previous failed expectation.
   bool expectFailed_ = false;
   std::string lastExpectText_;
 

@@ -138,18 +138,25 @@ Parser::Parser(Preprocessor& preprocessor) : pp_(preprocessor) {
 
 // --- Tokens -------------------------------------------------------------------------
 
-Token Parser::take() {
-  Token t;
-  pp_.next(t);
-  return t;
+const Token& Parser::take() {
+  peek();
+  haveAhead_ = false;
+  return ahead_;
 }
 
-void Parser::giveBack(const Token& token) { pp_.pushBack(token); }
+void Parser::giveBack(const Token& token) {
+  // The token read ahead comes after the one given back.
+  if (haveAhead_) pp_.pushBack(ahead_);
+  haveAhead_ = false;
+  pp_.pushBack(token);
+}
 
 const Token& Parser::peek() {
-  pp_.next(peeked_);
-  pp_.pushBack(peeked_);
-  return peeked_;
+  if (!haveAhead_) {
+    pp_.next(ahead_);
+    haveAhead_ = true;
+  }
+  return ahead_;
 }
 
 int32_t Parser::peekId() { return idOf(peek()); }
@@ -160,7 +167,11 @@ bool Parser::accept(int32_t id) {
   return true;
 }
 
-void Parser::expectId(int32_t id, int strictness) { pp_.expect(id, strictness); }
+void Parser::expectId(int32_t id, int strictness) {
+  const Token& t = peek();
+  bool expected = t.id == id && (t.kind & (kPunctuator | kKeyword)) != 0;
+  if (expected || !pp_.keepUnexpected(t, strictness)) haveAhead_ = false;
+}
 
 // --- Names ----------------------------------------------------------------------------
 
@@ -899,6 +910,10 @@ void Parser::parseSpecifiers(Declaration& decl, uint32_t context) {
       Token w = take();
       uint16_t bit = typeBit(w.id);
       if (bit == specifier::Bool) reportLaterFeature(5360, 3436);
+      if (bit == specifier::Long && (decl.specifiers & specifier::Long) && !(decl.specifiers & specifier::LongLong)) {
+        reportLaterFeature(5480, 3445);
+        bit = specifier::LongLong;
+      }
       if (decl.specifiers & bit) reportToken(5150, 3428, w);
       decl.specifiers |= bit;
       if (bit & specifier::TagMask) parseTagSpecifier(decl, w.id);

@@ -46,8 +46,9 @@ class Parser {
                                    // as for parameters, several declarators
   };
 
-  // Tokens.
-  Token take();
+  // Tokens. The token read ahead stays readable through the reference that
+  // peek() or take() gave until the next peek() or take().
+  const Token& take();
   void giveBack(const Token& token);
   const Token& peek();
   int32_t peekId();
@@ -115,7 +116,8 @@ class Parser {
   int nesting_ = 0;
 
   Preprocessor& pp_;
-  Token peeked_;  // the token peek() saw (it stays pushed back)
+  Token ahead_;             // the token read last
+  bool haveAhead_ = false;  // ... and not yet taken
   // Typedef-name scopes: each entry maps a name to whether it is a typedef
   // name there (an ordinary declaration in an inner scope hides one).
   std::vector<std::unordered_map<std::string, bool>> typedefScopes_;

@@ -52,8 +52,6 @@ Operand* setValue(Symbol* symbol, Operand* value) {
 
 const std::vector<std::unique_ptr<Symbol>>& allSymbols() { return state().symbols; }
 
-void destroyAllSymbols() { state().symbols.clear(); }
-
 std::string storageText(uint16_t bits) {
   static const std::pair<uint16_t, const char*> kTexts[] = {
       {storage::Auto, "auto"},     {storage::Register, "register"}, {storage::Static, "static"},

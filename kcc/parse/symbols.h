@@ -72,8 +72,6 @@ Symbol* newSymbol(const std::string& name, const Type* type, uint16_t storageCla
 Operand* setValue(Symbol* symbol, Operand* value);
 // Every symbol made so far, oldest first.
 const std::vector<std::unique_ptr<Symbol>>& allSymbols();
-// Destroys every symbol (end of the compilation).
-void destroyAllSymbols();
 
 // The texts of the set storage-class bits, in table order, blank-separated.
 std::string storageText(uint16_t bits);

@@ -1,5 +1,7 @@
 #include "kcc/parse/syntax.h"
 
+#include <unordered_set>
+
 #include "kcc/parse/context.h"
 #include "kcc/lex/word_tables.h"
 #include "kcc/parse/text_lookup.h"
@@ -11,6 +13,15 @@ namespace {
 
 const char* text(std::string_view key) { return lookupText(texts::parseTextTable, texts::parseTextTable_count, key); }
 
+// The shared copy of a file name; consecutive nodes mostly name the same
+// file, so the last one is checked first.
+const std::string* sharedFileName(const std::string& name) {
+  static auto* names = new std::unordered_set<std::string>;  // never destroyed
+  static const std::string* last = nullptr;
+  if (!last || *last != name) last = &*names->insert(name).first;
+  return last;
+}
+
 }  // namespace
 
 const char* punctuatorText(int id) {
@@ -19,7 +30,7 @@ const char* punctuatorText(int id) {
   return t.empty() ? "?" : t.data();
 }
 
-SyntaxNode::SyntaxNode() : file(sourcePosition().file), line(sourcePosition().line) {}
+SyntaxNode::SyntaxNode() : file(sharedFileName(sourcePosition().file)), line(sourcePosition().line) {}
 
 std::string FunctionDefinition::displayName() const { return text("functionDefinition"); }
 std::string Declaration::displayName() const { return text("declaration"); }

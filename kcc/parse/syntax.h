@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "kcc/framework/object_pool.h"
+
 namespace kcc {
 
 // Node kinds, as asked through SyntaxNode::is(). A class answers yes to its
@@ -73,7 +75,7 @@ class BlockNode;
 using NodePtr = std::unique_ptr<SyntaxNode>;
 using ExprPtr = std::unique_ptr<ExpressionNode>;
 
-class SyntaxNode {
+class SyntaxNode : public PooledObject {
  public:
   SyntaxNode();
   virtual ~SyntaxNode() = default;
@@ -90,7 +92,8 @@ class SyntaxNode {
   // The text used in messages.
   virtual std::string displayName() const = 0;
 
-  std::string file;
+  // Where the node began: one shared copy of each file name (never freed).
+  const std::string* file;
   int32_t line;
 };
 
@@ -125,6 +128,8 @@ constexpr uint16_t Restrict = 0x40;
 constexpr uint16_t Signed = 0x1, Unsigned = 0x2, Void = 0x4, Int = 0x8, Char = 0x10, Short = 0x20, Long = 0x40;
 constexpr uint16_t Float = 0x80, Double = 0x100, Struct = 0x200, Union = 0x400, Enum = 0x800, TypedefName = 0x1000;
 constexpr uint16_t Bool = 0x2000;
+// The second long of "long long" (the first is Long).
+constexpr uint16_t LongLong = 0x4000;
 constexpr uint16_t TagMask = Struct | Union | Enum;
 }  // namespace specifier
 

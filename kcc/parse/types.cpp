@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <unordered_map>
+#include <utility>
 
 #include "kcc/parse/context.h"
 
@@ -31,6 +33,9 @@ constexpr BasicRow kBasicRows[] = {
     {0x40, 4, 60, "L4", "long"},
     {0x80, 4, 70, "I4", "long"},
     {0x100, 4, 71, "U4", "unsigned long"},
+    {0x8000, 8, 75, "L8", "long long"},
+    {0x800, 8, 80, "I8", "long long"},
+    {0x1000, 8, 81, "U8", "unsigned long long"},
     {0x200, 4, 100, "F4", "float"},
     {0x400, 8, 110, "F8", "double"},
     {0x2000, 0, 0, "void", "void"},
@@ -43,13 +48,20 @@ const BasicRow* findBasicRow(uint32_t code) {
   return nullptr;
 }
 
+struct PointerKeyHash {
+  size_t operator()(const std::pair<const Type*, uint16_t>& key) const {
+    return std::hash<const void*>()(key.first) ^ (static_cast<size_t>(key.second) << 7);
+  }
+};
+
 // Every type and tag record of the run, and the interning indexes.
 struct TypeTable {
   std::vector<std::unique_ptr<Type>> all;
   std::vector<std::unique_ptr<StructTag>> structTags;
   std::vector<std::unique_ptr<EnumTag>> enumTags;
-  std::map<std::tuple<uint32_t, uint16_t, uint8_t>, const BasicType*> basics;
-  std::map<std::pair<const Type*, uint16_t>, const PointerType*> pointers;
+  // Keyed by code, qualifiers and flags packed in one number.
+  std::unordered_map<uint64_t, const BasicType*> basics;
+  std::unordered_map<std::pair<const Type*, uint16_t>, const PointerType*, PointerKeyHash> pointers;
   // Structure, union and enumeration types by tag record and qualifiers.
   std::map<std::pair<const void*, uint16_t>, const Type*> tagged;
   const InitListType* initList = nullptr;
@@ -120,9 +132,11 @@ bool BasicType::equals(const Type* other) const {
   return static_cast<const BasicType*>(other)->code_ == code_;
 }
 
-int32_t BasicType::size() const {
+BasicType::BasicType(uint32_t code, uint16_t q, uint8_t f) : Type(q, f), code_(code) {
+  kinds_ |= BasicKind;
+  basicCode_ = code & 0xFFFF;
   const BasicRow* row = findBasicRow(code_);
-  return row ? row->size : -1;
+  size_ = row ? row->size : -1;
 }
 
 std::string BasicType::coreText() const {
@@ -271,7 +285,7 @@ bool StructTag::lookupMember(const std::string& memberName, Member& found) const
 // --- Construction -------------------------------------------------------------------
 
 const BasicType* basicType(uint32_t code, uint16_t qualifiers, uint8_t flags) {
-  auto key = std::make_tuple(code, qualifiers, flags);
+  uint64_t key = static_cast<uint64_t>(code) << 24 | static_cast<uint64_t>(qualifiers) << 8 | flags;
   auto& basics = table().basics;
   auto it = basics.find(key);
   if (it != basics.end()) return it->second;
@@ -345,13 +359,27 @@ EnumTag* newEnumTag(const std::string& name) {
   return raw;
 }
 
-const Type* intType() { return basicType(basic::Int); }
-const Type* unsignedType() { return basicType(basic::UInt); }
-const Type* longType() { return basicType(basic::Long); }
-const Type* unsignedLongType() { return basicType(basic::ULong); }
-const Type* doubleType() { return basicType(basic::Double); }
-const Type* voidType() { return basicType(basic::Void); }
-const Type* undefinedType() { return basicType(basic::Undefined); }
+namespace {
+
+// The unqualified basic type of the code, looked up once (types live as long
+// as the process).
+template <uint32_t Code>
+const Type* commonType() {
+  static const Type* type = basicType(Code);
+  return type;
+}
+
+}  // namespace
+
+const Type* intType() { return commonType<basic::Int>(); }
+const Type* unsignedType() { return commonType<basic::UInt>(); }
+const Type* longType() { return commonType<basic::Long>(); }
+const Type* unsignedLongType() { return commonType<basic::ULong>(); }
+const Type* longLongType() { return commonType<basic::LongLong>(); }
+const Type* unsignedLongLongType() { return commonType<basic::ULongLong>(); }
+const Type* doubleType() { return commonType<basic::Double>(); }
+const Type* voidType() { return commonType<basic::Void>(); }
+const Type* undefinedType() { return commonType<basic::Undefined>(); }
 const Type* plainCharType() { return basicType(static_cast<uint32_t>(options().plainCharType)); }
 const Type* boolType(uint16_t qualifiers) { return basicType(basic::UChar, qualifiers, kBoolean); }
 const Type* promotedBoolType(uint16_t qualifiers) { return basicType(basic::Int, qualifiers, kBoolean); }
@@ -362,21 +390,30 @@ bool hasFlexibleMember(const Type* type) {
 }
 
 const Type* integerConstantType(int64_t value) {
-  if (value == 0) return basicType(basic::NullInt);
-  if (value >= 1 && value <= 128) return basicType(basic::SmallChar, 0, kShownAsInt);
-  if (value >= 129 && value <= 255) return basicType(basic::UChar, 0, kShownAsInt);
-  if (value >= 256 && value <= 32768) return basicType(basic::SmallInt);
-  if (value >= 32769 && value <= 65535) return basicType(basic::UInt);
-  if (value >= 65536 && value <= 0x80000000LL) return basicType(basic::SmallLong);
-  if (value > 0x80000000LL) return basicType(basic::ULong);
-  if (value >= -128) return basicType(basic::SChar, 0, kShownAsInt);
-  if (value >= -32768) return basicType(basic::Int);
-  return basicType(basic::Long);
+  static const Type* const kTypes[] = {
+      basicType(basic::NullInt),   basicType(basic::SmallChar, 0, kShownAsInt), basicType(basic::UChar, 0, kShownAsInt),
+      basicType(basic::SmallInt),  basicType(basic::UInt),  basicType(basic::SmallLong),
+      basicType(basic::ULong),     basicType(basic::SChar, 0, kShownAsInt),    basicType(basic::Int),
+      basicType(basic::Long),      basicType(basic::SmallLongLong),              basicType(basic::LongLong),
+  };
+  if (value == 0) return kTypes[0];
+  if (value >= 1 && value <= 128) return kTypes[1];
+  if (value >= 129 && value <= 255) return kTypes[2];
+  if (value >= 256 && value <= 32768) return kTypes[3];
+  if (value >= 32769 && value <= 65535) return kTypes[4];
+  if (value >= 65536 && value <= 0x80000000LL) return kTypes[5];
+  if (value > 0x80000000LL && value <= 0xFFFFFFFFLL) return kTypes[6];
+  if (value > 0xFFFFFFFFLL) return kTypes[10];
+  if (value >= -128) return kTypes[7];
+  if (value >= -32768) return kTypes[8];
+  if (value >= -0x80000000LL) return kTypes[9];
+  return kTypes[11];
 }
 
 uint32_t specifierType(uint16_t bits) {
   // Specifier bits: signed 0x1, unsigned 0x2, void 0x4, int 0x8, char 0x10,
-  // short 0x20, long 0x40, float 0x80, double 0x100.
+  // short 0x20, long 0x40, float 0x80, double 0x100; the second long of
+  // long long 0x4000 (with 0x40).
   switch (bits) {
     case 0x10: return static_cast<uint32_t>(options().plainCharType);
     case 0x11: return basic::SChar;
@@ -390,6 +427,10 @@ uint32_t specifierType(uint16_t bits) {
       return basic::Long;
     case 0x42: case 0x4A:
       return basic::ULong;
+    case 0x4040: case 0x4048: case 0x4041: case 0x4049:
+      return basic::LongLong;
+    case 0x4042: case 0x404A:
+      return basic::ULongLong;
     case 0x80: return basic::Float;
     case 0x100: case 0x140: return basic::Double;
     case 0x4: return basic::Void;
@@ -542,17 +583,6 @@ void layoutStruct(StructTag* tag, const std::vector<MemberDeclaration>& declarat
     total = 0xFFFF;
   }
   tag->size = static_cast<int32_t>(total);
-}
-
-void resetTypes() {
-  TypeTable& t = table();
-  t.basics.clear();
-  t.pointers.clear();
-  t.tagged.clear();
-  t.initList = nullptr;
-  t.all.clear();
-  t.structTags.clear();
-  t.enumTags.clear();
 }
 
 }  // namespace kcc

@@ -5,8 +5,8 @@
 //
 // Basic and pointer types are interned: equal ones are one object, so they can
 // be compared by address as well as with equals(). Every type object lives in
-// the process-wide type table until resetTypes(); types are never freed one
-// by one, and structure and enumeration tag records live as long as the types.
+// the process-wide type table until the process ends; types are never freed,
+// and structure and enumeration tag records live as long as the types.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,15 +27,18 @@ constexpr uint32_t Long = 0x80;
 constexpr uint32_t ULong = 0x100;
 constexpr uint32_t Float = 0x200;
 constexpr uint32_t Double = 0x400;     // also long double
+constexpr uint32_t LongLong = 0x800;
+constexpr uint32_t ULongLong = 0x1000;
+constexpr uint32_t SmallLongLong = 0x8000;  // "L8": a constant that fits long long and unsigned long long
 constexpr uint32_t Void = 0x2000;
 constexpr uint32_t Undefined = 0x4000; // an identifier that was never declared
 constexpr uint32_t Null = 0x10000;     // the plain null type
 constexpr uint32_t NullInt = 0x10010;  // the constant 0: a null pointer constant that is an int
 
-constexpr uint32_t IntegerMask = 0x1FF;
-constexpr uint32_t ArithmeticMask = 0x7FF;
+constexpr uint32_t IntegerMask = 0x99FF;
+constexpr uint32_t ArithmeticMask = 0x9FFF;
 constexpr uint32_t FloatingMask = 0x600;
-constexpr uint32_t SignedMask = 0xDB;
+constexpr uint32_t SignedMask = 0x88DB;
 }  // namespace basic
 
 // Qualifier bits carried by every type.
@@ -71,14 +74,16 @@ class Type {
   // The same type with other qualifiers (interned where the class is).
   virtual const Type* withQualifiers(uint16_t q) const = 0;
 
-  virtual bool isBasic() const { return false; }
-  virtual bool isPointer() const { return false; }  // pointers and arrays
+  // What the type is (plain tests of bits the constructors set: they are
+  // asked of types all the time).
+  bool isBasic() const { return is(BasicKind); }
+  bool isPointer() const { return is(PointerKind); }  // pointers and arrays
   bool isPointerNotArray() const { return isPointer() && !isArray(); }
-  virtual bool isArray() const { return false; }
-  virtual bool isStruct() const { return false; }  // structures and unions
-  virtual bool isEnum() const { return false; }
-  virtual bool isInitList() const { return false; }
-  virtual bool isFunction() const { return false; }
+  bool isArray() const { return is(ArrayKind); }
+  bool isStruct() const { return is(StructKind); }  // structures and unions
+  bool isEnum() const { return is(EnumKind); }
+  bool isInitList() const { return is(InitListKind); }
+  bool isFunction() const { return is(FunctionKind); }
 
   virtual bool equals(const Type* other) const = 0;
   // The text form used in messages and in the intermediate-code dump.
@@ -90,7 +95,7 @@ class Type {
   virtual const Type* target() const { return nullptr; }
   virtual int32_t elementCount() const { return -1; }
   // The basic code masked with 0xFFFF; enumerations answer int; others 0.
-  virtual uint32_t basicCode() const { return 0; }
+  uint32_t basicCode() const { return basicCode_; }
   // Pointers: a pointer whose target is the same type made explicitly far.
   virtual const Type* farPointer() const { return this; }
   // Pointers: whether the pointed-to object lies far.
@@ -121,20 +126,31 @@ class Type {
  protected:
   friend std::string typeTextOf(const Type*);
   virtual std::string coreText() const = 0;
+  // The kind bits of the type's classes.
+  enum : uint8_t {
+    BasicKind = 0x1,
+    PointerKind = 0x2,
+    ArrayKind = 0x4,
+    StructKind = 0x8,
+    EnumKind = 0x10,
+    InitListKind = 0x20,
+    FunctionKind = 0x40,
+  };
+  bool is(uint8_t k) const { return (kinds_ & k) != 0; }
   uint16_t qualifiers_;
   uint8_t flags_;
+  uint8_t kinds_ = 0;
+  uint32_t basicCode_ = 0;
 };
 
 class BasicType final : public Type {
  public:
-  BasicType(uint32_t code, uint16_t q, uint8_t f) : Type(q, f), code_(code) {}
+  BasicType(uint32_t code, uint16_t q, uint8_t f);
   const Type* withQualifiers(uint16_t q) const override;
-  bool isBasic() const override { return true; }
   bool equals(const Type* other) const override;
   bool isNullConstant() const override { return (code_ & basic::Null) != 0; }
   bool isSignedInteger() const override { return (code_ & basic::SignedMask) != 0; }
-  int32_t size() const override;
-  uint32_t basicCode() const override { return code_ & 0xFFFF; }
+  int32_t size() const override { return size_; }
   uint32_t code() const { return code_; }
 
  protected:
@@ -142,13 +158,13 @@ class BasicType final : public Type {
 
  private:
   uint32_t code_;
+  int32_t size_;  // from the table of basic types (-1: a code without a row)
 };
 
 class PointerType : public Type {
  public:
-  PointerType(const Type* target, uint16_t q) : Type(q, 0), target_(target) {}
+  PointerType(const Type* target, uint16_t q) : Type(q, 0), target_(target) { kinds_ |= PointerKind; }
   const Type* withQualifiers(uint16_t q) const override;
-  bool isPointer() const override { return true; }
   bool equals(const Type* other) const override;
   int32_t size() const override;
   const Type* target() const override { return target_; }
@@ -162,9 +178,10 @@ class PointerType : public Type {
 
 class ArrayType final : public PointerType {
  public:
-  ArrayType(const Type* element, int32_t count, uint16_t q) : PointerType(element, q), count_(count) {}
+  ArrayType(const Type* element, int32_t count, uint16_t q) : PointerType(element, q), count_(count) {
+    kinds_ |= ArrayKind;
+  }
   const Type* withQualifiers(uint16_t q) const override;
-  bool isArray() const override { return true; }
   bool equals(const Type* other) const override;
   int32_t size() const override;
   int32_t elementCount() const override { return count_; }
@@ -180,9 +197,8 @@ class ArrayType final : public PointerType {
 
 class StructType final : public Type {
  public:
-  StructType(StructTag* tag, uint16_t q) : Type(q, 0), tag_(tag) {}
+  StructType(StructTag* tag, uint16_t q) : Type(q, 0), tag_(tag) { kinds_ |= StructKind; }
   const Type* withQualifiers(uint16_t q) const override;
-  bool isStruct() const override { return true; }
   bool equals(const Type* other) const override;
   int32_t size() const override;
   StructTag* tag() const { return tag_; }
@@ -196,13 +212,14 @@ class StructType final : public Type {
 
 class EnumType final : public Type {
  public:
-  EnumType(EnumTag* tag, uint16_t q) : Type(q, 0), tag_(tag) {}
+  EnumType(EnumTag* tag, uint16_t q) : Type(q, 0), tag_(tag) {
+    kinds_ |= EnumKind;
+    basicCode_ = basic::Int;
+  }
   const Type* withQualifiers(uint16_t q) const override;
-  bool isEnum() const override { return true; }
   bool equals(const Type* other) const override;
   bool isSignedInteger() const override { return true; }
   int32_t size() const override { return 2; }
-  uint32_t basicCode() const override { return basic::Int; }
   EnumTag* tag() const { return tag_; }
 
  protected:
@@ -214,9 +231,8 @@ class EnumType final : public Type {
 
 class InitListType final : public Type {
  public:
-  InitListType() : Type(qual::Const, 0) {}
+  InitListType() : Type(qual::Const, 0) { kinds_ |= InitListKind; }
   const Type* withQualifiers(uint16_t) const override { return this; }
-  bool isInitList() const override { return true; }
   bool equals(const Type*) const override { return false; }
   int32_t size() const override { return -1; }
 
@@ -226,9 +242,8 @@ class InitListType final : public Type {
 
 class FunctionType final : public Type {
  public:
-  FunctionType(const Type* returnType, uint16_t q) : Type(q, 0), returnType_(returnType) {}
+  FunctionType(const Type* returnType, uint16_t q) : Type(q, 0), returnType_(returnType) { kinds_ |= FunctionKind; }
   const Type* withQualifiers(uint16_t q) const override;
-  bool isFunction() const override { return true; }
   bool equals(const Type*) const override { return false; }
   // -1 without a parameter list; 0 with one (a prototype).
   int32_t size() const override { return prototype_ ? 0 : -1; }
@@ -316,6 +331,8 @@ const Type* intType();
 const Type* unsignedType();
 const Type* longType();
 const Type* unsignedLongType();
+const Type* longLongType();
+const Type* unsignedLongLongType();
 const Type* doubleType();
 const Type* voidType();
 const Type* undefinedType();
@@ -327,6 +344,8 @@ const Type* promotedBoolType(uint16_t qualifiers = 0);
 // The type of an integer constant from its value (the small "L" types for
 // values that fit both signednesses), as used to judge conversions.
 const Type* integerConstantType(int64_t value);
+// Whether the type is one of the 8-byte integer types.
+inline bool isLongLong(const Type* type) { return type->isInteger() && type->size() == 8; }
 // Specifier bits as written (see syntax.h) to a basic code; 0 when invalid.
 uint32_t specifierType(uint16_t specifierBits);
 // Char and short-sized arithmetic to int, float to double, array to pointer.
@@ -360,10 +379,5 @@ void layoutStruct(StructTag* tag, const std::vector<MemberDeclaration>& members)
 inline std::string typeText(const Type* type) { return type ? type->text() : std::string("NULL"); }
 // Switches type texts to the short basic names ("I2", "U1", ...).
 void setShortTypeNames(bool on);
-
-// --- Lifetime -------------------------------------------------------------------
-
-// Frees every type and tag record of the run (used between compilations in tests).
-void resetTypes();
 
 }  // namespace kcc

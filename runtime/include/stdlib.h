@@ -12,6 +12,13 @@ typedef struct {
     long quot;
     long rem;
 } ldiv_t;
+/* long long is a type of C99: what takes one is declared in its dialect. */
+#if __STDC_VERSION__ >= 199901L
+typedef struct {
+    long long quot;
+    long long rem;
+} lldiv_t;
+#endif
 
 #define EXIT_SUCCESS 0
 #define EXIT_FAILURE 1
@@ -24,6 +31,11 @@ long atol(const char *s);
 double strtod(const char *s, char **end);
 long strtol(const char *s, char **end, int base);
 unsigned long strtoul(const char *s, char **end, int base);
+#if __STDC_VERSION__ >= 199901L
+long long atoll(const char *s);
+long long strtoll(const char *s, char **end, int base);
+unsigned long long strtoull(const char *s, char **end, int base);
+#endif
 
 int rand(void);
 void srand(unsigned seed);
@@ -48,6 +60,10 @@ int abs(int x);
 div_t div(int numerator, int denominator);
 long labs(long x);
 ldiv_t ldiv(long numerator, long denominator);
+#if __STDC_VERSION__ >= 199901L
+long long llabs(long long x);
+lldiv_t lldiv(long long numerator, long long denominator);
+#endif
 
 int mblen(const char *s, size_t n);
 int mbtowc(wchar_t *wc, const char *s, size_t n);

@@ -1,7 +1,9 @@
 ; int __print(struct __printer *p, const char *format, va_list ap): the
 ; engine of the printf family. Every C89 conversion (d i o u x X c s p n e E
 ; f g G %) with the flags - + blank # 0, a width and a precision (numbers or
-; *), and the sizes h, l and L. Output goes through p->write(p, data, n) in
+; *), the sizes h, l and L, and those of C99: hh, ll, j (intmax_t, a long
+; long), z and t (size_t and ptrdiff_t, of int's size). Output goes through
+; p->write(p, data, n) in
 ; runs; p->count counts every byte, p->failed is set when a write falls
 ; short. The floating conversions go through __fp_format_hook, set only
 ; when floating point is linked; one that takes more than 511 bytes (%f of
@@ -32,18 +34,20 @@ F_UPPER		equ	32
 L_FLAGS		equ	-2
 L_WIDTH		equ	-4
 L_PREC		equ	-6			; -1 when none is given
-L_SIZE		equ	-8			; 'h', 'l', 'L' or 0
+L_SIZE		equ	-8			; 'h', 'H' (hh), 'l', 'q' (ll), 'L' or 0
 L_CONV		equ	-10
 L_PLEN		equ	-12			; prefix length
 L_ZEROS		equ	-14			; zeros between prefix and body
 L_BLEN		equ	-16			; body length
 L_BODY		equ	-20			; body pointer (offset, segment)
 L_PREFIX	equ	-24			; sign or 0x
-L_DIGITS	equ	-40			; 16 bytes, filled from the end
-L_RUN		equ	-56			; 16 bytes of padding
+L_DIGITS	equ	-48			; 24 bytes, filled from the end
+DIGITS_END	equ	L_DIGITS+24
+L_RUN		equ	-64			; 16 bytes of padding
+L_WIDE		equ	-72			; an 8-byte argument
 FLOAT_TEXT	equ	512
-L_TEXT		equ	-56-FLOAT_TEXT
-FRAME		equ	56+FLOAT_TEXT
+L_TEXT		equ	-72-FLOAT_TEXT
+FRAME		equ	72+FLOAT_TEXT
 
 ; Loads ES:BX (or BX) with a data pointer argument.
 pointer_arg	macro	where
@@ -203,11 +207,14 @@ field_done:	pop	si
 		ret
 field		endp
 
-; The digits of DX:AX in base BX, written backwards into L_DIGITS; the body
-; is set to them. Keeps SI and DI.
+; The digits of DX:AX (of the 8 bytes at L_WIDE for the size ll) in base
+; BX, written backwards into L_DIGITS; the body is set to them. Keeps SI
+; and DI.
 digits		proc	near
 		push	di
-		lea	di,[bp+L_DIGITS+16]
+		lea	di,[bp+DIGITS_END]
+		cmp	byte ptr [bp+L_SIZE],'q'
+		je	wide_next
 		mov	cx,dx
 digit_next:	mov	dx,ax
 		or	dx,cx
@@ -218,7 +225,7 @@ digit_next:	mov	dx,ax
 		xchg	ax,cx			; CX = high quotient, AX = low
 		div	bx			; DX = the digit
 		xchg	ax,dx
-		add	al,'0'
+digit_char:	add	al,'0'
 		cmp	al,'9'
 		jbe	digit_store
 		add	al,'a'-'9'-1
@@ -227,9 +234,33 @@ digit_next:	mov	dx,ax
 		sub	al,'a'-'A'
 digit_store:	dec	di
 		mov	byte ptr ss:[di],al
+		cmp	byte ptr [bp+L_SIZE],'q'
+		je	wide_next
 		mov	ax,dx
 		jmp	digit_next
-digit_done:	lea	cx,[bp+L_DIGITS+16]
+; The 8 bytes divided by BX word by word from the top; the remainder is the
+; digit.
+wide_next:	mov	ax,word ptr [bp+L_WIDE]
+		or	ax,word ptr [bp+L_WIDE+2]
+		or	ax,word ptr [bp+L_WIDE+4]
+		or	ax,word ptr [bp+L_WIDE+6]
+		jz	digit_done
+		xor	dx,dx
+		mov	ax,word ptr [bp+L_WIDE+6]
+		div	bx
+		mov	word ptr [bp+L_WIDE+6],ax
+		mov	ax,word ptr [bp+L_WIDE+4]
+		div	bx
+		mov	word ptr [bp+L_WIDE+4],ax
+		mov	ax,word ptr [bp+L_WIDE+2]
+		div	bx
+		mov	word ptr [bp+L_WIDE+2],ax
+		mov	ax,word ptr [bp+L_WIDE]
+		div	bx
+		mov	word ptr [bp+L_WIDE],ax
+		mov	ax,dx
+		jmp	short digit_char
+digit_done:	lea	cx,[bp+DIGITS_END]
 		sub	cx,di
 		mov	word ptr [bp+L_BODY],di
 		mov	word ptr [bp+L_BODY+2],ss
@@ -402,16 +433,36 @@ precision_start:
 precision_digits:
 		call	number
 precision_set:	mov	word ptr [bp+L_PREC],ax
-; Size and conversion.
+; Size and conversion: hh is 'H', ll and j are 'q'; z and t are int's.
 size_start:	format_byte
 		cmp	al,'h'
 		je	size_found
 		cmp	al,'l'
 		je	size_found
 		cmp	al,'L'
-		jne	conversion
+		je	size_found
+		cmp	al,'j'
+		je	size_intmax
+		cmp	al,'z'
+		je	size_next
+		cmp	al,'t'
+		je	size_next
+		jmp	short conversion
+size_intmax:	mov	byte ptr [bp+L_SIZE],'q'
+		jmp	short size_next
 size_found:	mov	byte ptr [bp+L_SIZE],al
 		inc	word ptr [bp+FORMAT_ARG]
+		format_byte
+		cmp	al,byte ptr [bp+L_SIZE]
+		jne	conversion
+		mov	ah,'H'
+		cmp	al,'h'
+		je	size_double
+		mov	ah,'q'
+		cmp	al,'l'
+		jne	conversion
+size_double:	mov	byte ptr [bp+L_SIZE],ah
+size_next:	inc	word ptr [bp+FORMAT_ARG]
 		format_byte
 conversion:	or	al,al
 		jnz	known_end
@@ -497,37 +548,76 @@ conversion_table label	byte
 		dw	offset conv_percent
 		db	0
 
-; The integer argument by its size into DX:AX, sign-extended or not.
+; The integer argument by its size into DX:AX, sign-extended or not; an
+; 8-byte one into L_WIDE, with its high word in DX as well.
 signed_arg	proc	near
 		cmp	byte ptr [bp+L_SIZE],'l'
-		jne	signed_word
+		jne	signed_short
 		arg_dword
 		ret
-signed_word:	arg_word
-		cwd
+signed_short:	cmp	byte ptr [bp+L_SIZE],'q'
+		je	wide_arg
+		arg_word
+		cmp	byte ptr [bp+L_SIZE],'H'
+		jne	signed_word
+		cbw
+signed_word:	cwd
 		ret
 signed_arg	endp
 
 unsigned_arg	proc	near
 		cmp	byte ptr [bp+L_SIZE],'l'
-		jne	unsigned_word
+		jne	unsigned_short
 		arg_dword
 		ret
-unsigned_word:	arg_word
-		xor	dx,dx
+unsigned_short:	cmp	byte ptr [bp+L_SIZE],'q'
+		je	wide_arg
+		arg_word
+		cmp	byte ptr [bp+L_SIZE],'H'
+		jne	unsigned_word
+		xor	ah,ah
+unsigned_word:	xor	dx,dx
 		ret
 unsigned_arg	endp
+
+; AX is the or of the three low words, so that DX:AX is zero exactly when
+; the value is.
+wide_arg	proc	near
+		pointer_arg	AP_ARG
+		mov	ax,word ptr PS[bx+4]
+		mov	word ptr [bp+L_WIDE+4],ax
+		mov	ax,word ptr PS[bx+2]
+		mov	word ptr [bp+L_WIDE+2],ax
+		or	ax,word ptr PS[bx+4]
+		mov	dx,word ptr PS[bx]
+		mov	word ptr [bp+L_WIDE],dx
+		or	ax,dx
+		mov	dx,word ptr PS[bx+6]
+		mov	word ptr [bp+L_WIDE+6],dx
+		add	word ptr [bp+AP_ARG],8
+		ret
+wide_arg	endp
 
 conv_signed	proc	near
 		call	signed_arg
 		call	sign_prefix
 		or	dx,dx
 		jns	magnitude
+		cmp	byte ptr [bp+L_SIZE],'q'
+		je	wide_negative
 		neg	dx
 		neg	ax
 		sbb	dx,0
 magnitude:	mov	bx,10
 		jmp	integer
+wide_negative:	not	word ptr [bp+L_WIDE+6]
+		not	word ptr [bp+L_WIDE+4]
+		not	word ptr [bp+L_WIDE+2]
+		neg	word ptr [bp+L_WIDE]
+		sbb	word ptr [bp+L_WIDE+2],-1
+		sbb	word ptr [bp+L_WIDE+4],-1
+		sbb	word ptr [bp+L_WIDE+6],-1
+		jmp	magnitude
 conv_signed	endp
 
 conv_decimal	proc	near
@@ -657,12 +747,20 @@ ELSE
 		push	ds
 		pop	es
 ENDIF
-		mov	word ptr es:[bx],cx
-		cmp	byte ptr [bp+L_SIZE],'l'
-		jne	counted
+		cmp	byte ptr [bp+L_SIZE],'H'
+		jne	count_word
+		mov	byte ptr es:[bx],cl
+		ret
+count_word:	mov	word ptr es:[bx],cx
 		mov	ax,cx
 		cwd
-		mov	word ptr es:[bx+2],dx
+		cmp	byte ptr [bp+L_SIZE],'l'
+		je	count_long
+		cmp	byte ptr [bp+L_SIZE],'q'
+		jne	counted
+		mov	word ptr es:[bx+4],dx
+		mov	word ptr es:[bx+6],dx
+count_long:	mov	word ptr es:[bx+2],dx
 counted:	ret
 conv_count	endp
 

@@ -1,5 +1,6 @@
 /* The engine of the scanf family: every C89 conversion with assignment
-   suppression, width and size. Floating-point conversions collect the text
+   suppression, width and size (h, l and L, and C99's hh, ll, j, z and t).
+   Floating-point conversions collect the text
    of a constant and convert it through the hook that links in only with
    floating point. */
 #include <ctype.h>
@@ -30,11 +31,14 @@ static void skip_space(struct input *in)
 }
 
 /* Reads an integer in base (0: by its prefix) of at most width bytes;
-   0 when no digit was read. */
-static int read_integer(struct input *in, int width, int base, unsigned long *value)
+   0 when no digit was read. The digits are taken in 32 bits while they fit
+   (below 2^27 the next digit of base 16 still does), then in 64. */
+static int read_integer(struct input *in, int width, int base, unsigned long long *value)
 {
     int negative = 0, digits = 0;
     unsigned long v = 0;
+    unsigned long long wide = 0;
+    int isWide = 0;
     if (width > 0 && (in->c == '+' || in->c == '-')) {
         negative = in->c == '-';
         next(in);
@@ -55,11 +59,21 @@ static int read_integer(struct input *in, int width, int base, unsigned long *va
     if (base == 0)
         base = 10;
     for (; width > 0 && __digit_value(in->c) < base; width--) {
-        v = v * (unsigned)base + (unsigned)__digit_value(in->c);
+        unsigned d = (unsigned)__digit_value(in->c);
+        if (!isWide && v >= 0x8000000UL) {
+            wide = v;
+            isWide = 1;
+        }
+        if (isWide)
+            wide = wide * (unsigned)base + d;
+        else
+            v = v * (unsigned)base + d;
         digits++;
         next(in);
     }
-    *value = negative ? 0UL - v : v;
+    if (!isWide)
+        wide = v;
+    *value = negative ? 0 - wide : wide;
     return digits > 0;
 }
 
@@ -137,14 +151,42 @@ static const char *read_set(const char *f, unsigned char *set)
     return *f ? f + 1 : f;
 }
 
-static void store_integer(va_list *ap, int size, unsigned long v)
+/* Sizes: 'H' is hh, 'q' is ll (and j). */
+static void store_integer(va_list *ap, int size, unsigned long long v)
 {
-    if (size == 'l')
+    if (size == 'q')
+        *va_arg(*ap, long long *) = (long long)v;
+    else if (size == 'l')
         *va_arg(*ap, long *) = (long)v;
     else if (size == 'h')
         *va_arg(*ap, short *) = (short)v;
+    else if (size == 'H')
+        *va_arg(*ap, signed char *) = (signed char)v;
     else
         *va_arg(*ap, int *) = (int)v;
+}
+
+/* The size of a conversion at f, which moves past it. */
+static int read_size(const char **f)
+{
+    const char *p = *f;
+    int size = 0;
+    if (*p == 'h' || *p == 'l') {
+        size = *p++;
+        if (*p == size) {
+            size = size == 'h' ? 'H' : 'q';
+            p++;
+        }
+    } else if (*p == 'L') {
+        size = *p++;
+    } else if (*p == 'j') {
+        size = 'q';
+        p++;
+    } else if (*p == 'z' || *p == 't') {
+        p++;
+    }
+    *f = p;
+    return size;
 }
 
 int __scan(struct __scanner *s, const char *f, va_list ap)
@@ -180,8 +222,7 @@ int __scan(struct __scanner *s, const char *f, va_list ap)
         }
         for (; *f >= '0' && *f <= '9'; f++)
             width = width * 10 + (*f - '0');
-        if (*f == 'h' || *f == 'l' || *f == 'L')
-            size = *f++;
+        size = read_size(&f);
         conversion = *f++;
         if (!conversion)
             break;
@@ -202,7 +243,7 @@ int __scan(struct __scanner *s, const char *f, va_list ap)
         case 'x':
         case 'X':
         case 'p': {
-            unsigned long v;
+            unsigned long long v;
             int base = conversion == 'd' || conversion == 'u' ? 10
                        : conversion == 'i'                    ? 0
                        : conversion == 'o'                    ? 8
@@ -212,7 +253,7 @@ int __scan(struct __scanner *s, const char *f, va_list ap)
             if (!suppress) {
                 if (conversion == 'p') {
 #ifdef _FAR_DATA
-                    *va_arg(ap, void **) = (void *)v;
+                    *va_arg(ap, void **) = (void *)(unsigned long)v;
 #else
                     *va_arg(ap, void **) = (void *)(unsigned)v;
 #endif
@@ -269,7 +310,7 @@ int __scan(struct __scanner *s, const char *f, va_list ap)
         }
         case 'n':
             if (!suppress)
-                store_integer(&ap, size, (unsigned long)(long)in.count);
+                store_integer(&ap, size, (unsigned long long)in.count);
             continue;
         case 'e':
         case 'E':

@@ -1,33 +1,21 @@
 /* strtol and strtoul: blanks, a sign, then digits in base 2 to 36 (0: by
    the prefix 0x or 0); out-of-range values are clamped with ERANGE. */
-#include <ctype.h>
 #include "digits.h"
 #include <errno.h>
 #include <limits.h>
 #include <stdlib.h>
+#include "strto.h"
 
 /* Reads the magnitude; *negative tells the sign, *overflow whether it
    passed ULONG_MAX. */
 static unsigned long scan(const char *s, char **end, int base, int *negative, int *overflow)
 {
-    const char *p = s;
+    const char *p = __strto_start(s, &base, negative);
     const char *digits;
     unsigned long v = 0, limit;
     unsigned last;
-    *negative = 0;
     *overflow = 0;
-    while (isspace((unsigned char)*p))
-        p++;
-    if (*p == '+' || *p == '-')
-        *negative = *p++ == '-';
-    if ((base == 0 || base == 16) && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && __digit_value(p[2]) < 16) {
-        p += 2;
-        base = 16;
-    } else if (base == 0) {
-        base = *p == '0' ? 8 : 10;
-    }
-    if (base < 2 || base > 36) {
-        errno = EINVAL;
+    if (!p) {
         if (end)
             *end = (char *)s;
         return 0;

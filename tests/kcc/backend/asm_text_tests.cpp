@@ -75,4 +75,20 @@ TEST(AssemblyText, CoprocessorWordsAreReadAfterAWait) {
   EXPECT_EQ(a.substr(a.find('\n', control) + 1, 9), "\t\tfwait\n\t");
 }
 
+// The writer hands its text on in large pieces: a line longer than a piece
+// and a module much longer than one come out whole and in order.
+TEST(AssemblyText, LongLinesAndLongModulesComeOutWhole) {
+  std::string bytes = "db 1";
+  while (bytes.size() < 100000) bytes += ",2";
+  std::string values, lines;
+  for (int i = 0; i < 9000; ++i) {
+    values += std::to_string(i % 10) + ",";
+    lines += "\t\tdw\t" + std::to_string(i % 10) + "h\n";
+  }
+  std::string a = assemblyOf("void g(void) {\n#pragma asm " + bytes + "\n}\nint t[] = {" + values + "};\n");
+  EXPECT_TRUE(contains(a, "\t\t " + bytes + "\t; line 2\n"));
+  EXPECT_TRUE(contains(a, "_t\t\tdw\t0h\n" + lines.substr(lines.find('\n') + 1)));
+  EXPECT_EQ(a.substr(a.size() - 6), "\t\tend\n");
+}
+
 }  // namespace

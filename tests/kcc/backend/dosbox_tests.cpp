@@ -21,6 +21,7 @@ const Sample kSamples[] = {
     {"long.c", {"al", true, true, "o"}},
     {"switch.c", {"ac", true, false, "opt"}},
     {"structs.c", {"am", false, false, "or"}},
+    {"longlong.c", {"ac", false, false, "default"}},
 };
 
 class UnderDosbox : public testing::TestWithParam<Sample> {};

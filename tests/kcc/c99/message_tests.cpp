@@ -79,6 +79,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "t.c(3): 警告 C.5450: for 文の初期化部の宣言は C99 の機能です\n"},
         LaterFeature{"DeclarationAfterStatement", "int g(void);\nvoid f(void)\n{\n  int a;\n  g();\n  int b;\n}\n",
                      "t.c(6): 警告 C.5460: 文の後の宣言は C99 の機能です\n"},
+        LaterFeature{"LongLong", "long long x;\nunsigned long long int y;\n",
+                     "t.c(1): 警告 C.5480: long long 型は C99 の機能です\n"
+                     "t.c(2): 警告 C.5480: long long 型は C99 の機能です\n"},
+        LaterFeature{"LongLongConstant", "int f(void)\n{\n  return 0x100000000 > 1LL;\n}\n",
+                     "t.c(3): 警告 C.5480: long long 型は C99 の機能です\n"},
+        LaterFeature{"VariableLengthArray", "void f(int n)\n{\n  int a[n];\n  a[0] = (int)sizeof a;\n}\n",
+                     "t.c(3): 警告 C.5490: 可変長配列は C99 の機能です\n"},
         // In C89 the status of main without return is undefined.
         LaterFeature{"MainWithoutReturn", "int main(void)\n{\n}\n",
                      "t.c(1): 警告 C.5280: 関数 main に return 文がありません\n"}),
@@ -91,6 +98,13 @@ TEST(Dialect, LineComments) {
   EXPECT_EQ(compile(source, {}).messages, "");
   EXPECT_EQ(compile(source, {"-c99:0"}).messages, "t.c(1): 警告 C.5470: // コメントは C99 の機能です\n");
   EXPECT_EQ(compile(source, {"-ansi"}).exitCode, 130);
+}
+
+// A decimal constant beyond long is a long long in C99 and an unsigned long
+// in C89; an octal or hexadecimal one is an unsigned long in both.
+TEST(Dialect, DecimalConstantsBeyondLong) {
+  EXPECT_EQ(compile("char a[sizeof(3000000000) == 8 && sizeof(0xB2D05E00) == 4 ? 1 : -1];\n", {}).messages, "");
+  EXPECT_EQ(compile("char a[sizeof(3000000000) == 4 && sizeof(0xB2D05E00) == 4 ? 1 : -1];\n", {"-ansi"}).messages, "");
 }
 
 TEST(Dialect, VersionMacroOnlyInC99) {
@@ -192,7 +206,19 @@ INSTANTIATE_TEST_SUITE_P(
         Violation{"CompoundLiteralOfVoid", "void f(void)\n{\n  (void){ 0 };\n}\n",
                   "t.c(3): エラー C.3200: 複合リテラルの型が正しくありません (void)\n"},
         Violation{"FileCompoundLiteralNotConstant", "int n;\nint *p = (int[]){ n };\n",
-                  "t.c(2): エラー C.2580: 初期値を定数に評価できません\n"}),
+                  "t.c(2): エラー C.2580: 初期値を定数に評価できません\n"},
+        Violation{"FileVariableArray", "int n;\nint a[n];\n",
+                  "t.c(2): エラー C.2600: 配列のサイズを整数定数に評価できません\n"},
+        Violation{"StaticVariableArray", "void f(int n)\n{\n  static int a[n];\n}\n",
+                  "t.c(3): エラー C.3210: 可変長配列 a はブロックの自動変数にしか宣言できません\n"},
+        Violation{"VariableTypedef", "void f(int n)\n{\n  typedef int row[n];\n}\n",
+                  "t.c(3): エラー C.3210: 可変長配列 row はブロックの自動変数にしか宣言できません\n"},
+        Violation{"VariableArrayInitialized", "void f(int n)\n{\n  int a[n] = { 1 };\n}\n",
+                  "t.c(3): エラー C.3220: 可変長配列 a は初期化できません\n"},
+        Violation{"VariableInnerCount", "void f(int n)\n{\n  int a[2][n];\n}\n",
+                  "t.c(3): エラー C.2600: 配列のサイズを整数定数に評価できません\n"},
+        Violation{"VariableMember", "void f(int n)\n{\n  struct S { int k; int a[n]; } s;\n}\n",
+                  "t.c(3): エラー C.2600: 配列のサイズを整数定数に評価できません\n"}),
     [](const testing::TestParamInfo<Violation>& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,7 @@
 // The C99 programs of programs/: each built by kcc, kasm and kil over the
 // whole option matrix and run under the emulator runner, its output compared
 // with its .out file and its exit status with 0; the .out file compared with
-// what the same program prints when gcc -std=c99 builds it natively; and two
+// what the same program prints when gcc -std=c99 builds it natively; and three
 // of them run under DOSBox. The programs compile without a message.
 #include <gtest/gtest.h>
 
@@ -128,6 +128,7 @@ TEST(C99Dosbox, ProgramsRunAsUnderTheEmulator) {
   const std::pair<const char*, backend::Config> runs[] = {
       {"bool.c", backend::Config{"al", true, true, "o"}},
       {"designated.c", backend::Config{"as", false, false, "default"}},
+      {"vla.c", backend::Config{"ac", false, false, "or"}},
   };
   for (const auto& [program, config] : runs) {
     testsupport::TempDir dir;

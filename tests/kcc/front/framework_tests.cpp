@@ -17,6 +17,7 @@
 #include "kcc/framework/file_stream.h"
 #include "kcc/framework/interned_names.h"
 #include "kcc/framework/line_end_writer.h"
+#include "kcc/framework/object_pool.h"
 #include "kcc/framework/string_stream.h"
 #include "kcc/framework/text_format.h"
 #include "tests/support/testsupport.h"
@@ -77,6 +78,46 @@ TEST(Allocator, BlocksAreAlignedReusedAndKeepContents) {
   void* c = reallocate(b, 3000);
   EXPECT_EQ(std::memcmp(c, "0123456789", 10), 0);
   release(c);
+}
+
+// Pooled objects of every size, from a few bytes to beyond the pooled
+// ones, are aligned, hold their contents while others come and go, and
+// never overlap.
+TEST(ObjectPool, BlocksKeepTheirBytesAndNeverOverlap) {
+  struct Block {
+    unsigned char* p;
+    size_t size;
+  };
+  std::vector<Block> live;
+  for (int round = 0; round < 3; ++round) {
+    for (size_t size = 1; size <= 700; size += 13) {
+      auto* p = static_cast<unsigned char*>(allocatePooled(size));
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << size;
+      std::memset(p, static_cast<int>(size & 0xFF), size);
+      live.push_back({p, size});
+    }
+    // Every other block goes back; the next round takes its place.
+    std::vector<Block> kept;
+    for (size_t i = 0; i < live.size(); ++i) {
+      if (i % 2) releasePooled(live[i].p, live[i].size);
+      else kept.push_back(live[i]);
+    }
+    live = kept;
+  }
+  std::set<std::pair<uintptr_t, uintptr_t>> ranges;
+  for (const Block& b : live) {
+    for (size_t i = 0; i < b.size; ++i) ASSERT_EQ(b.p[i], b.size & 0xFF) << b.size;
+    auto start = reinterpret_cast<uintptr_t>(b.p);
+    auto next = ranges.lower_bound({start, 0});
+    if (next != ranges.end()) {
+      EXPECT_LE(start + b.size, next->first);
+    }
+    if (next != ranges.begin()) {
+      EXPECT_LE(std::prev(next)->second, start);
+    }
+    ranges.insert({start, start + b.size});
+  }
+  for (const Block& b : live) releasePooled(b.p, b.size);
 }
 
 TEST(InternedNames, EqualNamesShareOneCopy) {

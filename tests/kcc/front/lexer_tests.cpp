@@ -29,6 +29,13 @@ class LexerTest : public ::testing::Test {
     buildKeywordTable(false);
     newReportLine();
   }
+  struct IfCase {
+    std::string text;
+    int64_t value;
+    int messages;
+  };
+  // Each #if expression gives its value with its number of messages.
+  void expectIfValues(const std::vector<IfCase>& cases);
   // Messages reported while running f, by number (printed ones only).
   template <typename F>
   int errorsDuring(F f) {
@@ -192,13 +199,20 @@ TEST_F(LexerTest, IntegerLiterals) {
       {"0x1F", 31, kSuffixNone, 0},     {"42", 42, kSuffixNone, 0},     {"12lu", 12, kSuffixUnsignedLong, 0},
       {"12UL", 12, kSuffixUnsignedLong, 0}, {"12u", 12, kSuffixUnsigned, 0}, {"12L", 12, kSuffixLong, 0},
       {"09", 0, kSuffixNone, 1},        {"0x", 0, kSuffixNone, 1},      {"12ab", 12, kSuffixNone, 1},
-      {"12lx", 12, kSuffixLong, 1},     {"0x100000000", 0x100000000ull, kSuffixNone, 1},
+      {"12lx", 12, kSuffixLong, 1},     {"0x100000000", 0x100000000ull, kSuffixNone, 0},
       {"4294967295", 4294967295ull, kSuffixNone, 0},
+      {"12ll", 12, kSuffixLongLong, 0}, {"12LL", 12, kSuffixLongLong, 0}, {"12ull", 12, kSuffixUnsignedLongLong, 0},
+      {"12LLU", 12, kSuffixUnsignedLongLong, 0}, {"12uLL", 12, kSuffixUnsignedLongLong, 0},
+      {"12lL", 12, kSuffixLong, 1}, {"12llul", 12, kSuffixUnsignedLongLong, 1},
+      {"0xFFFFFFFFFFFFFFFF", 0xFFFFFFFFFFFFFFFFull, kSuffixNone, 0},
+      {"18446744073709551615", 18446744073709551615ull, kSuffixNone, 0},
+      {"18446744073709551616", 0, kSuffixNone, 1},
+      {"0x10000000000000000", 0, kSuffixNone, 1},
   };
   for (const Case& c : cases) {
     IntegerLiteral v;
     EXPECT_EQ(errorsDuring([&] { v = parseIntegerLiteral(c.text, 1); }), c.messages) << c.text;
-    if (c.messages == 0 || c.text == "0x100000000") {
+    if (c.messages == 0 || c.text.find_first_of("lL") != std::string::npos) {
       EXPECT_EQ(v.value, c.value) << c.text;
       EXPECT_EQ(v.suffix, c.suffix) << c.text;
     }
@@ -297,12 +311,45 @@ class TextTokens : public IfTokenSource {
 
 }  // namespace
 
+void LexerTest::expectIfValues(const std::vector<IfCase>& cases) {
+  for (const IfCase& c : cases) {
+    TextTokens tokens(c.text);
+    Token end;
+    int64_t v = 0;
+    EXPECT_EQ(errorsDuring([&] { v = evaluateIfExpression(tokens, end); }), c.messages) << c.text;
+    EXPECT_EQ(v, c.value) << c.text;
+    if (c.messages == 0) {
+      EXPECT_EQ(end.kind, kEndOfFile) << c.text;
+    }
+  }
+}
+
+// In the C99 dialect #if computes in 64 bits.
+TEST_F(LexerTest, IfExpressionsIn64Bits) {
+  expectIfValues({
+      {"4294967296 > 0", 1, 0},
+      {"65536*65536", 4294967296LL, 0},
+      {"2147483647+1", 2147483648LL, 0},
+      {"-9223372036854775807-1", INT64_MIN, 0},
+      {"(-9223372036854775807-1)/-1", INT64_MIN, 0},
+      {"9223372036854775807+1", INT64_MIN, 0},
+      {"0xFFFFFFFFFFFFFFFF > 0", 1, 0},
+      {"18446744073709551615 == -1", 1, 0},
+      {"-1 < 0u", 0, 0},
+      {"-1 / 2u", INT64_MAX, 0},
+      {"1 << 40", 1LL << 40, 0},
+      {"1 << 65", 2, 0},
+      {"-1 >> 63", -1, 0},
+      {"0x8000000000000000 >> 63", 1, 0},
+      {"0x100000000LL + 1ULL + 2ll + 3llu + 4LLU + 5uLL", 4294967311LL, 0},
+      {"18446744073709551616", 0, 1},
+  });
+}
+
 TEST_F(LexerTest, IfExpressions) {
-  struct Case {
-    std::string text;
-    int32_t value;
-    int messages;
-  };
+  // The C89 dialect computes in long and unsigned long.
+  options().c99 = false;
+  using Case = IfCase;
   const Case cases[] = {
       {"1+2*3", 7, 0},
       {"(1+2)*3", 9, 0},
@@ -353,16 +400,8 @@ TEST_F(LexerTest, IfExpressions) {
       {"(1", 1, 1},
       {"99999999999", 1215752191, 1},
   };
-  for (const Case& c : cases) {
-    TextTokens tokens(c.text);
-    Token end;
-    int32_t v = 0;
-    EXPECT_EQ(errorsDuring([&] { v = evaluateIfExpression(tokens, end); }), c.messages) << c.text;
-    EXPECT_EQ(v, c.value) << c.text;
-    if (c.messages == 0) {
-      EXPECT_EQ(end.kind, kEndOfFile) << c.text;
-    }
-  }
+  expectIfValues(std::vector<IfCase>(std::begin(cases), std::end(cases)));
+  options().c99 = true;
   options().plainCharType = 4;
   TextTokens unsignedChar("'\\377'");
   Token end;

@@ -168,17 +168,22 @@ TEST(Preprocess, Conditionals) {
        "#define F(x) x\n#define E\n"
        "#if 0x10 == 16 && 010 == 8 && 0XfFl == 255 && 7u == 7UL && '\\n' == 10 && L'a' == 97\na\n#endif\n"
        "#if UNDEFINED == 0 && !F && !int && (E 1) && !defined F2 && defined F\nb\n#endif\n"
+       "#if 0xFFFFFFFF > 0 && -1 > 0u && 4294967295 != -1 && (0 ? 1u : -1) > 0 && -1 >> 63 == -1\nc\n#endif\n"
+       "#if 0x8000000000000000 >> 63 == 1 && 9223372036854775807 + 1 < 0 && 2147483647 + 1 > 0\nd\n#endif\n",
+       "\n\n\na\n\n\nb\n\n\nc\n\n\nd\n\n"},
+      // The C89 dialect computes in long and unsigned long.
+      {"32-bit arithmetic of the C89 dialect",
        "#if 0xFFFFFFFF > 0 && -1 > 0u && 4294967295 == -1 && (0 ? 1u : -1) > 0 && -1 >> 31 == -1\nc\n#endif\n"
        "#if 0x80000000 >> 31 == 1 && 2147483647 + 1 < 0 && 0x7FFFFFFF + 1 > 0 == 0\nd\n#endif\n",
-       "\n\n\na\n\n\nb\n\n\nc\n\n\nd\n\n"},
+       "\nc\n\n\nd\n\n", {"-ansi"}},
       {"an elif after a taken group is not evaluated", "#if 1\na\n#elif 1 +\nb\n#elif F(x)\n#else\n#endif\n",
        "\na\n\n\n\n\n\n"},
       {"errors in conditions", "#if 0x\n#endif\n#if 09\n#endif\n#if (1\n#endif\n#if 1 2\n#endif\n"
-       "#if 99999999999\n#endif\n#if 1.5\n#endif\n#if \"s\"\n#endif\n#if UNDEFINED(1)\n#endif\n",
+       "#if 99999999999999999999\n#endif\n#if 1.5\n#endif\n#if \"s\"\n#endif\n#if UNDEFINED(1)\n#endif\n",
        "\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n\n", {}, {}, 130,
        "t.c(1): エラー C.2010: 数値が正しくありません (0x)\nt.c(3): エラー C.2010: 数値が正しくありません (09)\n"
        "t.c(5): エラー C.2340: 「(改行文字)」の代わりに「)」が必要です\nt.c(7): エラー C.2000: 構文エラーです (2)\n"
-       "t.c(9): エラー C.2020: 数値が大きすぎます (99999999999)\nt.c(11): エラー C.2010: 数値が正しくありません (1.5)\n"
+       "t.c(9): エラー C.2020: 数値が大きすぎます (99999999999999999999)\nt.c(11): エラー C.2010: 数値が正しくありません (1.5)\n"
        "t.c(13): エラー C.2000: 構文エラーです (\"s\")\nt.c(15): エラー C.2000: 構文エラーです (()\n"},
       {"stray directives", "#elif 1\n#endif\n#else\n#else\n#endif\n#endif\n#if 1\n#else\n#elif 1\n#endif\n",
        "\n\n\n\n\n\n\n\n\n\n", {}, {}, 130,

@@ -66,14 +66,17 @@ INSTANTIATE_TEST_SUITE_P(Declarations, Messages, testing::Values(
     // 64 KB cannot be addressed with 16-bit offsets, nor measured by sizeof.
     MessageCase{"ArrayOf64K", "char c[65536];\n", "t.c(1): エラー C.2870: 配列のサイズが大きすぎます (65536 × 1)\n", 130},
     MessageCase{"ArrayBeyond32Bits", "char c[0x100000000];\n",
-                "t.c(1): エラー C.2020: 数値が大きすぎます (0x100000000)\n", 130},
+                "t.c(1): エラー C.2870: 配列のサイズが大きすぎます (4294967296 × 1)\n", 130},
+    MessageCase{"ConstantBeyond64Bits", "char c[0x10000000000000000];\n",
+                "t.c(1): エラー C.2020: 数値が大きすぎます (0x10000000000000000)\n", 130},
     MessageCase{"ArrayBytesBeyond32Bits", "long a[0x40000000];\n",
                 "t.c(1): エラー C.2870: 配列のサイズが大きすぎます (1073741824 × 4)\n", 130},
     MessageCase{"ArrayCountZero", "int a[0];\n",
                 "t.c(1): エラー C.2600: 配列のサイズを整数定数に評価できません\n", 130},
     MessageCase{"ArrayCountNegative", "int a[-2];\n",
                 "t.c(1): エラー C.2600: 配列のサイズを整数定数に評価できません\n", 130},
-    MessageCase{"ArraySizeNotConstant", "void f(int n) {\n  int arr[n];\n}\n",
+    // In a block such an array is a variable-length one.
+    MessageCase{"ArraySizeNotConstant", "int n;\nstruct S { int arr[n]; };\n",
                 "t.c(2): エラー C.2600: 配列のサイズを整数定数に評価できません\n", 130},
     MessageCase{"NoName", "int;\n", "t.c(1): エラー C.2800: 宣言する名前がありません\n", 130},
     // An untagged enumeration declares its constants: valid C, not 2800.
@@ -156,14 +159,16 @@ INSTANTIATE_TEST_SUITE_P(Expressions, Messages, testing::Values(
                 "\t式、中間結果、配列名、列挙値などに代入しようとしました\n", 130},
     MessageCase{"NarrowingWarning", "void g(void) { int x; long l; x = l; }\n",
                 "t.c(1): 警告 C.5000: long を int に変換しました\n", 129},
-    // Unary minus on an unsigned int or unsigned long (after promotion):
-    // 0x8000 and 4000000000 are unsigned, 40000 is long, -uc is int.
+    // Unary minus on an unsigned int, unsigned long or unsigned long long
+    // (after promotion): 0x8000, 0xEE6B2800 and 1ull are unsigned, 40000 is
+    // long, -uc is int.
     MessageCase{"NegatedUnsigned",
-                "unsigned u; unsigned char uc; long l;\nvoid g(void) {\n  l = -u;\n  l = -0x8000;\n  l = -4000000000;\n"
-                "  l = -40000;\n  l = -uc;\n  l = -1;\n}\n",
+                "unsigned u; unsigned char uc; long l; unsigned long long v;\nvoid g(void) {\n  l = -u;\n  l = -0x8000;\n"
+                "  l = -0xEE6B2800;\n  l = -40000;\n  l = -uc;\n  l = -1;\n  v = -1ull;\n}\n",
                 "t.c(3): 警告 C.5210: 符号なし整数に対してマイナス演算子 (-) が適用されました\n"
                 "t.c(4): 警告 C.5210: 符号なし整数に対してマイナス演算子 (-) が適用されました\n"
-                "t.c(5): 警告 C.5210: 符号なし整数に対してマイナス演算子 (-) が適用されました\n", 129},
+                "t.c(5): 警告 C.5210: 符号なし整数に対してマイナス演算子 (-) が適用されました\n"
+                "t.c(9): 警告 C.5210: 符号なし整数に対してマイナス演算子 (-) が適用されました\n", 129},
     MessageCase{"ByteResultsDoNotWarn",
                 "void g(int i) { char c, d; c = c + 1; c += 1; c = 'a'; c = 100; c = c + d + 1; c = i ? c : '0'; }\n",
                 "", 128},
