@@ -9,12 +9,21 @@
 cseg		segment
 
 ; Unsigned division of DX:AX by DI:SI: quotient in DX:AX, remainder in
-; CX:BX. A divisor below 10000h takes two DIV instructions; a larger one
-; gives a quotient below 10000h found bit by bit.
+; CX:BX. A divisor below 10000h takes one DIV when the quotient fits 16 bits
+; and two otherwise; a larger one gives a quotient below 10000h, found bit
+; by bit over the 16 low bits of the dividend (its high word, below the
+; divisor, starts the remainder).
 udivide		proc	near
 		or	di,di
 		jnz	udiv_long
-		mov	cx,ax
+		cmp	dx,si
+		jae	udiv_two
+		div	si			; the quotient fits 16 bits
+		mov	bx,dx
+		xor	dx,dx
+		xor	cx,cx
+		ret
+udiv_two:	mov	cx,ax
 		mov	ax,dx
 		xor	dx,dx
 		div	si			; high quotient word
@@ -25,11 +34,11 @@ udivide		proc	near
 		xchg	bx,dx			; DX = high quotient, BX = remainder
 		ret
 udiv_long:	push	bp
-		xor	bx,bx
+		mov	bx,dx
 		xor	cx,cx
-		mov	bp,32
+		xor	dx,dx
+		mov	bp,16
 udiv_loop:	shl	ax,1
-		rcl	dx,1
 		rcl	bx,1
 		rcl	cx,1
 		cmp	cx,di

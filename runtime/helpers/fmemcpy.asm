@@ -5,6 +5,7 @@
 ; register.
 		include	model.inc
 		segments
+		include	string/blocks.inc
 
 cseg		segment
 		routine	__fmemcpy
@@ -20,11 +21,7 @@ cseg		segment
 		mov	ax,di
 		mov	dx,es
 		mov	cx,word ptr [bp+ARG+8]
-		cld
-		shr	cx,1
-		rep	movsw
-		adc	cx,cx
-		rep	movsb
+		movebytes
 		pop	ds
 		pop	es
 		pop	di

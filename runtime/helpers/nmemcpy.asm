@@ -4,6 +4,7 @@
 ; const void near *s, size_t n)). Keeps every other register.
 		include	model.inc
 		segments
+		include	string/blocks.inc
 
 cseg		segment
 		routine	__nmemcpy
@@ -19,11 +20,7 @@ cseg		segment
 		mov	si,word ptr [bp+ARG+2]
 		mov	cx,word ptr [bp+ARG+4]
 		mov	ax,di
-		cld
-		shr	cx,1
-		rep	movsw
-		adc	cx,cx
-		rep	movsb
+		movebytes
 		pop	es
 		pop	di
 		pop	si

@@ -3,5 +3,6 @@ FARFORM		equ	1
 FARPTRS		equ	1
 		include	model.inc
 		segments
+		include	string/blocks.inc
 		include	string/memmove.inc
 		end

@@ -1,28 +1,26 @@
 ; void *memcpy(void *d, const void *s, size_t n) with the model's data
-; pointers. (_fmemcpy is the structure-copy helper __fmemcpy.)
+; pointers: words from an even destination. (_fmemcpy is the
+; structure-copy helper __fmemcpy.)
 		include	model.inc
 		segments
+		include	string/blocks.inc
 
 cseg		segment
 		routine	_memcpy
-		push	bp
-		mov	bp,sp
+		mov	bx,sp
 		push	si
 		push	di
 		saveds
-		loadptr	di, ARG
-		loadptrds si, ARG+DATAPTR
-		mov	cx,word ptr [bp+ARG+2*DATAPTR]
+		argptr	di, 0
+		argptrds si, DATAPTR
+		argword	cx, 2*DATAPTR
 		mov	ax,di
-		shr	cx,1
-		rep	movsw
-		adc	cx,cx
-		rep	movsb
-		restoreds
+		evendest movsb, done
+		movebytes
+done:		restoreds
 		ptrresult
 		pop	di
 		pop	si
-		pop	bp
 		ret
 _memcpy		endp
 cseg		ends

@@ -115,6 +115,7 @@ std::vector<Case> cases() {
        "far 120000 bad 0 big 1\nmalloc 0 1, huge 1\n",
        0, "", "", 0, {}},
       {"dos_interface", "dosapi", "", kDosApiOut, 0, "", "kxx", 0, {{"NEW.DAT", "hello, dos"}}},
+      {"far_blocks", "farblocks", "", "far done, 0 wrong\n", 0, "", "", 0, {}},
   };
 }
 
@@ -185,7 +186,7 @@ TEST(DosPrograms, UnderDosbox) {
   for (const Config& config : runtimetest::modelConfigs()) {
     if (config.name != "8086-small-fpu" && config.name != "8086-large-fpu") continue;
     for (const Case& c : cases()) {
-      if (c.name != "files" && c.name != "arguments") continue;
+      if (c.name != "files" && c.name != "arguments" && c.name != "far_blocks") continue;
       SCOPED_TRACE(c.name + " " + config.name);
       testsupport::TempDir dir;
       std::string program = runtimetest::build(dir, {runtimetest::programDir() + "/" + c.program + ".c"}, config);

@@ -72,11 +72,11 @@ std::string batchFile(const std::string& program, const std::string& tail) {
   return b;
 }
 
-std::string config(const std::string& drive) {
+std::string config(const std::string& drive, int cycles) {
   return "[sdl]\nfullscreen=false\noutput=surface\n"
          "[dosbox]\nmachine=svga_s3\nmemsize=16\n"
          "[render]\nframeskip=10\n"
-         "[cpu]\ncore=normal\ncputype=auto\ncycles=fixed 200000\n"
+         "[cpu]\ncore=normal\ncputype=auto\ncycles=fixed " + std::to_string(cycles) + "\n"
          "[mixer]\nnosound=true\n"
          "[midi]\nmpu401=none\nmididevice=none\n"
          "[sblaster]\nsbtype=none\n[gus]\ngus=false\n"
@@ -127,7 +127,7 @@ RunOutcome runInDosbox(const RunRequest& request) {
   std::string progName = isExe ? "PROG.EXE" : "PROG.COM";
   bool written = writeTo(drive + "/" + progName, *bytes) && writeTo(drive + "/" + kInput, request.stdinData) &&
                  writeTo(drive + "/" + kBatch, batchFile(progName, request.commandTail)) &&
-                 writeTo(root + "/dosbox.conf", config(drive));
+                 writeTo(root + "/dosbox.conf", config(drive, request.dosboxCycles));
   for (auto& [name, data] : request.files) written = written && writeTo(drive + "/" + upper(name), data);
   if (!written) {
     outcome.error = "cannot write the DOSBox drive";

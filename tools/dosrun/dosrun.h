@@ -42,6 +42,7 @@ struct RunRequest {
   // stored upper case.
   std::map<std::string, std::string> files;
   int timeoutSeconds = 30;                    // DOSBox: wall-clock limit
+  int dosboxCycles = 200000;                  // DOSBox: fixed CPU cycles per millisecond
   uint64_t instructionLimit = 200'000'000;    // emulator: instruction cap
   bool countInstructions = false;             // emulator: fill RunOutcome::instructions
   uint64_t diskBytes = 0;                     // emulator: room on drive C: (0: no limit)

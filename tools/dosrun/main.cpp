@@ -1,7 +1,7 @@
 // dosrun: runs a DOS program and passes on its standard output and exit code.
 //
 //   dosrun [--dosbox] [--count] [--stdin FILE] [--file NAME=HOSTFILE]...
-//          [--limit N] [--timeout S] PROGRAM [ARGUMENT...]
+//          [--limit N] [--timeout S] [--cycles N] PROGRAM [ARGUMENT...]
 //
 // The fast emulator runner is the default; --dosbox uses DOSBox. The
 // arguments after PROGRAM form its command tail. What the program writes to
@@ -18,8 +18,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: dosrun [--dosbox] [--count] [--stdin FILE] [--file NAME=HOSTFILE]... [--limit N] [--timeout S] PROGRAM "
-    "[ARG...]\n";
+    "usage: dosrun [--dosbox] [--count] [--stdin FILE] [--file NAME=HOSTFILE]... [--limit N] [--timeout S] "
+    "[--cycles N] PROGRAM [ARG...]\n";
 
 constexpr const char* kHelp =
     "Runs a DOS .com or .exe program and passes on its standard output and exit code.\n"
@@ -30,6 +30,7 @@ constexpr const char* kHelp =
     "  --limit N            emulator: stop after N instructions\n"
     "  --count              emulator: print the number of instructions executed on standard error\n"
     "  --timeout S          DOSBox: stop after S seconds\n"
+    "  --cycles N           DOSBox: run at N fixed cycles per millisecond (default 200000)\n"
     "  --help               this text\n"
     "\n"
     "The exit code is the program's, or 125 when it could not be run to its end.\n";
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
       request.instructionLimit = std::strtoull(value().c_str(), nullptr, 10);
     } else if (a == "--timeout") {
       request.timeoutSeconds = std::atoi(value().c_str());
+    } else if (a == "--cycles") {
+      request.dosboxCycles = std::atoi(value().c_str());
+      if (request.dosboxCycles <= 0) return usage();
     } else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
       return usage();
     } else {

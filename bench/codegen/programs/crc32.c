@@ -2,6 +2,10 @@
    driven, computed several times. */
 #include <stdio.h>
 
+#ifndef PASSES
+#define PASSES 5
+#endif
+
 static unsigned long table[256];
 static unsigned char buffer[4096];
 
@@ -33,7 +37,7 @@ int main(void)
     make_table();
     for (i = 0; i < sizeof buffer; i++)
         buffer[i] = (unsigned char)(i * 7 + (i >> 3));
-    for (pass = 0; pass < 5; pass++)
+    for (pass = 0; pass < PASSES; pass++)
         r ^= crc(buffer, sizeof buffer);
     printf("%lx\n", r);
     return 0;

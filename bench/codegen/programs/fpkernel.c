@@ -3,6 +3,9 @@
 #include <stdio.h>
 
 #define N 200
+#ifndef PASSES
+#define PASSES 10
+#endif
 
 static double x[N], y[N];
 
@@ -14,7 +17,7 @@ int main(void)
         x[i] = i * 0.5;
         y[i] = 1.0 / (i + 1);
     }
-    for (pass = 0; pass < 10; pass++) {
+    for (pass = 0; pass < PASSES; pass++) {
         dot = 0.0;
         for (i = 0; i < N; i++)
             dot += x[i] * y[i];

@@ -6,7 +6,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#ifndef ITERATIONS
 #define ITERATIONS 2000
+#endif
 
 enum colour { RED, GREEN, BLUE, WHITE };
 

@@ -2,7 +2,9 @@
 #include <stdio.h>
 
 #define SIZE 8190
+#ifndef TIMES
 #define TIMES 10
+#endif
 
 static char flags[SIZE + 1];
 

@@ -130,4 +130,20 @@ TEST(DosboxRunner, TimesOutOnAProgramThatNeverEnds) {
   EXPECT_TRUE(o.timedOut);
 }
 
+// --cycles sets DOSBox's fixed speed: one timer tick (55 ms) holds about
+// 41,000 passes of the fixture's loop at 3000 cycles a millisecond, and more
+// than the 65,535 it counts to at the default 200,000.
+TEST(DosboxRunner, RunsAtTheCyclesAsked) {
+  if (!dosrun::dosboxAvailable()) GTEST_SKIP() << "dosbox is not installed";
+  TempDir dir;
+  std::string program = kiltest::nasmFixture(dir, "dosrun/tick.asm", "tick.com");
+  testsupport::RunResult slow = testsupport::run(DOSRUN_BIN, {"--dosbox", "--cycles", "3000", program});
+  EXPECT_GE(slow.exitCode, 40) << slow.err;
+  EXPECT_LE(slow.exitCode, 250) << slow.err;
+  EXPECT_EQ(testsupport::run(DOSRUN_BIN, {"--dosbox", program}).exitCode, 255);
+  testsupport::RunResult bad = testsupport::run(DOSRUN_BIN, {"--dosbox", "--cycles", "0", program});
+  EXPECT_EQ(bad.exitCode, 125);
+  EXPECT_NE(bad.err.find("usage"), std::string::npos) << bad.err;
+}
+
 }  // namespace

@@ -1,2 +1,0 @@
-#define FAR_FORM
-#include "strncpy.c"
