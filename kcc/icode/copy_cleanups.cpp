@@ -84,7 +84,7 @@ class CopyCleaner {
           changed = true;
           continue;
         }
-        if (testBeforeDecrement(i, end) || staticBase(i, end) || baseThroughIndex(i, end) || forwardIntoReader(i, end) || renameForward(i, end) || knownCopy(i) ||
+        if (testBeforeDecrement(i, end) || staticBase(i, end) || baseThroughIndex(i, end) || forwardIntoReader(i, end) || renameForward(i, end) || renameBackward(i) || knownCopy(i) || knownSum(i) || deadArithmetic(i) ||
             foldDisplacement(i, end)) {
           changed = true;
           i = end;  // the liveness of the records rewritten is stale
@@ -303,6 +303,32 @@ class CopyCleaner {
     return false;
   }
 
+  // "mov A,B" where B is dead after it and was computed in the same run
+  // with A untouched since: B's computation computes A and the copy goes
+  // ("mov ax,X; add ax,n; mov bx,ax" becomes "mov bx,X; add bx,n", which
+  // can then address memory).
+  bool renameBackward(size_t i) {
+    uint8_t a = 0, b = 0;
+    if (!isRegisterCopy(at(i), a, b) || (flow_->liveOut(i) & b)) return false;
+    std::vector<size_t> renamed;
+    for (size_t j = i; j-- > 0;) {
+      if (transparent(j)) continue;
+      if (!inRun(j) || at(j).isMachJump()) return false;
+      auto& m = mach(j);
+      uint8_t touched = regs::touched(m);
+      if (touched & a) return false;
+      if (!(touched & b)) continue;
+      if (!regs::renameable(m, b, a)) return false;
+      renamed.push_back(j);
+      if ((regs::overwritten(m) & b) && !(regs::read(m) & b)) {
+        for (size_t k : renamed) regs::rename(mach(k), b, a);
+        deleted_.insert(&at(i));
+        return true;
+      }
+    }
+    return false;
+  }
+
   // "mov A,B" right after "mov A,B" or "mov B,A" in the same run, neither
   // register written since.
   bool knownCopy(size_t i) {
@@ -317,6 +343,60 @@ class CopyCleaner {
         return true;
       }
       if (regs::written(at(j)) & (a | b)) return false;
+    }
+    return false;
+  }
+
+  // "add A,n" (or sub, from a register or a constant) whose A is dead after
+  // it, with no later instruction reading its flags.
+  bool deadArithmetic(size_t i) {
+    if (!at(i).isMach() || at(i).isMachJump()) return false;
+    auto& m = mach(i);
+    uint32_t id = idOf(m);
+    if ((id != op::Add && id != op::Sub) || (m.op & op::KeepFlags) || !m.operand2) return false;
+    uint8_t a = wordRegister(m.operand1.get(), m.size1, m.adjust1);
+    if (!a || !(m.operand2->isIntConst() || wordRegister(m.operand2.get(), m.size2, m.adjust2))) return false;
+    if ((flow_->liveOut(i) & a) || regs::written(m) != a) return false;
+    size_t next = nextFrom(i + 1);
+    if (next < flow_->size() && at(next).isMach()) {
+      auto& n = mach(next);
+      if ((n.op & op::KeepFlags) || (n.isMachJump() && !n.operand1)) return false;  // flags read
+    }
+    deleted_.insert(&at(i));
+    return true;
+  }
+
+  // "mov X,Y" where Y holds X + n ("mov Y,X; add Y,n", neither written
+  // since): "add X,n", which an address can take as its displacement.
+  bool knownSum(size_t i) {
+    uint8_t x = 0, y = 0;
+    if (!isRegisterCopy(at(i), x, y)) return false;
+    size_t next = nextFrom(i + 1);
+    if (next < flow_->size() && at(next).isMach()) {
+      auto& n = mach(next);
+      if ((n.op & op::KeepFlags) || (n.isMachJump() && !n.operand1)) return false;  // flags read
+    }
+    const MachInstr* sum = nullptr;
+    for (size_t j = i; j-- > 0;) {
+      if (transparent(j)) continue;
+      if (!inRun(j) || at(j).isMachJump()) return false;
+      auto& m = mach(j);
+      uint8_t a = 0, b = 0;
+      if (sum && isRegisterCopy(m, a, b) && a == y && b == x) {
+        auto& copy = mach(i);
+        copy.op = sum->op & ~op::KeepFlags;
+        copy.operand2 = sum->operand2->clone();
+        copy.size2 = sum->size2;
+        copy.adjust2 = 0;
+        return true;
+      }
+      if (regs::written(m) & x) return false;
+      if (!(regs::written(m) & y)) continue;
+      uint32_t id = idOf(m);
+      if (sum || (id != op::Add && id != op::Sub) || wordRegister(m.operand1.get(), m.size1, m.adjust1) != y ||
+          !m.operand2 || !m.operand2->isIntConst() || m.size2 != 2)
+        return false;
+      sum = &m;
     }
     return false;
   }
@@ -336,9 +416,13 @@ class CopyCleaner {
     if (!constant && !nearStatic) return false;
     for (size_t j = i + 1; j < flow_->size(); ++j) {
       if (transparent(j)) continue;
-      if (!inRun(j) || at(j).isMachJump()) return false;
+      if (!inRun(j)) return false;
       auto& m = mach(j);
-      if (!(regs::touched(m) & regs::BX)) continue;
+      if (!(regs::touched(m) & regs::BX)) {
+        if (m.isMachJump()) return false;
+        continue;
+      }
+      // The use may be a compare and jump, BX dead on both of its ways.
       OperandPtr* memory = nullptr;
       int32_t* adjust = nullptr;
       uint8_t other = 0;

@@ -5,6 +5,7 @@
 // straight run of one body list.
 #include "kcc/icode/optimizer_passes.h"
 #include "kcc/icode/semantics.h"
+#include "kcc/parse/symbols.h"
 
 namespace kcc::passes {
 
@@ -44,6 +45,13 @@ bool isTrackable(const Operand* o) {
   if (o->isConstant()) return true;
   if (o->isBitField()) return false;
   return o->isVar() && o->level <= 0 && !o->type->isVolatile();
+}
+
+// The same variable, or integer constants of one value and size.
+bool sameValue(const Operand* a, const Operand* b) {
+  if (a && b && a->isIntConst() && b->isIntConst())
+    return static_cast<const IntConst*>(a)->value == static_cast<const IntConst*>(b)->value && a->size() == b->size();
+  return sameOperand(a, b);
 }
 
 }  // namespace
@@ -260,6 +268,82 @@ bool foldConstantChains(IcodeList& body, const ReferenceCounts& counts) {
   return changed;
 }
 
+namespace {
+
+bool isWordInteger(const Operand* o) { return o && o->type->isInteger() && o->size() == 2 && !o->isBitField(); }
+
+// "t = x + c" or "t = x - c" on words.
+bool isOffsetRecord(const Icode& r) {
+  uint16_t id = r.opcode(true);
+  return isPlainExpr(r) && (id == op::Add || id == op::Sub) && !r.isFloat() && isWordInteger(r.dest()) &&
+         isWordInteger(r.src1()) && !r.src1()->isConstant() && r.src2() && r.src2()->isIntConst();
+}
+
+// "(x + c) * k" as "x * k + c * k" (and the same for a shift by k): the
+// product of x is then common to the neighbouring indexes a[x], a[x+1].
+bool distributeOverProduct(Icode& first, Icode& second) {
+  uint16_t id = second.opcode(true);
+  if ((id != op::Mul && id != op::Shl) || second.isFloat() || !isWordInteger(second.dest()) || !second.src2() ||
+      !second.src2()->isIntConst())
+    return false;
+  int64_t c = static_cast<const IntConst*>(first.src2())->value;
+  int64_t k = static_cast<const IntConst*>(second.src2())->value;
+  if (id == op::Shl && (k < 0 || k > 15)) return false;
+  auto uc = static_cast<uint64_t>(c);
+  uint64_t product = id == op::Mul ? uc * static_cast<uint64_t>(k) : uc << k;
+  auto offset = std::make_unique<IntConst>(first.src2()->type,
+                                          normalizeValue(static_cast<int64_t>(product), first.src2()->type));
+  auto factor = std::make_unique<IntConst>(second.src2()->type, k);
+  uint16_t addCode = first.opcode(), productCode = second.opcode();
+  first.setOpcode(productCode);
+  static_cast<IcodeExpr&>(first).putOperand(2, std::move(factor));
+  second.setOpcode(addCode);
+  static_cast<IcodeExpr&>(second).putOperand(2, std::move(offset));
+  return true;
+}
+
+// "p = q + (x + c)" as "n = q + x; p = n + c": the constant becomes a
+// displacement of the address.
+bool splitPointerOffset(IcodeList& kept, Icode& first, IcodePtr& second) {
+  Icode& r = *second;
+  if (!isPlainExpr(r) || r.opcode(true) != op::Add || r.isFloat()) return false;
+  const Operand* p = r.dest();
+  const Operand* q = r.src1();
+  if (!isTemporaryValue(p) || !p->type->isPointer() || !q || !q->type->isPointer() || q->size() != p->size() ||
+      !sameOperand(r.src2(), first.dest()))
+    return false;
+  Symbol* n = newSymbol(generateName(GeneratedKind::Temporary), temporaryType(p->type), storage::Tmp);
+  VarOperand address(n);
+  address.type = n->type;
+  auto sum = std::make_unique<IcodeExpr>(r.opcode(), &address, q, first.src1());
+  sum->line = first.line;
+  auto displaced = std::make_unique<IcodeExpr>(first.opcode(), p, &address, first.src2());
+  displaced->line = r.line;
+  kept.back() = std::move(sum);
+  second = std::move(displaced);
+  return true;
+}
+
+}  // namespace
+
+bool distributeConstantOffsets(IcodeList& body, const ReferenceCounts& counts) {
+  bool changed = false;
+  forEachList(body, [&](IcodeList& list) {
+    rewriteList(list, [&](IcodeList& kept, IcodePtr& record, IcodeList&, size_t) {
+      if (kept.empty()) return true;
+      Icode& first = *kept.back();
+      if (!isOffsetRecord(first) || !isSingleUseTemporary(first.dest(), counts)) return true;
+      if (!isPlainExpr(*record) || !sameOperand(record->src1(), first.dest())) {
+        if (splitPointerOffset(kept, first, record)) changed = true;
+        return true;
+      }
+      if (distributeOverProduct(first, *record)) changed = true;
+      return true;
+    });
+  });
+  return changed;
+}
+
 bool eliminateCommonSubexpressions(IcodeList& body, const OptimizerContext& context) {
   bool changed = false;
   forEachList(body, [&](IcodeList& list) {
@@ -272,8 +356,8 @@ bool eliminateCommonSubexpressions(IcodeList& body, const OptimizerContext& cont
       if (sameStorage(d, first.src1()) || sameStorage(d, first.src2())) continue;
       for (size_t j = i + 1; j < list.size(); ++j) {
         Icode& r = *list[j];
-        if (isPlainExpr(r) && r.opcode() == first.opcode() && !r.isMove() && sameOperand(r.src1(), first.src1()) &&
-            sameOperand(r.src2(), first.src2()) && r.dest() && r.dest()->type->equals(d->type)) {
+        if (isPlainExpr(r) && r.opcode() == first.opcode() && !r.isMove() && sameValue(r.src1(), first.src1()) &&
+            sameValue(r.src2(), first.src2()) && r.dest() && r.dest()->type->equals(d->type)) {
           auto& e = static_cast<IcodeExpr&>(r);
           e.setOpcode(op::Assign);
           e.putOperand(1, d->clone());

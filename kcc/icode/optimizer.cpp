@@ -38,6 +38,10 @@ void localLoop(IcodeList& body, OptimizerContext& context, std::set<const Icode*
     changed |= deleteSelfMoves(body);
     recount();
     changed |= foldConstantChains(body, counts);
+    if (context.has(optbit::Identities)) {
+      recount();
+      changed |= distributeConstantOffsets(body, counts);
+    }
     if (f.usesBitFields) changed |= expandBitFields(body);
     changed |= deleteGotoAfterGoto(body);
     if (context.has(optbit::JumpInversion)) changed |= invertJumps(body);

@@ -78,6 +78,9 @@ bool narrowComputations(IcodeList& body);
 bool narrowWidenedTemporaries(IcodeList& body, const ReferenceCounts& counts);
 bool deleteSelfMoves(IcodeList& body);
 bool foldConstantChains(IcodeList& body, const ReferenceCounts& counts);
+// A constant added to an index leaves it for the address: "(x + c) * k"
+// becomes "x * k + c * k" and "q + (x + c)" becomes "(q + x) + c".
+bool distributeConstantOffsets(IcodeList& body, const ReferenceCounts& counts);
 bool expandBitFields(IcodeList& body);
 bool deleteGotoAfterGoto(IcodeList& body);
 bool invertJumps(IcodeList& body);
