@@ -27,6 +27,26 @@ void registerEffect(const Icode& r, uint8_t& use, uint8_t& kill) {
   kill = static_cast<uint8_t>(regs::overwritten(r) & ~use);
 }
 
+namespace {
+
+// "mov al,X" followed by the widening of AL into AX ("cbw", "mov ah,0"):
+// together they replace all of AX, whose earlier value is dead before the
+// pair. The register's bit, or 0.
+uint8_t byteLoadThenWidening(const Icode& load, const Icode& widen) {
+  if (!load.isMach() || load.isMachJump() || !widen.isMach() || widen.isMachJump()) return 0;
+  auto& l = static_cast<const MachInstr&>(load);
+  auto& w = static_cast<const MachInstr&>(widen);
+  if (!regs::writesWithoutReading(l.op) || l.size1 != 1 || l.adjust1 != 0 || !l.operand1) return 0;
+  if ((w.op & op::IdMask) != op::Assign || w.size1 != 2 || w.size2 != 1 || w.adjust1 || w.adjust2 || !w.operand1 ||
+      !w.operand2)
+    return 0;
+  uint8_t bit = regs::direct(l.operand1.get(), 1, 0);
+  if (!bit || bit != regs::direct(w.operand1.get(), 2, 0) || bit != regs::direct(w.operand2.get(), 1, 0)) return 0;
+  return bit;
+}
+
+}  // namespace
+
 FunctionFlow::FunctionFlow(IcodeFunc& function) {
   flatten(function.items);
   valid_ = linkJumps();
@@ -95,6 +115,10 @@ void FunctionFlow::solveRegisters() {
   size_t n = records_.size();
   std::vector<uint8_t> use(n), kill(n);
   for (size_t i = 0; i < n; ++i) registerEffect(*records_[i], use[i], kill[i]);
+  for (size_t i = 0; i + 1 < n; ++i) {
+    uint8_t whole = byteLoadThenWidening(*records_[i], *records_[i + 1]);
+    if (!(use[i] & whole)) kill[i] |= whole;
+  }
   liveIn_.assign(n, 0);
   for (bool changed = true; changed;) {
     changed = false;

@@ -114,6 +114,7 @@ void optimizeFunction(IcodeFunc& function, OptimizerContext& context, const Lowe
       if (!cleanUpRegisterCopies(function) && !changed) break;
     }
     context.longLivedRegisters = 0;
+    releaseSavedRegisters(function);
   }
   defineTemporaries(function);
   peephole(body);

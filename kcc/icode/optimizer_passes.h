@@ -96,6 +96,9 @@ bool deleteIdleVariables(IcodeList& body);
 bool keepTemporariesInRegisters(IcodeFunc& function);
 // The registers given to variables over their live ranges (0: none).
 uint8_t keepVariablesInRegisters(IcodeFunc& function);
+// Values kept in SI or DI move to a free scratch register where they can,
+// and the function saves fewer registers.
+void releaseSavedRegisters(IcodeFunc& function);
 // Register copies removed or folded over the whole function, by liveness.
 bool cleanUpRegisterCopies(IcodeFunc& function);
 bool registerCleanups(IcodeList& body, const OptimizerContext& context);
