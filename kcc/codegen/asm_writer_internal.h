@@ -74,6 +74,7 @@ class AsmWriter {
   void localDefinition(const IcodeDef& def, int parameterBase);
   void call(const IcodeCall& c);
   void helperCall(const MachHelperCall& h);
+  void inlineCopy(const MachHelperCall& h);
   void dispatch(const IcodeSwitch& s);
   void special(const MachSpecial& s);
   void shiftLoop(const MachSpecial& s);

@@ -142,7 +142,34 @@ void AsmWriter::call(const IcodeCall& c) {
   esHolds_ = nullptr;
 }
 
+// The destination and the source address are on the stack: they go into
+// DI and SI, whose values are kept on the stack meanwhile (AX and CX carry
+// them across).
+void AsmWriter::inlineCopy(const MachHelperCall& h) {
+  out_.line("", "pop", "ax");
+  out_.endRecord(&h);
+  static constexpr std::pair<const char*, const char*> kSetUp[] = {
+      {"xchg", "ax,di\n"}, {"pop", "cx\n"},  {"xchg", "cx,si\n"}, {"push", "cx\n"},
+      {"push", "ax\n"},    {"push", "ds\n"}, {"pop", "es\n"}};
+  for (auto [mnemonic, operands] : kSetUp) out_.line("", mnemonic, operands);
+  int32_t words = h.inlineCopyBytes / 2;
+  if (words > 4) {
+    out_.line("", "mov", printfText("cx,%d\n", words));
+    out_.line("", "rep", "movsw\n");
+  } else {
+    for (int32_t k = 0; k < words; ++k) out_.line("", "movsw", "\n");
+  }
+  if (h.inlineCopyBytes & 1) out_.line("", "movsb", "\n");
+  out_.line("", "pop", "di\n");
+  out_.line("", "pop", "si\n");
+  esHolds_ = nullptr;
+}
+
 void AsmWriter::helperCall(const MachHelperCall& h) {
+  if (h.inlineCopyBytes) {
+    inlineCopy(h);
+    return;
+  }
   out_.line("", "call", printfText("%s ptr %s", target::farHelpers() ? "far" : "near", h.routine.c_str()));
   out_.endRecord(&h);
   if (h.argSize != 0) out_.line("", "add", printfText("sp, %d\n", h.argSize));

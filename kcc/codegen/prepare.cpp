@@ -5,6 +5,7 @@
 #include "kcc/codegen/target.h"
 #include "kcc/icode/body_walk.h"
 #include "kcc/icode/machine_facts.h"
+#include "kcc/icode/register_model.h"
 #include "kcc/icode/semantics.h"
 #include "kcc/parse/context.h"
 
@@ -234,7 +235,7 @@ void prepareFloatOperands(IcodeFunc& function, OptimizerContext& context) {
   });
 }
 
-void prepareBlockMoves(IcodeFunc& function, OptimizerContext&) {
+void prepareBlockMoves(IcodeFunc& function, OptimizerContext& context) {
   forEachList(function.items, [&](IcodeList& list) {
     rewriteList(list, [&](IcodeList& kept, IcodePtr& current, IcodeList&, size_t) {
       Icode& record = *current;
@@ -253,6 +254,17 @@ void prepareBlockMoves(IcodeFunc& function, OptimizerContext&) {
       IntConst count(intType(), std::min(d->size(), a->size()));
       OperandPtr source = addressOf(a, far, sequence, line);
       OperandPtr target = addressOf(d, far, sequence, line);
+      if (!far && context.has(optbit::InlineCopies)) {
+        sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, source.get()), line));
+        sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, target.get()), line));
+        auto copy = target::helperCall(target::kNearCopy, 0);
+        copy->inlineCopyBytes = static_cast<int32_t>(count.value);
+        copy->reads = 0;
+        copy->changes = regs::AX | regs::CX | regs::ES;
+        sequence.push_back(at(std::move(copy), line));
+        appendRecords(kept, std::move(sequence));
+        return false;
+      }
       sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, &count), line));
       sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, source.get()), line));
       sequence.push_back(at(std::make_unique<IcodeExpr>(op::Push, nullptr, target.get()), line));

@@ -307,7 +307,10 @@ void MachFloat::renderBody(std::string& out) const {
   if (operand) out += " " + machineOperandText(operand.get(), size, 0);
 }
 
-void MachHelperCall::renderBody(std::string& out) const { out += "SBR " + routine; }
+void MachHelperCall::renderBody(std::string& out) const {
+  out += "SBR " + routine;
+  if (inlineCopyBytes) out += format(" inline %d", inlineCopyBytes);
+}
 
 void MachSpecial::renderBody(std::string& out) const { out += format("Special %d", code); }
 

@@ -385,6 +385,10 @@ class MachHelperCall final : public Icode {
   // Registers (register-model bits) the routine reads and changes.
   uint8_t reads = kUnknownRegisters;
   uint8_t changes = kUnknownRegisters;
+  // A near block copy written in place of the call: the bytes it copies
+  // (0: a call). Its destination and then source addresses are pushed
+  // before it, and it takes them off the stack.
+  int32_t inlineCopyBytes = 0;
 
  protected:
   void renderBody(std::string& out) const override;

@@ -79,6 +79,7 @@ void optimizeFunction(IcodeFunc& function, OptimizerContext& context, const Lowe
     if (deleteIdleVariables(body)) localLoop(body, context, reported);
   }
 
+  if (context.has(optbit::InlineCopies) && copyStringLiterals(body, context)) localLoop(body, context, reported);
   if (lowering.lowerLongLong) lowering.lowerLongLong(function, context);
   lowering.prepareFloatOperands(function, context);
   lowering.prepareBlockMoves(function, context);
@@ -128,6 +129,8 @@ void runOptimizer(IcodeList& program, const ProgramFeatures& features, const Low
   OptimizerContext context;
   context.features = features;
   context.flags = options().optimizeFlags;
+  for (const IcodePtr& record : program)
+    if (record->isFunc() && record->symbol() && record->symbol()->name == "strcpy") context.definesStrcpy = true;
   for (IcodePtr& record : program) {
     if (record->isFunc()) optimizeFunction(static_cast<IcodeFunc&>(*record), context, lowering);
   }

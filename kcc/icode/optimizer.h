@@ -20,6 +20,9 @@ constexpr uint32_t CommonSubexpressions = 0x8;  // "oge"
 constexpr uint32_t AutoRegisters = 0x10;        // "or"
 constexpr uint32_t ConditionReuse = 0x20;       // "ogc", "ov1"
 constexpr uint32_t LoopRotation = 0x40;         // "ogl"
+// Near block copies written in place instead of calling the copy routine,
+// and strcpy of a string literal done as such a copy ("o", "omisc").
+constexpr uint32_t InlineCopies = 0x100;
 constexpr uint32_t RegisterMoves = 0x200;       // "opt2"
 constexpr uint32_t RegisterRenaming = 0x400;    // "opt3"
 constexpr uint32_t TemporaryMoves = 0x800;      // "opt4"
@@ -51,6 +54,9 @@ struct OptimizerContext {
   // the function being cleaned up: they are not dead where a straight run
   // of machine code ends.
   uint8_t longLivedRegisters = 0;
+  // The module defines a function named strcpy (whose meaning is then its
+  // own).
+  bool definesStrcpy = false;
   bool has(uint32_t bit) const { return (flags & bit) != 0; }
 };
 

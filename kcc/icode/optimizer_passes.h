@@ -99,6 +99,8 @@ uint8_t keepVariablesInRegisters(IcodeFunc& function);
 // Values kept in SI or DI move to a free scratch register where they can,
 // and the function saves fewer registers.
 void releaseSavedRegisters(IcodeFunc& function);
+// strcpy of a string literal as a block copy of its bytes.
+bool copyStringLiterals(IcodeList& body, const OptimizerContext& context);
 // Register copies removed or folded over the whole function, by liveness.
 bool cleanUpRegisterCopies(IcodeFunc& function);
 bool registerCleanups(IcodeList& body, const OptimizerContext& context);

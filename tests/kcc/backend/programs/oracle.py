@@ -17,6 +17,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 NOT_AVR = {
     "floating.c": "native gcc (its output does not depend on the width of int)",
     "segments.c": "written by hand (objects larger than the AVR's memory)",
+    "own-strcpy.c": "written by hand (gcc takes strcpy as its own even where the module defines it)",
 }
 PRELUDE = r'''
 #include <avr/io.h>
