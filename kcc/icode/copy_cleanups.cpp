@@ -32,6 +32,7 @@ namespace {
 
 // Unsigned conditional jumps on the carry: jb and jae.
 constexpr uint32_t kJumpBorrow = 13, kJumpNoBorrow = 16;
+constexpr uint32_t kCompare = 40;
 constexpr uint8_t kWordRegisters = regs::AX | regs::BX | regs::CX | regs::DX | regs::SI | regs::DI;
 
 uint32_t idOf(const MachInstr& m) { return m.op & op::IdMask; }
@@ -84,7 +85,7 @@ class CopyCleaner {
           changed = true;
           continue;
         }
-        if (testBeforeDecrement(i, end) || staticBase(i, end) || baseThroughIndex(i, end) || forwardIntoReader(i, end) || renameForward(i, end) || renameBackward(i) || knownCopy(i) || knownSum(i) || deadArithmetic(i) ||
+        if (testBeforeDecrement(i, end) || staticBase(i, end) || baseThroughIndex(i, end) || forwardIntoReader(i, end) || renameForward(i, end) || renameBackward(i) || knownCopy(i) || knownSum(i) || deadArithmetic(i) || loadIntoReader(i) ||
             foldDisplacement(i, end)) {
           changed = true;
           i = end;  // the liveness of the records rewritten is stale
@@ -345,6 +346,52 @@ class CopyCleaner {
       if (regs::written(at(j)) & (a | b)) return false;
     }
     return false;
+  }
+
+  // "mov A,M" (M in memory) whose A the next instruction reads once, where
+  // it can take M instead, before A dies: "cmp A,B" becomes "cmp M,B",
+  // "add B,A" becomes "add B,M", and the load goes.
+  bool loadIntoReader(size_t i) {
+    if (!at(i).isMach() || at(i).isMachJump()) return false;
+    auto& load = mach(i);
+    if (idOf(load) != op::Assign || load.size1 != load.size2 || load.size1 > 2 || load.adjust1) return false;
+    uint8_t a = regs::direct(load.operand1.get(), load.size1, 0);
+    const Operand* m = load.operand2.get();
+    if (!isSingle(a) || !m || m->isImmediate() || m->isRegisterDirect() || !isMemoryOperand(m) || isFarMemory(m) ||
+        (m->isVar() && m->symbol()->isStatic() && liesInFarSegment(m->symbol())) || m->type->isVolatile())
+      return false;
+    size_t j = nextFrom(i + 1);
+    if (j >= flow_->size() || !inRun(j)) return false;
+    auto& reader = mach(j);
+    if ((flow_->liveOut(j) & a) || (regs::written(reader) & a) || (reader.op & op::KeepFlags) ||
+        reader.size1 != reader.size2)
+      return false;
+    bool first = regs::direct(reader.operand1.get(), reader.size1, reader.adjust1) == a && reader.size1 == load.size1;
+    bool second = regs::direct(reader.operand2.get(), reader.size2, reader.adjust2) == a && reader.size2 == load.size1;
+    if (first == second) return false;
+    uint8_t named = regs::named(reader.operand1.get(), reader.size1, reader.adjust1) |
+                    regs::named(reader.operand2.get(), reader.size2, reader.adjust2);
+    if ((regs::touched(reader) & ~named & a) ||
+        (regs::named(first ? reader.operand2.get() : reader.operand1.get(), first ? reader.size2 : reader.size1,
+                     first ? reader.adjust2 : reader.adjust1) &
+         a))
+      return false;
+    uint32_t id = idOf(reader);
+    bool compare = reader.isMachJump() || id == kCompare;
+    const Operand* other = first ? reader.operand2.get() : reader.operand1.get();
+    if (first) {
+      // Only a compare reads its first operand without writing it.
+      if (!compare || !other || !(other->isImmediate() || other->isRegisterDirect())) return false;
+    } else {
+      bool takesMemory = compare || id == op::Assign || id == op::Add || id == op::Sub || id == op::And ||
+                         id == op::Or || id == op::Xor;
+      if (!takesMemory || !other || !other->isRegisterDirect()) return false;
+    }
+    OperandPtr& slot = first ? reader.operand1 : reader.operand2;
+    slot = load.operand2->clone();
+    (first ? reader.adjust1 : reader.adjust2) = load.adjust2;
+    deleted_.insert(&at(i));
+    return true;
   }
 
   // "add A,n" (or sub, from a register or a constant) whose A is dead after

@@ -81,16 +81,17 @@ class LoopOptimizer {
   bool run() {
     bool any = false;
     for (int n = 0; n < kMaxLoops; ++n) {
-      if (!optimizeOneLoop()) break;
-      any = true;
+      bool changed = false;
+      if (!optimizeOneLoop(changed)) break;
+      any = any || changed;
     }
     return any;
   }
 
  private:
-  // Finds the innermost loop not handled yet and optimizes it; false when
-  // there is none left.
-  bool optimizeOneLoop() {
+  // Finds the innermost loop not handled yet and optimizes it (`changed`
+  // says whether anything changed); false when there is none left.
+  bool optimizeOneLoop(bool& changed) {
     IcodeList* bestList = nullptr;
     size_t bestTop = 0, bestBack = 0;
     forEachList(function_.items, [&](IcodeList& list) {
@@ -113,7 +114,8 @@ class LoopOptimizer {
     list_ = bestList;
     top_ = (*bestList)[bestTop].get();
     back_ = (*bestList)[bestBack].get();
-    return optimizeLoop();
+    changed = optimizeLoop();
+    return true;
   }
 
   size_t indexOf(const Icode* r) const {
