@@ -75,6 +75,7 @@ class AsmWriter {
   void call(const IcodeCall& c);
   void helperCall(const MachHelperCall& h);
   void inlineCopy(const MachHelperCall& h);
+  void directCopySetUp(const MachHelperCall& h);
   void dispatch(const IcodeSwitch& s);
   void special(const MachSpecial& s);
   void shiftLoop(const MachSpecial& s);

@@ -2,6 +2,7 @@
 #include "kcc/codegen/asm_writer_internal.h"
 #include "kcc/codegen/target.h"
 #include "kcc/icode/machine_facts.h"
+#include "kcc/icode/register_model.h"
 #include "kcc/icode/optimizer.h"
 #include "kcc/parse/context.h"
 
@@ -146,12 +147,16 @@ void AsmWriter::call(const IcodeCall& c) {
 // DI and SI, whose values are kept on the stack meanwhile (AX and CX carry
 // them across).
 void AsmWriter::inlineCopy(const MachHelperCall& h) {
-  out_.line("", "pop", "ax");
-  out_.endRecord(&h);
-  static constexpr std::pair<const char*, const char*> kSetUp[] = {
-      {"xchg", "ax,di\n"}, {"pop", "cx\n"},  {"xchg", "cx,si\n"}, {"push", "cx\n"},
-      {"push", "ax\n"},    {"push", "ds\n"}, {"pop", "es\n"}};
-  for (auto [mnemonic, operands] : kSetUp) out_.line("", mnemonic, operands);
+  if (h.copyTarget) {
+    directCopySetUp(h);
+  } else {
+    out_.line("", "pop", "ax");
+    out_.endRecord(&h);
+    static constexpr std::pair<const char*, const char*> kSetUp[] = {
+        {"xchg", "ax,di\n"}, {"pop", "cx\n"},  {"xchg", "cx,si\n"}, {"push", "cx\n"},
+        {"push", "ax\n"},    {"push", "ds\n"}, {"pop", "es\n"}};
+    for (auto [mnemonic, operands] : kSetUp) out_.line("", mnemonic, operands);
+  }
   int32_t words = h.inlineCopyBytes / 2;
   if (words > 4) {
     out_.line("", "mov", printfText("cx,%d\n", words));
@@ -160,9 +165,39 @@ void AsmWriter::inlineCopy(const MachHelperCall& h) {
     for (int32_t k = 0; k < words; ++k) out_.line("", "movsw", "\n");
   }
   if (h.inlineCopyBytes & 1) out_.line("", "movsb", "\n");
-  out_.line("", "pop", "di\n");
-  out_.line("", "pop", "si\n");
+  if (h.keepDi) out_.line("", "pop", "di\n");
+  if (h.keepSi) out_.line("", "pop", "si\n");
   esHolds_ = nullptr;
+}
+
+// SI and DI saved where they must keep their values, then loaded with the
+// source and the destination in an order that reads each before it is
+// replaced.
+void AsmWriter::directCopySetUp(const MachHelperCall& h) {
+  std::vector<std::pair<const char*, std::string>> lines;
+  if (h.keepSi) lines.push_back({"push", "si"});
+  if (h.keepDi) lines.push_back({"push", "di"});
+  const Operand* target = h.copyTarget.get();
+  const Operand* source = h.copySource.get();
+  uint8_t intoDi = regs::direct(target, 2, h.targetAdjust), intoSi = regs::direct(source, 2, h.sourceAdjust);
+  auto load = [&](const char* reg, uint8_t bit, const Operand* o, int32_t adjust) {
+    if (regs::direct(o, 2, adjust) != bit) lines.push_back({"mov", std::string(reg) + "," + operandText(o, 2, adjust)});
+  };
+  if (intoDi == regs::SI && intoSi == regs::DI) {
+    lines.push_back({"xchg", "si,di"});
+  } else if (!(regs::named(source, 2, h.sourceAdjust) & regs::DI)) {
+    load("di", regs::DI, target, h.targetAdjust);
+    load("si", regs::SI, source, h.sourceAdjust);
+  } else {
+    load("si", regs::SI, source, h.sourceAdjust);
+    load("di", regs::DI, target, h.targetAdjust);
+  }
+  lines.push_back({"push", "ds"});
+  lines.push_back({"pop", "es"});
+  for (size_t k = 0; k < lines.size(); ++k) {
+    out_.line("", lines[k].first, k == 0 ? lines[k].second : lines[k].second + "\n");
+    if (k == 0) out_.endRecord(&h);
+  }
 }
 
 void AsmWriter::helperCall(const MachHelperCall& h) {

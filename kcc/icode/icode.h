@@ -389,6 +389,12 @@ class MachHelperCall final : public Icode {
   // (0: a call). Its destination and then source addresses are pushed
   // before it, and it takes them off the stack.
   int32_t inlineCopyBytes = 0;
+  // When set, the copy's addresses themselves instead of the pushes before
+  // it (word operands that name neither SP nor a far segment), and whether
+  // SI and DI must keep their values across it.
+  OperandPtr copyTarget, copySource;
+  int32_t targetAdjust = 0, sourceAdjust = 0;
+  bool keepSi = true, keepDi = true;
 
  protected:
   void renderBody(std::string& out) const override;

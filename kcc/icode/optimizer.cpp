@@ -117,6 +117,7 @@ void optimizeFunction(IcodeFunc& function, OptimizerContext& context, const Lowe
     context.longLivedRegisters = 0;
     releaseSavedRegisters(function);
   }
+  if (context.has(optbit::InlineCopies)) finishInlineCopies(function);
   defineTemporaries(function);
   peephole(body);
   numberRecords(body);

@@ -101,6 +101,9 @@ uint8_t keepVariablesInRegisters(IcodeFunc& function);
 void releaseSavedRegisters(IcodeFunc& function);
 // strcpy of a string literal as a block copy of its bytes.
 bool copyStringLiterals(IcodeList& body, const OptimizerContext& context);
+// Near block copies written in place take their addresses directly where
+// they can, and keep SI and DI only where needed.
+void finishInlineCopies(IcodeFunc& function);
 // Register copies removed or folded over the whole function, by liveness.
 bool cleanUpRegisterCopies(IcodeFunc& function);
 bool registerCleanups(IcodeList& body, const OptimizerContext& context);

@@ -23,6 +23,7 @@
 // afterwards must know: they are recorded in the optimizer context.
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -97,13 +98,22 @@ class FunctionAllocator {
     if (chosen.empty()) return 0;
     std::sort(chosen.begin(), chosen.end(),
               [](const Variable* a, const Variable* b) { return a->symbol->id < b->symbol->id; });
-    for (size_t first = 0; first < chosen.size(); first += kBatch)
-      solveLiveness(chosen, first, std::min(chosen.size(), first + kBatch));
+    size_t symbols = chosen.size();
+    for (size_t first = 0; first < symbols; first += kBatch)
+      solveLiveness(chosen, first, std::min(symbols, first + kBatch));
+    for (Variable& web : webs_) chosen.push_back(&web);
     weigh(chosen);
     std::stable_sort(chosen.begin(), chosen.end(),
                      [](const Variable* a, const Variable* b) { return a->weight > b->weight; });
     uint8_t given = 0;
-    for (Variable* v : chosen) given |= assign(*v);
+    std::unordered_map<const Symbol*, int> missing;  // webs of the symbol left in memory
+    for (Variable* v : chosen) {
+      uint8_t bit = assign(*v);
+      given |= bit;
+      if (!bit) ++missing[v->symbol];
+    }
+    for (Variable* v : chosen)
+      if (!missing.count(v->symbol) && v->symbol) inRegisters_.insert(v->symbol);
     return given;
   }
 
@@ -248,16 +258,63 @@ class FunctionAllocator {
         occupied[i] = live;
       }
       for (const Mention& m : v.mentions) occupied[m.index] = true;
-      for (size_t i = 0; i < n;) {
-        if (!occupied[i]) {
-          ++i;
-          continue;
-        }
-        size_t j = i;
-        while (j + 1 < n && occupied[j + 1]) ++j;
-        v.ranges.push_back({i, j});
-        i = j + 1;
+      splitIntoWebs(v, occupied, [&](size_t s) { return (in[s][w] & bit) != 0; });
+    }
+  }
+
+  // The parts of a variable's life that no edge joins (a loop counter used
+  // again from a new start in the next loop) are separate variables, each
+  // free to get its own register: the first stays in v, the others go to
+  // webs_. Sets their ranges.
+  template <typename LiveIn>
+  void splitIntoWebs(Variable& v, const std::vector<bool>& occupied, LiveIn liveIn) {
+    size_t n = occupied.size();
+    std::vector<size_t> parent(n);
+    for (size_t i = 0; i < n; ++i) parent[i] = i;
+    auto root = [&](size_t i) {
+      while (parent[i] != i) i = parent[i] = parent[parent[i]];
+      return i;
+    };
+    for (size_t i = 0; i < n; ++i) {
+      if (!occupied[i]) continue;
+      for (size_t s : flow_.successors(i))
+        if (liveIn(s)) parent[root(s)] = root(i);
+    }
+    std::unordered_map<size_t, Variable*> byRoot;
+    std::vector<Mention> all = std::move(v.mentions);
+    v.mentions.clear();
+    v.ranges.clear();
+    auto webOf = [&](size_t i) -> Variable& {
+      size_t r = root(i);
+      auto it = byRoot.find(r);
+      if (it != byRoot.end()) return *it->second;
+      Variable* web = &v;
+      if (!byRoot.empty()) {
+        webs_.emplace_back();
+        web = &webs_.back();
+        web->symbol = v.symbol;
+        web->usable = v.usable;
       }
+      web->asPointer = web->byteAccess = false;
+      byRoot[r] = web;
+      return *web;
+    };
+    for (Mention& m : all) {
+      Variable& web = webOf(m.index);
+      if (m.slot->get()->level == 1) web.asPointer = true;
+      if (m.size == 1) web.byteAccess = true;
+      web.mentions.push_back(m);
+    }
+    for (size_t i = 0; i < n;) {
+      if (!occupied[i]) {
+        ++i;
+        continue;
+      }
+      Variable& web = webOf(i);
+      size_t j = i;
+      while (j + 1 < n && occupied[j + 1] && root(j + 1) == root(i)) ++j;
+      web.ranges.push_back({i, j});
+      i = j + 1;
     }
   }
 
@@ -350,7 +407,6 @@ class FunctionAllocator {
       }
       for (auto [a, b] : v.ranges)
         for (size_t k = a; k <= b; ++k) assigned_[k] |= c.bit;
-      inRegisters_.insert(v.symbol);
       return c.bit;
     }
     return 0;
@@ -363,6 +419,7 @@ class FunctionAllocator {
   std::vector<uint8_t> assigned_;  // given to a variable
   std::unordered_map<Symbol*, Variable> variables_;
   std::set<const Symbol*> inRegisters_;
+  std::deque<Variable> webs_;  // the further webs of split variables
 };
 
 }  // namespace
