@@ -25,7 +25,29 @@ bool isLoadable(const MachInstr& push) {
   return !(regs::named(o, 2, push.adjust2) & (regs::SI | regs::DI));
 }
 
-bool isMachPush(const Icode& r) { return r.isMach() && !r.isMachJump(); }
+bool isMachPush(const Icode& r) {
+  return r.isMach() && !r.isMachJump() && (static_cast<const MachInstr&>(r).op & op::IdMask) == kPush;
+}
+
+// The push of the source before the push of the target at `target`: the
+// records between only compute the target into a register (as "lea bx,x"),
+// leaving the source's registers and memory alone. 0 when there is none.
+size_t sourcePush(const FunctionFlow& flow, size_t target) {
+  for (size_t k = target; k-- > 0;) {
+    const Icode& r = flow.record(k);
+    if (isMachPush(r)) {
+      auto& push = static_cast<const MachInstr&>(r);
+      uint8_t named = regs::named(push.operand2.get(), push.size2, push.adjust2);
+      for (size_t j = k + 1; j < target; ++j)
+        if (regs::written(flow.record(j)) & named) return 0;
+      return k;
+    }
+    if (!r.isMach() || r.isMachJump() || r.isLabel()) return 0;
+    auto& m = static_cast<const MachInstr&>(r);
+    if (!m.operand1 || !m.operand1->isRegisterDirect() || (regs::written(m) & (regs::SI | regs::DI))) return 0;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -38,9 +60,10 @@ void finishInlineCopies(IcodeFunc& function) {
     Icode& r = flow.record(i);
     if (!r.isHelperCall() || !static_cast<MachHelperCall&>(r).inlineCopyBytes) continue;
     auto& copy = static_cast<MachHelperCall&>(r);
-    Icode& pushSource = flow.record(i - 2);
     Icode& pushTarget = flow.record(i - 1);
-    if (!isMachPush(pushSource) || !isMachPush(pushTarget)) continue;
+    size_t k = sourcePush(flow, i - 1);
+    if (!k || !isMachPush(pushTarget)) continue;
+    Icode& pushSource = flow.record(k);
     auto& source = static_cast<MachInstr&>(pushSource);
     auto& target = static_cast<MachInstr&>(pushTarget);
     if (!isLoadable(source) || !isLoadable(target)) continue;
