@@ -15,6 +15,14 @@
 // loop's entry on, stepped after every step of k, and the computation
 // becomes a copy of it. Variables that only their own updates read (the
 // steps left behind) go afterwards.
+//
+// When the loop's closing test compares a basic induction variable i with
+// a constant or an invariant bound, and a near pointer p = k + i*f (f > 0)
+// derives from it, the test compares p with k + bound*f instead (unsigned,
+// the bound computed in front of the loop) and i's steps go, provided
+// nothing reads i in the loop or before it is written again after it. A
+// loop entered through a jump to its test gets a test of the old condition
+// in front, unless the entry value and the bound show that it holds.
 #include <algorithm>
 #include <map>
 #include <set>
@@ -62,6 +70,90 @@ void jumpTargets(const Icode& r, std::vector<const Icode*>& out) {
   for (const OperandPtr& item : static_cast<const ListOperand*>(table->symbol()->value)->items)
     if (item->isLabelAddress()) out.push_back(static_cast<const LabelAddress*>(item.get())->label);
 }
+
+// Whether a record reads the variable (not as the variable it assigns).
+bool readsVariable(Icode& r, const Symbol* v) {
+  for (OperandPtr* slot : operandSlots(r)) {
+    const Operand* o = slot->get();
+    if (!o || o->symbol() != v) continue;
+    bool isDest = r.isExpr() && !r.isIf() && slot == &static_cast<IcodeExpr&>(r).operandSlot(0) && o->level == 0;
+    if (!isDest) return true;
+  }
+  return r.isCall() && r.symbol() == v;
+}
+
+// Whether the record gives the whole variable a new value.
+bool overwritesVariable(const Icode& r, const Symbol* v) {
+  if (writtenVariable(r) != v) return false;
+  const Operand* d = r.dest();
+  return !d->isBitField() && static_cast<const VarOperand*>(d)->offset == 0 && d->size() == v->type->size();
+}
+
+// The control flow of a function's records, to ask whether a variable's
+// value at some point can still be read.
+class FlowWalk {
+ public:
+  explicit FlowWalk(IcodeList& items) { place(items, nullptr, 0); }
+
+  struct Place {
+    IcodeList* list;
+    size_t index;
+  };
+
+  Place placeOf(const Icode* r) const {
+    auto it = places_.find(r);
+    return it == places_.end() ? Place{nullptr, 0} : it->second;
+  }
+
+  // Whether a path from the starts reads v before it writes the whole of
+  // it. Unknown flow (inline assembler, a label not found) counts as a read.
+  bool readBeforeWritten(std::vector<Place> work, const Symbol* v) const {
+    std::set<const Icode*> seen;
+    while (!work.empty()) {
+      Place at = work.back();
+      work.pop_back();
+      if (!at.list) return true;
+      if (walkFrom(at, v, seen, work)) return true;
+    }
+    return false;
+  }
+
+ private:
+  void place(IcodeList& list, IcodeList* parent, size_t parentIndex) {
+    if (parent) parents_[&list] = Place{parent, parentIndex};
+    for (size_t i = 0; i < list.size(); ++i) {
+      places_[list[i].get()] = Place{&list, i};
+      if (IcodeList* inner = list[i]->body()) place(*inner, &list, i);
+    }
+  }
+
+  // Follows one path; the jumps it passes add their targets to `work`.
+  bool walkFrom(Place at, const Symbol* v, std::set<const Icode*>& seen, std::vector<Place>& work) const {
+    for (;;) {
+      if (at.index >= at.list->size()) {
+        auto up = parents_.find(at.list);
+        if (up == parents_.end()) return false;  // the end of the function
+        at = Place{up->second.list, up->second.index + 1};
+        continue;
+      }
+      Icode& r = *(*at.list)[at.index];
+      if (!seen.insert(&r).second) return false;
+      if (r.isAsmText() || r.isLoop() || readsVariable(r, v)) return true;
+      if (IcodeList* inner = r.body()) {
+        at = Place{inner, 0};
+        continue;
+      }
+      std::vector<const Icode*> targets;
+      jumpTargets(r, targets);
+      for (const Icode* l : targets) work.push_back(placeOf(l));
+      if (r.isGoto() || r.opcode(true) == op::Return || overwritesVariable(r, v)) return false;
+      ++at.index;
+    }
+  }
+
+  std::unordered_map<const Icode*, Place> places_;
+  std::unordered_map<const IcodeList*, Place> parents_;  // the record whose body a list is
+};
 
 struct Induction {
   Symbol* base;    // the basic induction variable whose steps this follows
@@ -425,6 +517,7 @@ class LoopOptimizer {
         }
       });
       if (needed) continue;
+      idle_.insert(v);
       for (auto [list, record] : doomed) {
         for (size_t k = 0; k < list->size(); ++k)
           if ((*list)[k].get() == record) {
@@ -436,6 +529,225 @@ class LoopOptimizer {
     }
   }
 
+
+  // The closing test of the loop as "var relation bound" (jumping back while
+  // it holds), with the relation one of <, <=, >, >=, !=.
+  struct ExitTest {
+    Symbol* var = nullptr;
+    uint16_t relation = 0;
+    bool isSigned = false;
+    const Operand* bound = nullptr;
+  };
+
+  bool matchExitTest(ExitTest& test) const {
+    if (!back_->isIf() || back_->jumpTarget() != top_) return false;
+    auto& cond = static_cast<const IcodeIf&>(*back_);
+    uint16_t id = cond.opcode(true);
+    if (!op::isComparison(id) || cond.isFloat()) return false;
+    if (cond.negate) id = optable::negated(id);
+    const Operand* a = cond.src1();
+    const Operand* b = cond.src2();
+    if (!isBasicInduction(a)) {
+      std::swap(a, b);
+      id = optable::swapped(id);
+    }
+    if (!isBasicInduction(a) || id == op::Eq) return false;
+    bool constant = b->isIntConst();
+    if (!constant && !(invariant(b) && b->isVar() && b->type->isInteger() && b->size() == 2)) return false;
+    test = ExitTest{a->symbol(), id, (cond.opcode() & op::SignedBit) != 0, b};
+    return true;
+  }
+
+  // A basic induction variable read whole (not one made by this pass).
+  bool isBasicInduction(const Operand* o) const {
+    if (!o || !o->isVar() || o->level != 0 || o->isBitField()) return false;
+    auto it = inductions_.find(o->symbol());
+    return it != inductions_.end() && it->second.base == o->symbol() &&
+           static_cast<const VarOperand*>(o)->offset == 0 && o->size() == 2;
+  }
+
+  // The near pointer that advances with the variable, or null.
+  Symbol* derivedPointer(const Symbol* var) const {
+    for (Symbol* v : created_) {
+      const Induction& d = inductions_.at(v);
+      if (d.base == var && d.factor > 0 && !idle_.count(v) && v->type->isPointer() && v->type->size() == 2) return v;
+    }
+    return nullptr;
+  }
+
+  // Whether every step moves the variable toward the bound: by one for an
+  // ordering (so that it meets the bound), by anything for !=.
+  bool stepsApproach(const ExitTest& test) const {
+    auto it = steps_.find(test.var);
+    if (it == steps_.end() || it->second.empty()) return false;
+    for (const Step& s : it->second) {
+      if (test.relation == op::Ne) {
+        if (s.amount == 0) return false;
+      } else if (s.amount != ((test.relation == op::Lt || test.relation == op::Le) ? 1 : -1)) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool isStepOf(const Icode* r, const Symbol* var) const {
+    for (const Step& s : steps_.at(var))
+      if (s.record == r) return true;
+    return false;
+  }
+
+  // Whether the variable's value is needed once its steps go: read in the
+  // loop (besides its steps and the closing test), or after the loop
+  // before it is written (the front of the loop counts when the flow comes
+  // back to it).
+  bool stillRead(const Symbol* var) const {
+    for (const Icode* r : inside_)
+      if (r != back_ && !isStepOf(r, var) && readsVariable(const_cast<Icode&>(*r), var)) return true;
+    FlowWalk flow(function_.items);
+    std::vector<FlowWalk::Place> exits{FlowWalk::Place{list_, indexOf(back_) + 1}};
+    for (const Icode* r : inside_) {
+      std::vector<const Icode*> targets;
+      jumpTargets(*r, targets);
+      for (const Icode* l : targets)
+        if (!inside_.count(l)) exits.push_back(flow.placeOf(l));
+    }
+    return flow.readBeforeWritten(exits, var);
+  }
+
+  // The constant the variable holds on entering the loop, when the records
+  // just in front of it show one; their reads of it then read the constant.
+  bool entryValue(const Symbol* var, int64_t& value, const Icode*& write) {
+    for (size_t i = preheader(); i-- > 0;) {
+      const Icode& r = *(*list_)[i];
+      if (r.isDef()) continue;
+      if (!isPlainExpr(r)) return false;
+      if (writtenVariable(r) != var) continue;
+      if (!overwritesVariable(r, var) || !r.isMove() || !r.src1()->isIntConst()) return false;
+      value = static_cast<const IntConst*>(r.src1())->value;
+      write = &r;
+      for (size_t k = i + 1; k < preheader(); ++k) replaceReads((*list_)[k], var, value);
+      return true;
+    }
+    return false;
+  }
+
+  // Reads of the variable read the value; an addition of 0 that leaves
+  // becomes a copy.
+  static void replaceReads(IcodePtr& r, const Symbol* var, int64_t value) {
+    if (!isPlainExpr(*r)) return;
+    auto& e = static_cast<IcodeExpr&>(*r);
+    for (int n = 1; n <= 2; ++n) {
+      OperandPtr& slot = e.operandSlot(n);
+      if (slot && slot->isVar() && slot->level == 0 && slot->symbol() == var && !slot->isBitField() &&
+          static_cast<const VarOperand*>(slot.get())->offset == 0 && slot->size() == var->type->size())
+        slot = std::make_unique<IntConst>(slot->type, normalizeValue(value, slot->type));
+    }
+    uint16_t id = e.opcode(true);
+    if ((id == op::Add || id == op::Sub) && isIntValue(e.src2(), 0)) {
+      auto copy = std::make_unique<IcodeExpr>(op::Assign, e.dest(), e.src1());
+      copy->line = e.line;
+      r = std::move(copy);
+    }
+  }
+
+  static bool holds(uint16_t relation, bool isSigned, int64_t a, int64_t b) {
+    const Type* t = isSigned ? intType() : unsignedType();
+    a = normalizeValue(a, t);
+    b = normalizeValue(b, t);
+    switch (relation) {
+      case op::Lt: return a < b;
+      case op::Le: return a <= b;
+      case op::Gt: return a > b;
+      case op::Ge: return a >= b;
+      default: return a != b;
+    }
+  }
+
+  Symbol* newTemporary(const Type* type) {
+    return newSymbol(generateName(GeneratedKind::Temporary), temporaryType(type), storage::Tmp);
+  }
+
+  void emitInFront(IcodePtr record) { insertBefore(preheader(), std::move(record)); }
+
+  // Computes p + (bound - var) * factor in front of the loop (a constant
+  // offset when the entry value is known): the pointer's value when the
+  // variable reaches the bound.
+  Symbol* pointerBound(const ExitTest& test, Symbol* p, int64_t factor, bool constantRange, int64_t start) {
+    Symbol* end = newTemporary(p->type);
+    VarOperand endOp(end), pOp(p);
+    if (constantRange) {
+      int64_t bound = static_cast<const IntConst*>(test.bound)->value;
+      IntConst offset(intType(), normalizeValue((bound - start) * factor, intType()));
+      emitInFront(std::make_unique<IcodeExpr>(op::Add, &endOp, &pOp, &offset));
+      return end;
+    }
+    Symbol* distance = newTemporary(intType());
+    VarOperand distanceOp(distance), varOp(test.var);
+    emitInFront(std::make_unique<IcodeExpr>(op::Sub | op::SignedBit, &distanceOp, test.bound, &varOp));
+    VarOperand offsetOp(distance);
+    if (factor != 1) {
+      offsetOp.var = newTemporary(intType());
+      IntConst f(intType(), factor);
+      emitInFront(std::make_unique<IcodeExpr>(op::Mul | op::SignedBit, &offsetOp, &distanceOp, &f));
+    }
+    emitInFront(std::make_unique<IcodeExpr>(op::Add, &endOp, &pOp, &offsetOp));
+    return end;
+  }
+
+  // The loop tests the derived pointer instead of the variable, whose steps
+  // then go.
+  void testDerivedPointer() {
+    ExitTest test;
+    if (!matchExitTest(test) || !stepsApproach(test)) return;
+    Symbol* p = derivedPointer(test.var);
+    if (!p || stillRead(test.var)) return;
+    int64_t start = 0;
+    const Icode* entryWrite = nullptr;
+    bool known = entryValue(test.var, start, entryWrite);
+    bool constantRange = known && test.bound->isIntConst();
+    bool entered =
+        constantRange && holds(test.relation, test.isSigned, start, static_cast<const IntConst*>(test.bound)->value);
+    // A != test finds the bound on the pointer exactly; an ordering needs
+    // the old condition true on entry, so that the pointer goes from below
+    // (above) its bound to it without passing the end of the address space.
+    bool guard = test.relation != op::Ne && !entered;
+    if (guard && !entryJump_) return;
+    Symbol* end = pointerBound(test, p, inductions_.at(p).factor, constantRange, start);
+    if (guard) guardEntry(test);
+    VarOperand pOp(p), endOp(end);
+    size_t at = indexOf(back_);
+    auto closing = std::make_unique<IcodeIf>(test.relation, &pOp, &endOp, static_cast<const IcodeIf*>(back_)->target, false);
+    closing->line = back_->line;
+    inside_.erase(back_);
+    (*list_)[at] = std::move(closing);
+    back_ = (*list_)[at].get();
+    inside_.insert(back_);
+    for (const Step& s : steps_.at(test.var)) eraseRecord(*s.list, s.record);
+    // With the range constant nothing reads the entry value any more.
+    if (constantRange) eraseRecord(*list_, entryWrite);
+  }
+
+  // "if !(var relation bound) goto out" in front of the entry jump, with
+  // "out" a new label after the loop.
+  void guardEntry(const ExitTest& test) {
+    auto out = std::make_unique<IcodeLabel>("out", 0);
+    out->line = back_->line;
+    out->refCount = 1;
+    VarOperand varOp(test.var);
+    uint16_t code = static_cast<uint16_t>(optable::negated(test.relation) | (test.isSigned ? op::SignedBit : 0));
+    emitInFront(std::make_unique<IcodeIf>(code, &varOp, test.bound, out.get(), false));
+    list_->insert(list_->begin() + static_cast<std::ptrdiff_t>(indexOf(back_) + 1), std::move(out));
+  }
+
+  void eraseRecord(IcodeList& list, const Icode* record) {
+    for (size_t k = 0; k < list.size(); ++k)
+      if (list[k].get() == record) {
+        inside_.erase(record);
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(k));
+        return;
+      }
+  }
+
   bool optimizeLoop() {
     if (!collectLoop()) return false;
     countDefinitions();
@@ -445,9 +757,11 @@ class LoopOptimizer {
     bool changed = hoistInvariants();
     findBasicInductions();
     created_.clear();
+    idle_.clear();
     if (!inductions_.empty() && reduceInductions()) {
       changed = true;
       dropIdleSteps();
+      testDerivedPointer();
     }
     return changed;
   }
@@ -466,6 +780,7 @@ class LoopOptimizer {
   std::map<const Symbol*, Induction> inductions_;
   std::map<const Symbol*, std::vector<Step>> steps_;
   std::vector<Symbol*> created_;  // the induction variables made for this loop
+  std::set<const Symbol*> idle_;  // those of them whose steps went
 };
 
 }  // namespace
