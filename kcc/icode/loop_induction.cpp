@@ -418,13 +418,25 @@ class LoopOptimizer {
         const Induction* from = nullptr;
         int which = 0;
         int64_t factor = derivedFactor(r, from, which);
-        if (!factor) continue;
+        if (!factor || freeInAddress(r, which)) continue;
         derive(i, r, Induction{from->base, from->factor * factor});
         changed = any = true;
         break;
       }
     }
     return any;
+  }
+
+  // "k + c" or "k + &object" of a basic induction variable k: an address
+  // takes that sum for free ([bx+c]), so a new variable for it only pays
+  // where the closing test can go over to it and k's steps go.
+  bool freeInAddress(const Icode& r, int which) const {
+    uint16_t id = r.opcode(true);
+    const Operand* k = r.operand(which);
+    const Operand* other = r.operand(3 - which);
+    if (!(id == op::Add || (id == op::Sub && which == 1)) || k->symbol() == testedVar_) return false;
+    if (inductions_.at(k->symbol()).base != k->symbol()) return false;
+    return other->isIntConst() || other->level == -1;
   }
 
   // "v = k op x" at index i becomes "v = v2" with v2 a new induction
@@ -600,9 +612,16 @@ class LoopOptimizer {
   // loop (besides its steps and the closing test), or after the loop
   // before it is written (the front of the loop counts when the flow comes
   // back to it).
-  bool stillRead(const Symbol* var) const {
-    for (const Icode* r : inside_)
-      if (r != back_ && !isStepOf(r, var) && readsVariable(const_cast<Icode&>(*r), var)) return true;
+  // Before the reduction (`derivable`), the records it would rewrite do not
+  // count as reads.
+  bool stillRead(const Symbol* var, bool derivable = false) const {
+    for (const Icode* r : inside_) {
+      if (r == back_ || isStepOf(r, var) || !readsVariable(const_cast<Icode&>(*r), var)) continue;
+      const Induction* from = nullptr;
+      int which = 0;
+      if (derivable && isPlainExpr(*r) && isSingleTemporary(r->dest()) && derivedFactor(*r, from, which)) continue;
+      return true;
+    }
     FlowWalk flow(function_.items);
     std::vector<FlowWalk::Place> exits{FlowWalk::Place{list_, indexOf(back_) + 1}};
     for (const Icode* r : inside_) {
@@ -631,8 +650,8 @@ class LoopOptimizer {
     return false;
   }
 
-  // Reads of the variable read the value; an addition of 0 that leaves
-  // becomes a copy.
+  // Reads of the variable read the value; what that leaves of an addition
+  // of 0 or an operation on two constants becomes a copy.
   static void replaceReads(IcodePtr& r, const Symbol* var, int64_t value) {
     if (!isPlainExpr(*r)) return;
     auto& e = static_cast<IcodeExpr&>(*r);
@@ -643,11 +662,29 @@ class LoopOptimizer {
         slot = std::make_unique<IntConst>(slot->type, normalizeValue(value, slot->type));
     }
     uint16_t id = e.opcode(true);
-    if ((id == op::Add || id == op::Sub) && isIntValue(e.src2(), 0)) {
-      auto copy = std::make_unique<IcodeExpr>(op::Assign, e.dest(), e.src1());
-      copy->line = e.line;
-      r = std::move(copy);
+    OperandPtr folded;
+    if ((id == op::Add || id == op::Sub) && isIntValue(e.src2(), 0)) folded = e.src1()->clone();
+    int64_t a = 0, b = 0;
+    if (constantPair(e, a, b)) {
+      int64_t v = id == op::Add ? a + b : id == op::Sub ? a - b : id == op::Mul ? a * b : a << b;
+      folded = std::make_unique<IntConst>(e.dest()->type, normalizeValue(v, e.dest()->type));
     }
+    if (!folded) return;
+    auto copy = std::make_unique<IcodeExpr>(op::Assign, e.dest(), folded.get());
+    copy->line = e.line;
+    r = std::move(copy);
+  }
+
+  // Two integer constants of an addition, subtraction, product or left
+  // shift (by less than 16) of words.
+  static bool constantPair(const IcodeExpr& e, int64_t& a, int64_t& b) {
+    uint16_t id = e.opcode(true);
+    if (id != op::Add && id != op::Sub && id != op::Mul && id != op::Shl) return false;
+    if (!e.src1()->isIntConst() || !e.src2()->isIntConst() || e.dest()->size() != 2 || e.dest()->type->isPointer())
+      return false;
+    a = static_cast<const IntConst*>(e.src1())->value;
+    b = static_cast<const IntConst*>(e.src2())->value;
+    return id != op::Shl || (b >= 0 && b < 16);
   }
 
   static bool holds(uint16_t relation, bool isSigned, int64_t a, int64_t b) {
@@ -758,6 +795,9 @@ class LoopOptimizer {
     findBasicInductions();
     created_.clear();
     idle_.clear();
+    testedVar_ = nullptr;
+    ExitTest test;
+    if (matchExitTest(test) && stepsApproach(test) && !stillRead(test.var, true)) testedVar_ = test.var;
     if (!inductions_.empty() && reduceInductions()) {
       changed = true;
       dropIdleSteps();
@@ -781,6 +821,7 @@ class LoopOptimizer {
   std::map<const Symbol*, std::vector<Step>> steps_;
   std::vector<Symbol*> created_;  // the induction variables made for this loop
   std::set<const Symbol*> idle_;  // those of them whose steps went
+  const Symbol* testedVar_ = nullptr;  // the variable whose closing test may go over to a pointer
 };
 
 }  // namespace
