@@ -292,25 +292,46 @@ class LoopOptimizer {
     return it != definitions_.end() && it->second == 1;
   }
 
+  // Calls f(list, index) for the loop's records after its top label up to
+  // its closing test, the bodies of its blocks too, in order, until f says
+  // it is done.
+  template <class F>
+  bool findInLoop(F&& f, bool nested = true) {
+    size_t t = indexOf(top_), e = indexOf(back_);
+    for (size_t i = t + 1; i <= e; ++i) {
+      if (f(*list_, i)) return true;
+      if (IcodeList* inner = (*list_)[i]->body(); nested && inner && findInList(*inner, f)) return true;
+    }
+    return false;
+  }
+
+  template <class F>
+  static bool findInList(IcodeList& list, F& f) {
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (f(list, i)) return true;
+      if (IcodeList* inner = list[i]->body(); inner && findInList(*inner, f)) return true;
+    }
+    return false;
+  }
+
+  // Invariant computations anywhere in the loop (their operations cannot
+  // fail, so running them once in front is safe where the loop ran them
+  // conditionally).
   bool hoistInvariants() {
     bool any = false;
-    for (bool changed = true; changed;) {
-      changed = false;
-      size_t t = indexOf(top_), e = indexOf(back_);
-      for (size_t i = t + 1; i < e; ++i) {
-        Icode& r = *(*list_)[i];
-        if (!isPlainExpr(r) || !isHoistable(r.opcode(true)) || r.isFloat()) continue;
-        if (!isSingleTemporary(r.dest()) || !invariant(r.src1()) || !invariant(r.src2())) continue;
-        hoisted_.insert(r.dest()->symbol());
-        IcodePtr moved = std::move((*list_)[i]);
-        list_->erase(list_->begin() + static_cast<std::ptrdiff_t>(i));
-        inside_.erase(moved.get());
-        size_t at = preheader();
-        list_->insert(list_->begin() + static_cast<std::ptrdiff_t>(at), std::move(moved));
-        changed = any = true;
-        break;
-      }
-    }
+    while (findInLoop([&](IcodeList& list, size_t i) {
+      Icode& r = *list[i];
+      if (!isPlainExpr(r) || !isHoistable(r.opcode(true)) || r.isFloat()) return false;
+      if (!isSingleTemporary(r.dest()) || !invariant(r.src1()) || !invariant(r.src2())) return false;
+      hoisted_.insert(r.dest()->symbol());
+      IcodePtr moved = std::move(list[i]);
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      inside_.erase(moved.get());
+      size_t at = preheader();
+      list_->insert(list_->begin() + static_cast<std::ptrdiff_t>(at), std::move(moved));
+      return true;
+    }, false))
+      any = true;
     return any;
   }
 
@@ -402,28 +423,26 @@ class LoopOptimizer {
 
   bool reduceInductions() {
     bool any = false;
-    for (bool changed = true; changed;) {
-      changed = false;
-      size_t t = indexOf(top_), e = indexOf(back_);
-      for (size_t i = t + 1; i < e; ++i) {
-        Icode& r = *(*list_)[i];
-        if (!isPlainExpr(r) || r.isFloat() || !isSingleTemporary(r.dest())) continue;
-        const Operand* d = r.dest();
-        if (inductions_.count(d->symbol())) continue;
-        // A word, or a far pointer stepped in its offset.
-        bool wordResult = d->size() == 2;
-        bool farPointer =
-            d->size() == 4 && d->type->isPointer() && (r.opcode(true) == op::Add || r.opcode(true) == op::Sub);
-        if (!wordResult && !farPointer) continue;
-        const Induction* from = nullptr;
-        int which = 0;
-        int64_t factor = derivedFactor(r, from, which);
-        if (!factor || freeInAddress(r, which)) continue;
-        derive(i, r, Induction{from->base, from->factor * factor});
-        changed = any = true;
-        break;
-      }
-    }
+    while (findInLoop([&](IcodeList& list, size_t i) {
+      Icode& r = *list[i];
+      if (!isPlainExpr(r) || r.isFloat() || !isSingleTemporary(r.dest())) return false;
+      const Operand* d = r.dest();
+      if (inductions_.count(d->symbol())) return false;
+      // A word, or a far pointer stepped in its offset.
+      bool wordResult = d->size() == 2;
+      bool farPointer =
+          d->size() == 4 && d->type->isPointer() && (r.opcode(true) == op::Add || r.opcode(true) == op::Sub);
+      if (!wordResult && !farPointer) return false;
+      const Induction* from = nullptr;
+      int which = 0;
+      int64_t factor = derivedFactor(r, from, which);
+      if (!factor || freeInAddress(r, which)) return false;
+      // Inside a block the new variable pays only where the base's steps go.
+      if (&list != list_ && from->base != testedVar_) return false;
+      derive(list, i, Induction{from->base, from->factor * factor});
+      return true;
+    }))
+      any = true;
     return any;
   }
 
@@ -439,10 +458,11 @@ class LoopOptimizer {
     return other->isIntConst() || other->level == -1;
   }
 
-  // "v = k op x" at index i becomes "v = v2" with v2 a new induction
-  // variable: computed the same way in front of the loop, stepped after
-  // every step of the base.
-  void derive(size_t i, Icode& r, Induction induction) {
+  // "v = k op x" at index i of the list becomes "v = v2" with v2 a new
+  // induction variable: computed the same way in front of the loop, stepped
+  // after every step of the base.
+  void derive(IcodeList& list, size_t i, Induction induction) {
+    Icode& r = *list[i];
     const Operand* d = r.dest();
     Symbol* v2 = newSymbol(generateName(GeneratedKind::Temporary), temporaryType(d->type), storage::Tmp);
     VarOperand value(v2);
@@ -455,24 +475,23 @@ class LoopOptimizer {
     // frees r and d.
     const Symbol* old = d->symbol();
     inside_.erase(&r);
-    (*list_)[i] = std::move(copy);
-    inside_.insert((*list_)[i].get());
-    size_t e = indexOf(back_);
-    for (size_t k = i + 1; k <= e; ++k) {
-      auto rename = [&](Icode& record) {
-        if (!record.isExpr()) return;
-        for (int n = 1; n <= 2; ++n) {
-          OperandPtr& slot = static_cast<IcodeExpr&>(record).operandSlot(n);
-          if (slot && slot->isVar() && slot->level == 0 && slot->symbol() == old &&
-              static_cast<const VarOperand*>(slot.get())->offset == 0 && slot->size() == v2->type->size())
-            static_cast<VarOperand*>(slot.get())->var = v2;
-        }
-      };
-      rename(*(*list_)[k]);
-      if (IcodeList* inner = (*list_)[k]->body()) forEachRecord(*inner, rename);
-    }
-    size_t at = preheader();
-    insertBefore(at, std::move(init));
+    list[i] = std::move(copy);
+    const Icode* at = list[i].get();
+    inside_.insert(at);
+    bool after = false;
+    findInLoop([&](IcodeList& l, size_t k) {
+      Icode& record = *l[k];
+      if (&record == at) after = true;
+      if (!after || !record.isExpr()) return false;
+      for (int n = 1; n <= 2; ++n) {
+        OperandPtr& slot = static_cast<IcodeExpr&>(record).operandSlot(n);
+        if (slot && slot->isVar() && slot->level == 0 && slot->symbol() == old &&
+            static_cast<const VarOperand*>(slot.get())->offset == 0 && slot->size() == v2->type->size())
+          static_cast<VarOperand*>(slot.get())->var = v2;
+      }
+      return false;
+    });
+    insertBefore(preheader(), std::move(init));
     inductions_[v2] = induction;
     created_.push_back(v2);
     for (const Step& s : steps_[induction.base]) {
@@ -634,7 +653,8 @@ class LoopOptimizer {
   }
 
   // The constant the variable holds on entering the loop, when the records
-  // just in front of it show one; their reads of it then read the constant.
+  // just in front of it show one; their reads of it, and of what they set
+  // to constants in turn, then read the constants.
   bool entryValue(const Symbol* var, int64_t& value, const Icode*& write) {
     for (size_t i = preheader(); i-- > 0;) {
       const Icode& r = *(*list_)[i];
@@ -644,22 +664,34 @@ class LoopOptimizer {
       if (!overwritesVariable(r, var) || !r.isMove() || !r.src1()->isIntConst()) return false;
       value = static_cast<const IntConst*>(r.src1())->value;
       write = &r;
-      for (size_t k = i + 1; k < preheader(); ++k) replaceReads((*list_)[k], var, value);
+      std::map<const Symbol*, int64_t> constants{{var, value}};
+      for (size_t k = i + 1; k < preheader(); ++k) {
+        replaceReads((*list_)[k], constants);
+        const Icode& folded = *(*list_)[k];
+        Symbol* w = writtenVariable(folded);
+        if (!w) continue;
+        if (overwritesVariable(folded, w) && folded.isMove() && folded.src1()->isIntConst() && isPrivateAutomatic(w))
+          constants[w] = static_cast<const IntConst*>(folded.src1())->value;
+        else
+          constants.erase(w);
+      }
       return true;
     }
     return false;
   }
 
-  // Reads of the variable read the value; what that leaves of an addition
+  // Reads of the variables read their values; what that leaves of an addition
   // of 0 or an operation on two constants becomes a copy.
-  static void replaceReads(IcodePtr& r, const Symbol* var, int64_t value) {
+  static void replaceReads(IcodePtr& r, const std::map<const Symbol*, int64_t>& constants) {
     if (!isPlainExpr(*r)) return;
     auto& e = static_cast<IcodeExpr&>(*r);
     for (int n = 1; n <= 2; ++n) {
       OperandPtr& slot = e.operandSlot(n);
-      if (slot && slot->isVar() && slot->level == 0 && slot->symbol() == var && !slot->isBitField() &&
-          static_cast<const VarOperand*>(slot.get())->offset == 0 && slot->size() == var->type->size())
-        slot = std::make_unique<IntConst>(slot->type, normalizeValue(value, slot->type));
+      if (!slot || !slot->isVar() || slot->level != 0 || slot->isBitField()) continue;
+      auto it = constants.find(slot->symbol());
+      if (it != constants.end() && static_cast<const VarOperand*>(slot.get())->offset == 0 &&
+          slot->size() == it->first->type->size() && slot->size() == 2)
+        slot = std::make_unique<IntConst>(slot->type, normalizeValue(it->second, slot->type));
     }
     uint16_t id = e.opcode(true);
     OperandPtr folded;

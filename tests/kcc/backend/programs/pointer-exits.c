@@ -3,8 +3,8 @@
    each relation and direction, constant and variable bounds (empty and
    negative ranges too), entry values not known, the index read after the
    loop or through a break or goto, inner loops whose index keeps its value
-   from one outer pass to the next, do-while loops, signed and unsigned
-   indexes and a far pointer. Guard words around the arrays catch a loop
+   from one outer pass to the next, do-while loops, bodies that are blocks,
+   signed and unsigned indexes and a far pointer. Guard words around the arrays catch a loop
    that runs past its end. */
 #include <stdio.h>
 
@@ -227,6 +227,34 @@ static int sum_far(int n)
     return s;
 }
 
+/* Rows times columns, the inner body a block that addresses two arrays
+   with the index and reads one element only on some passes. */
+static int grid[4][5];
+static int weight[5][3];
+
+static long product(void)
+{
+    int r, c, k;
+    long total = 0;
+    for (r = 0; r < 4; r++)
+        for (c = 0; c < 5; c++)
+            grid[r][c] = r * 5 + c - 7;
+    for (k = 0; k < 5; k++)
+        for (c = 0; c < 3; c++)
+            weight[k][c] = k - c;
+    for (r = 0; r < 4; r++)
+        for (c = 0; c < 3; c++) {
+            int s = 0;
+            for (k = 0; k < 5; k++) {
+                s += grid[r][k] * weight[k][c];
+                if (grid[r][k] > 0)
+                    s -= weight[k][c];
+            }
+            total = total * 3 + s;
+        }
+    return total;
+}
+
 static void fill_offset(void)
 {
     int i;
@@ -265,5 +293,6 @@ int main(void)
     printf("wide %ld %ld\n", sum_wide(N), sum_wide(0));
     reset(1); printf("far %d %d\n", sum_far(5), sum_far(0));
     reset(0); fill_offset(); show("offset");
+    printf("product %ld\n", product());
     return 0;
 }
