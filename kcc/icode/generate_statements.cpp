@@ -6,6 +6,7 @@
 #include <set>
 
 #include "kcc/icode/body_walk.h"
+#include "kcc/icode/calling_convention.h"
 #include "kcc/icode/generator.h"
 #include "kcc/icode/texts.h"
 #include "kcc/parse/context.h"
@@ -316,12 +317,22 @@ void IcodeGenerator::declareParameters(const CallExpression* parameters) {
   // _stdcall and _pascal functions receive their arguments in reverse order.
   if (currentFunctionType_ && currentFunctionType_->calleeCleanup()) std::reverse(items.begin(), items.end());
 
+  std::vector<uint32_t> plan;
+  if (currentFunction_ && currentFunction_->type->isFunction())
+    plan = registerPlan(static_cast<const FunctionType*>(currentFunction_->type));
+  size_t declared = 0;
   int position = 0;
   for (const ExpressionNode* item : items) {
     ++position;
     moveToPosition(item);
     if (item->is(NodeKind::Declaration)) {
+      size_t before = body_->size();
       declareDeclaration(*as<Declaration>(item), true, nullptr);
+      if (body_->size() == before || !body_->back()->isDef()) continue;
+      Symbol* parameter = body_->back()->symbol();
+      if (!parameter || !(parameter->storageClass & storage::Arg)) continue;
+      if (declared < plan.size() && plan[declared]) receiveInRegister(parameter, plan[declared]);
+      ++declared;
     } else if (item->is(NodeKind::Ellipsis)) {
       // the variable part has no symbols
     } else if (item->is(NodeKind::Identifier)) {
@@ -331,6 +342,15 @@ void IcodeGenerator::declareParameters(const CallExpression* parameters) {
       report(2500, 4205, position);
     }
   }
+}
+
+// A parameter that arrives in a register is a local variable set from the
+// register on entry.
+void IcodeGenerator::receiveInRegister(Symbol* parameter, uint32_t regClass) {
+  parameter->storageClass &= ~storage::Arg;
+  VarOperand local(parameter);
+  RegOperand incoming(parameter->type, regClass);
+  emitExpr(op::Assign, &local, &incoming);
 }
 
 // --- Statements ---------------------------------------------------------------------
