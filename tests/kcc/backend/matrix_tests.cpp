@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 #include "tests/kcc/backend/build_and_run.h"
 
@@ -33,16 +32,6 @@ std::vector<Case> allCases() {
   return cases;
 }
 
-// The options of a first line "/* kcc options: ... */", else none.
-std::vector<std::string> extraOptions(const std::string& source) {
-  const std::string marker = "/* kcc options:";
-  if (source.compare(0, marker.size(), marker) != 0) return {};
-  std::istringstream words(source.substr(marker.size(), source.find('\n') - marker.size()));
-  std::vector<std::string> options;
-  for (std::string w; words >> w && w != "*/";) options.push_back(w);
-  return options;
-}
-
 void PrintTo(const Case& c, std::ostream* os) { *os << c.program << " " << c.config.name(); }
 
 class Matrix : public testing::TestWithParam<Case> {};
@@ -54,7 +43,7 @@ TEST_P(Matrix, RunsAsCSays) {
   std::string expected = testsupport::readFile(programsDir() + "/" + stem + ".out");
   testsupport::TempDir dir;
   dir.write(c.program, source);
-  backend::Build b = backend::buildProgram(dir, c.program, c.config, extraOptions(source));
+  backend::Build b = backend::buildProgram(dir, c.program, c.config, backend::programOptions(source));
   ASSERT_TRUE(b.ok()) << b.stage << " failed:\n" << b.messages;
   dosrun::RunOutcome o = backend::runProgram(b.program);
   ASSERT_TRUE(o.completed) << o.error << "\noutput so far:\n" << o.out;
