@@ -93,9 +93,12 @@ void AsmWriter::nameSymbol(Symbol* symbol) {
   std::string name;
   if (external && !o.useAssemblerDirectives) {
     // Functions taking register arguments get names of their own, so that
-    // a caller and a definition that disagree on the convention do not link.
-    const char* prefix = passesInRegisters(symbol->type) ? "@" : "_";
-    name = plainName(symbol) ? symbol->name : prefix + symbol->name;
+    // a caller and a definition that disagree on the convention do not link:
+    // "@name@" (the closing '@' keeps names such as @f1 or @line clear of
+    // the assembler's own @ words).
+    if (plainName(symbol)) name = symbol->name;
+    else if (passesInRegisters(symbol->type)) name = "@" + symbol->name + "@";
+    else name = "_" + symbol->name;
   } else {
     name = symbol->name;
     if (!isGeneratedName(name)) name += "$";

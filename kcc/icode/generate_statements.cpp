@@ -321,18 +321,15 @@ void IcodeGenerator::declareParameters(const CallExpression* parameters) {
   if (currentFunction_ && currentFunction_->type->isFunction())
     plan = registerPlan(static_cast<const FunctionType*>(currentFunction_->type));
   size_t declared = 0;
+  std::vector<std::pair<Symbol*, uint32_t>> inRegisters;
+  size_t first = body_->size();
   int position = 0;
   for (const ExpressionNode* item : items) {
     ++position;
     moveToPosition(item);
+    size_t before = body_->size();
     if (item->is(NodeKind::Declaration)) {
-      size_t before = body_->size();
       declareDeclaration(*as<Declaration>(item), true, nullptr);
-      if (body_->size() == before || !body_->back()->isDef()) continue;
-      Symbol* parameter = body_->back()->symbol();
-      if (!parameter || !(parameter->storageClass & storage::Arg)) continue;
-      if (declared < plan.size() && plan[declared]) receiveInRegister(parameter, plan[declared]);
-      ++declared;
     } else if (item->is(NodeKind::Ellipsis)) {
       // the variable part has no symbols
     } else if (item->is(NodeKind::Identifier)) {
@@ -341,16 +338,37 @@ void IcodeGenerator::declareParameters(const CallExpression* parameters) {
       addDetailText(Detail::ParameterForm);
       report(2500, 4205, position);
     }
+    // The parameter's place is the first definition made (a float
+    // parameter defines the double it arrives as, then itself).
+    Symbol* parameter = nullptr;
+    for (size_t k = before; k < body_->size() && !parameter; ++k) {
+      Symbol* s = (*body_)[k]->isDef() ? (*body_)[k]->symbol() : nullptr;
+      if (s && (s->storageClass & storage::Arg)) parameter = s;
+    }
+    if (!parameter) continue;
+    if (declared < plan.size() && plan[declared]) inRegisters.emplace_back(parameter, plan[declared]);
+    ++declared;
   }
+  if (!inRegisters.empty()) receiveInRegisters(first, inRegisters);
 }
 
-// A parameter that arrives in a register is a local variable set from the
-// register on entry.
-void IcodeGenerator::receiveInRegister(Symbol* parameter, uint32_t regClass) {
-  parameter->storageClass &= ~storage::Arg;
-  VarOperand local(parameter);
-  RegOperand incoming(parameter->type, regClass);
-  emitExpr(op::Assign, &local, &incoming);
+// Parameters that arrive in registers are local variables set from the
+// registers on entry, before any other work of the parameters (a float
+// parameter's conversion may call a helper that changes them): the
+// parameters' records from `first` on become their definitions, these
+// moves, then the rest.
+void IcodeGenerator::receiveInRegisters(size_t first, const std::vector<std::pair<Symbol*, uint32_t>>& inRegisters) {
+  auto from = body_->begin() + static_cast<std::ptrdiff_t>(first);
+  auto work = std::stable_partition(from, body_->end(), [](const IcodePtr& r) { return r->isDef(); });
+  IcodeList rest(std::make_move_iterator(work), std::make_move_iterator(body_->end()));
+  body_->erase(work, body_->end());
+  for (const auto& [parameter, regClass] : inRegisters) {
+    parameter->storageClass &= ~storage::Arg;
+    VarOperand local(parameter);
+    RegOperand incoming(parameter->type, regClass);
+    emitExpr(op::Assign, &local, &incoming);
+  }
+  for (IcodePtr& r : rest) body_->push_back(std::move(r));
 }
 
 // --- Statements ---------------------------------------------------------------------

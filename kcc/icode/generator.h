@@ -149,7 +149,7 @@ class IcodeGenerator {
   void generateStatement(const SyntaxNode* node);
   void generateFunction(const FunctionDefinition& def);
   void declareParameters(const CallExpression* parameters);
-  void receiveInRegister(Symbol* parameter, uint32_t regClass);
+  void receiveInRegisters(size_t first, const std::vector<std::pair<Symbol*, uint32_t>>& inRegisters);
   void declareOldStyleParameter(const std::string& name);
   const Type* oldStyleParameterType(const std::string& name);
   void generateIf(const IfStatement& s);

@@ -43,8 +43,8 @@ TEST(RegisterConvention, PublicNamesTellTheConvention) {
     std::vector<std::string> names;  // "public\tNAME" lines expected
   };
   const Case cases[] = {
-      {"int _fastcall f(int a) { return a; }\nint __cdecl g(int a) { return a; }\n", {}, {"@f", "_g"}},
-      {"int f(int a) { return a; }\n", {"-rc"}, {"@f"}},
+      {"int _fastcall f(int a) { return a; }\nint __cdecl g(int a) { return a; }\n", {}, {"@f@", "_g"}},
+      {"int f(int a) { return a; }\n", {"-rc"}, {"@f@"}},
       {"int f(int a) { return a; }\n", {"-rc", "-rc:0"}, {"_f"}},
       // The start-up calls main with the stack convention; variadic and
       // old-style functions and those without a prototype keep it too.
@@ -68,9 +68,9 @@ TEST(RegisterConvention, CallsAndPointersUseTheConventionOfTheirType) {
       "int _fastcall f(int a, int b, int c, int d);\nint (_fastcall *p)(int, int, int, int) = f;\n"
       "int _cdecl s(int a);\nint main(void) { return p(1, 2, 3, 4) + f(5, 6, 7, 8) + s(9); }\n");
   EXPECT_EQ(r.exitCode, 128) << r.messages;
-  EXPECT_TRUE(contains(r.asmText, "\t\tdw\t@f\n")) << r.asmText;
+  EXPECT_TRUE(contains(r.asmText, "\t\tdw\t@f@\n")) << r.asmText;
   EXPECT_TRUE(contains(r.asmText, "\t\tcall\tword ptr [_p]\n")) << r.asmText;
-  EXPECT_TRUE(contains(r.asmText, "\t\tcall\tnear ptr @f\n\t\tadd\tsp,2\n")) << r.asmText;
+  EXPECT_TRUE(contains(r.asmText, "\t\tcall\tnear ptr @f@\n\t\tadd\tsp,2\n")) << r.asmText;
   EXPECT_TRUE(contains(r.asmText, "\t\tcall\tnear ptr _s\n\t\tadd\tsp,2\n")) << r.asmText;
 }
 
@@ -119,7 +119,7 @@ TEST(RegisterConvention, DisagreeingCallerAndDefinitionDoNotLink) {
   }
   testsupport::RunResult kil = testsupport::run(testsupport::kilPath(), {"use.obj", "def.obj"}, run);
   EXPECT_NE(kil.exitCode, 0);
-  EXPECT_TRUE(contains(testsupport::fromSjis(kil.out), "エラー L.2000 : use.obj : 未解決の外部参照名「@twice」があります."))
+  EXPECT_TRUE(contains(testsupport::fromSjis(kil.out), "エラー L.2000 : use.obj : 未解決の外部参照名「@twice@」があります."))
       << testsupport::fromSjis(kil.out);
   EXPECT_FALSE(dir.exists("use.exe"));
 }

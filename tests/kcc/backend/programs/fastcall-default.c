@@ -13,6 +13,9 @@
 
 static jmp_buf env;
 int later();
+/* A prototype gives the register convention to the old-style definition
+   that follows it; a float parameter arrives on the stack before them. */
+static int styled(float f, long a, int b, char c);
 
 int _cdecl compare(const void *a, const void *b)
 {
@@ -67,7 +70,7 @@ int main(void)
     sprintf(line, "%s/%u/%d", buffer, length("kestrel"), scale(length(buffer), 3));
     printf("%s %d %d\n", line, sum(4, 1, 2, 3, 4), old(4, 2));
     printf("%d %d %d\n", pick(scale, 6, 7), library("abc", "abd") < 0, atoi("-123") + scale(2, 2));
-    printf("%d\n", later(3, 4));
+    printf("%d %d\n", later(3, 4), styled(2.5f, 70000L, 8, 'c'));
     caught = setjmp(env);
     if (caught == 0) {
         printf("%d\n", deep(0, 5));
@@ -78,3 +81,12 @@ int main(void)
 }
 
 int later(int a, int b) { return a * 100 + b; }
+
+static int styled(f, a, b, c)
+float f;
+long a;
+int b;
+char c;
+{
+    return (int)(f * 2) + (int)(a % 1000) + b * 10 + c;
+}

@@ -19,6 +19,8 @@ long _fastcall mixed(double d, unsigned char c, long l, int *p, int q)
 {
     return (long)(d * 4) + c + l + *p * 2 + q;
 }
+/* A float parameter arrives as a double on the stack before the registers. */
+int _fastcall withfloat(float x, int a, char b) { return (int)(x * 2) + a * 10 + b; }
 int _fastcall fact(int n) { return n <= 1 ? 1 : n * fact(n - 1); }
 unsigned _fastcall gcd(unsigned a, unsigned b) { return b ? gcd(b, a % b) : a; }
 struct pt _fastcall mkpt(int x, int y)
@@ -42,6 +44,9 @@ int _fastcall apply(int (_fastcall *f)(int), int v) { return f(v) + f(v + 1); }
 /* Arguments that are not used, and a parameter changed in the body. */
 int _fastcall last(int a, int b, int c) { (void)a; c += b; return c; }
 int _cdecl stacked(int a, int b) { return a * 100 + b; }
+/* Names that the assembler has @ words of its own for. */
+int _fastcall f1(int a) { return a - 1; }
+int _fastcall line(int a) { return a * 2; }
 
 int (_fastcall *table[3])(int) = {one, twice, fact};
 /* Called through a global variable: in the far-data models its segment is
@@ -61,11 +66,12 @@ int main(void)
     printf("%d %d %d %ld\n", zero(), one(4), two('A', 9), three(&k, 100000L, 3));
     printf("%d %ld\n", four(t, 2, p, 9), five(1, 2, 300, 400, 5));
     printf("%ld %d %u\n", mixed(2.5, 200, 70000L, &k, -3), fact(7), gcd(1071, 462));
+    printf("%d\n", withfloat(1.25f, 7, 'x'));
     printf("%d %d %d %d %d\n", b.v[0], b.v[1], b.v[4], p.x, p.y);
     printf("%c%c %d %d\n", upper('q'), upper('!'), (int)next(GREEN), (int)next(BLUE));
     printf("%d %d %d\n", apply(one, 2), apply(twice, 10), apply(f, -4));
     printf("%d %d %d\n", table[0](1), table[1](2), table[2](5));
-    printf("%d %d %d\n", last(1, 2, 3), stacked(4, 5), global(7, 8, 9));
+    printf("%d %d %d %d %d\n", last(1, 2, 3), stacked(4, 5), global(7, 8, 9), f1(10), line(21));
     /* Calls within calls: every register argument is computed before any
        register is loaded. */
     printf("%ld\n", five(one(2), two('a', (unsigned)one(3)), fact(4), (int)gcd(48, 18), zero()));
