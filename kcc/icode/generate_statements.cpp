@@ -338,18 +338,23 @@ void IcodeGenerator::declareParameters(const CallExpression* parameters) {
       addDetailText(Detail::ParameterForm);
       report(2500, 4205, position);
     }
-    // The parameter's place is the first definition made (a float
-    // parameter defines the double it arrives as, then itself).
-    Symbol* parameter = nullptr;
-    for (size_t k = before; k < body_->size() && !parameter; ++k) {
-      Symbol* s = (*body_)[k]->isDef() ? (*body_)[k]->symbol() : nullptr;
-      if (s && (s->storageClass & storage::Arg)) parameter = s;
-    }
+    Symbol* parameter = parameterDefinedFrom(before);
     if (!parameter) continue;
     if (declared < plan.size() && plan[declared]) inRegisters.emplace_back(parameter, plan[declared]);
     ++declared;
   }
   if (!inRegisters.empty()) receiveInRegisters(first, inRegisters);
+}
+
+// The place of the parameter whose records start at `from`: the first
+// definition made (a float parameter defines the double it arrives as, then
+// itself); null when none was made.
+Symbol* IcodeGenerator::parameterDefinedFrom(size_t from) const {
+  for (size_t k = from; k < body_->size(); ++k) {
+    Symbol* s = (*body_)[k]->isDef() ? (*body_)[k]->symbol() : nullptr;
+    if (s && (s->storageClass & storage::Arg)) return s;
+  }
+  return nullptr;
 }
 
 // Parameters that arrive in registers are local variables set from the

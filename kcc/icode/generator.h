@@ -149,6 +149,7 @@ class IcodeGenerator {
   void generateStatement(const SyntaxNode* node);
   void generateFunction(const FunctionDefinition& def);
   void declareParameters(const CallExpression* parameters);
+  Symbol* parameterDefinedFrom(size_t from) const;
   void receiveInRegisters(size_t first, const std::vector<std::pair<Symbol*, uint32_t>>& inRegisters);
   void declareOldStyleParameter(const std::string& name);
   const Type* oldStyleParameterType(const std::string& name);
