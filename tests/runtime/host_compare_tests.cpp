@@ -54,6 +54,7 @@ const std::string& hostOutput(const std::string& program) {
 
 TEST_P(HostCompare, PrintsWhatTheHostPrints) {
   const Case& c = GetParam();
+  if (!runtimetest::runsLongProgramsIn(c.config)) GTEST_SKIP() << "run in fewer configurations under the sanitizers";
   testsupport::TempDir dir;
   std::string program = runtimetest::build(dir, {runtimetest::programDir() + "/" + c.program + ".c"}, c.config);
   ASSERT_FALSE(program.empty());

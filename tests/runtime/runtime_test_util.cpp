@@ -49,6 +49,16 @@ const std::vector<Config>& modelConfigs() {
   return list;
 }
 
+bool runsLongProgramsIn(const Config& config) {
+#if defined(__SANITIZE_ADDRESS__)
+  return config.name.size() > 2 && (config.name.compare(config.name.size() - 2, 2, "-o") == 0 ||
+                                    config.name == "186-small-emul" || config.name == "186-large-emul");
+#else
+  (void)config;
+  return true;
+#endif
+}
+
 std::string programDir() { return testsupport::sourceRoot() + "/tests/runtime/programs"; }
 
 std::string build(const testsupport::TempDir& dir, const std::vector<std::string>& sources, const Config& config,

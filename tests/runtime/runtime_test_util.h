@@ -21,6 +21,12 @@ struct Config {
 const std::vector<Config>& configs();
 // One configuration per memory model (8086, fpu), for the slower tests.
 const std::vector<Config>& modelConfigs();
+// Whether a long-running program runs in the configuration in this build:
+// always, except under the sanitizers, where such programs (the same code
+// in every configuration, emulated several times slower) run in the four
+// optimised configurations and the 186 emulator ones of the small and large
+// models only.
+bool runsLongProgramsIn(const Config& config);
 
 // The folder of the test programs (tests/runtime/programs).
 std::string programDir();
