@@ -5,6 +5,7 @@
 
 #include "kcc/codegen/asm_writer_internal.h"
 #include "kcc/icode/body_walk.h"
+#include "kcc/icode/calling_convention.h"
 #include "kcc/icode/machine_facts.h"
 #include "kcc/parse/context.h"
 #include "platform/path.h"
@@ -91,7 +92,13 @@ void AsmWriter::nameSymbol(Symbol* symbol) {
   bool external = (symbol->storageClass & (storage::Public | storage::Extern)) != 0;
   std::string name;
   if (external && !o.useAssemblerDirectives) {
-    name = plainName(symbol) ? symbol->name : "_" + symbol->name;
+    // Functions taking register arguments get names of their own, so that
+    // a caller and a definition that disagree on the convention do not link:
+    // "@name@" (the closing '@' keeps names such as @f1 or @line clear of
+    // the assembler's own @ words).
+    if (plainName(symbol)) name = symbol->name;
+    else if (passesInRegisters(symbol->type)) name = "@" + symbol->name + "@";
+    else name = "_" + symbol->name;
   } else {
     name = symbol->name;
     if (!isGeneratedName(name)) name += "$";

@@ -296,6 +296,8 @@ void AsmWriter::loadSegmentFor(const Icode& r, const Operand* first, const Opera
   auto uses = [&](uint32_t c) { return usesRegister(first, c) || usesRegister(second, c); };
   bool readsBx = usesRegister(second, regclass::Index) || (first && first->isReg() && first->level > 0 &&
                                                            usesRegister(first, regclass::Index));
+  // A call may read an argument from BX.
+  if (regs::callArguments(r) & regs::BX) readsBx = true;
   if (r.isMach()) {
     auto& m = static_cast<const MachInstr&>(r);
     if (usesRegister(first, regclass::Index) && (m.isMachJump() || !target::writesWithoutReading(m.op))) readsBx = true;

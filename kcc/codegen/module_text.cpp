@@ -4,7 +4,9 @@
 #include "kcc/codegen/asm_writer_internal.h"
 #include "kcc/codegen/target.h"
 #include "kcc/icode/body_walk.h"
+#include "kcc/icode/calling_convention.h"
 #include "kcc/icode/machine_facts.h"
+#include "kcc/icode/register_model.h"
 #include "kcc/lex/char_classes.h"
 #include "kcc/parse/context.h"
 #include "kcc/parse/text_lookup.h"
@@ -350,8 +352,12 @@ void AsmWriter::procedure(IcodeFunc& f) {
   if (f.savedRegCount > 0) save("si", f.siVarName);
   if (f.savedRegCount > 1) save("di", f.diVarName);
   if (o.stackCheck && (!far || o.farCode)) {
+    // The frame size goes to the check in AX, which may hold an argument.
+    bool axArgument = (planRegisters(registerPlan(static_cast<const FunctionType*>(s->type))) & regs::AX) != 0;
+    if (axArgument) out_.line("", "push", "ax\n");
     out_.line("", "mov", printfText("ax,%d\n", f.frameSize));
     out_.line("", "call", std::string(target::kStackCheck) + "\n");
+    if (axArgument) out_.line("", "pop", "ax\n");
   }
   esHolds_ = nullptr;
   statementStack_ = f.frameSize + 2 * f.savedRegCount;

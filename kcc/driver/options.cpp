@@ -93,6 +93,7 @@ const OptionEntry kOptions[] = {
      [](CompilerOptions& o, int64_t, std::string_view t) { o.includeDirs.emplace_back(t); }},
     {"gf", ValueKind::Number, 0, 1, 1, FLAG(mergeStrings)},
     {"gs", ValueKind::Number, 0, 1, 1, FLAG(stackCheck)},
+    {"rc", ValueKind::Number, 0, 1, 1, FLAG(registerConvention)},
     {"j", ValueKind::Number, 0, 1, 1,
      [](CompilerOptions& o, int64_t v, std::string_view) { o.plainCharType = v ? 4 : 2; }},
     {"kcp", ValueKind::Number, 0, 1, 1, FLAG(keepComments)},

@@ -92,6 +92,7 @@ struct CompilerOptions {
   uint8_t fpEmulation = 0;                // "emul"
   uint8_t noDefaultLib = 0;               // "zl"
   uint8_t stackCheck = 1;                 // "gs"; "o" and "ox" clear it
+  uint8_t registerConvention = 0;         // "rc": functions without a convention take _fastcall
   uint8_t pointerDistance = 0;            // "ptrdist"
   uint8_t showProgress = 0;               // "dspcl"
   std::string debugText;                  // "dbg", stored only

@@ -1,5 +1,6 @@
 // The conversion classification: a bit set that tells how a value of one type
 // becomes a value of another, and the messages it raises.
+#include "kcc/icode/calling_convention.h"
 #include "kcc/icode/generator.h"
 #include "kcc/icode/texts.h"
 #include "kcc/parse/context.h"
@@ -81,6 +82,8 @@ uint32_t IcodeGenerator::classify(const Type* from, const Type* to) const {
 uint32_t IcodeGenerator::compareFunctions(const FunctionType* from, const FunctionType* to) const {
   using namespace conv;
   uint32_t r = classify(from->returnType(), to->returnType()) ? ReturnDiffers : 0;
+  // Arguments in registers or on the stack: calls of one do not fit the other.
+  if (passesInRegisters(from) != passesInRegisters(to)) r |= Meaning;
   const auto& a = from->parameters();
   const auto& b = to->parameters();
   if (a.size() != b.size()) {

@@ -1,5 +1,6 @@
 // Declarations: specifiers and declarators to types, typedef names, objects,
 // functions, structure, union and enumeration specifiers.
+#include "kcc/icode/calling_convention.h"
 #include "kcc/icode/generator.h"
 #include "kcc/icode/semantics.h"
 #include "kcc/icode/texts.h"
@@ -21,6 +22,17 @@ bool declaresTagOnly(const Declaration& decl) {
 
 const Type* withoutPlacement(const Type* type) {
   return type->withQualifiers(type->qualifiers() & ~qual::Placement);
+}
+
+// Every bit that names a calling convention.
+constexpr uint16_t kConventionBits = qual::Convention | qual::Explicit;
+
+// A parameter list of names only: an old-style definition.
+bool isOldStyleList(const CallExpression& call) {
+  if (call.arguments.empty()) return false;
+  for (const ExprPtr& argument : call.arguments)
+    if (!argument->is(NodeKind::Identifier)) return false;
+  return true;
 }
 
 const Type* parameterType(const Type* type) {
@@ -177,6 +189,21 @@ const Type* IcodeGenerator::specifiedType(const Declaration& decl, uint16_t q) {
   return basicType(code, q);
 }
 
+// Functions without a prototype and variadic ones take the stack
+// convention; under "rc" a function of neither kind without a convention of
+// its own takes the register convention.
+const FunctionType* IcodeGenerator::settleConvention(const FunctionType* function, bool oldStyle) {
+  uint16_t q = function->qualifiers();
+  bool eligible = function->hasPrototype() && !function->isVarargs() && !oldStyle;
+  if (q & qual::Fastcall) {
+    if (eligible) return function;
+    if (function->isVarargs()) report(5500, 4738);
+    return withStackConvention(function);
+  }
+  if (!options().registerConvention || !eligible || (q & kConventionBits)) return function;
+  return static_cast<const FunctionType*>(function->withQualifiers(q | qual::Fastcall));
+}
+
 const Type* IcodeGenerator::applyDeclarator(const ExpressionNode* node, const Type* type, DeclaratorRecord* record) {
   if (!node || node->is(NodeKind::Text)) return type;
   if (node->is(NodeKind::Identifier)) {
@@ -187,8 +214,13 @@ const Type* IcodeGenerator::applyDeclarator(const ExpressionNode* node, const Ty
   // is dropped.
   uint16_t q = node->qualifierBits() & ~specifier::Restrict;
   if (node->is(NodeKind::Unary) && node->operatorId() == punct::Star) {
-    if (uint16_t t = as<UnaryExpression>(node)->targetQualifiers & ~specifier::Restrict)
-      type = type->withQualifiers(type->qualifiers() | t);
+    if (uint16_t t = as<UnaryExpression>(node)->targetQualifiers & ~specifier::Restrict) {
+      // A convention written before the '*' replaces the function's default.
+      uint16_t own = type->qualifiers();
+      if (type->isFunction() && (t & kConventionBits)) own &= ~kConventionBits;
+      type = type->withQualifiers(own | t);
+      if (type->isFunction()) type = settleConvention(static_cast<const FunctionType*>(type), false);
+    }
     return applyDeclarator(node->first(), pointerTo(type, q), record);
   }
   if (node->is(NodeKind::Subscript)) {
@@ -255,7 +287,7 @@ const Type* IcodeGenerator::applyDeclarator(const ExpressionNode* node, const Ty
     }
     --parameterDepth_;
     if (n > 0) function->setPrototype(true);
-    return applyDeclarator(call->operand.get(), function, record);
+    return applyDeclarator(call->operand.get(), settleConvention(function, isOldStyleList(*call)), record);
   }
   report(2950, 4712, node->displayName());
   return undefinedType();
@@ -387,6 +419,9 @@ Symbol* IcodeGenerator::declareFunction(const DeclaratorRecord& record, IcodeFun
   ScopedTable<Symbol>& table = state_.scopes.identifiers;
   bool atFile = state_.scopes.atFileLevel();
   auto* type = static_cast<const FunctionType*>(record.type);
+  // The start-up code calls main with the stack convention.
+  if (atFile && record.name == "main" && passesInRegisters(type))
+    type = withStackConvention(type);
   uint16_t storageClass = record.storageClass;
   // Only while every file-level declaration says inline without extern is
   // the definition an inline one, which makes no external symbol.
@@ -411,6 +446,10 @@ Symbol* IcodeGenerator::declareFunction(const DeclaratorRecord& record, IcodeFun
   } else {
     auto* existing = static_cast<const FunctionType*>(symbol->type);
     bool implicit = state_.implicitFunctions.count(symbol) != 0;
+    // Calls may already have pushed arguments, as for a function without a
+    // prototype: the function keeps the stack convention.
+    if ((implicit || existing->size() < 0) && passesInRegisters(type))
+      type = withStackConvention(type);
     if (!implicit) {
       uint32_t bits = classify(type, existing);
       if (bits) reportConversion(bits, type, existing, false, formatText(icodeText("functionPrefix"), record.name));

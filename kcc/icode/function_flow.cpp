@@ -10,7 +10,8 @@ void registerEffect(const Icode& r, uint8_t& use, uint8_t& kill) {
   use = kill = 0;
   if (r.isLabel() || r.isGoto() || r.isDef() || r.isBlock()) return;
   if (r.isCall()) {
-    kill = regs::Scratch;
+    use = regs::callArguments(r);
+    kill = static_cast<uint8_t>(regs::Scratch & ~use);
     return;
   }
   if (r.isHelperCall()) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "kcc/icode/calling_convention.h"
 #include "kcc/icode/generator.h"
 #include "kcc/icode/semantics.h"
 #include "kcc/icode/texts.h"
@@ -510,6 +511,10 @@ OperandPtr IcodeGenerator::callFunction(Symbol* target, const FunctionType* type
   }
   bool firstToLast = type->calleeCleanup();
   std::vector<const Type*> pushedTypes(count, nullptr);
+  std::vector<uint32_t> plan = implicit ? std::vector<uint32_t>() : registerPlan(type);
+  plan.resize(count, 0);
+  // Register arguments wait in temporaries until every argument is computed.
+  std::vector<OperandPtr> waiting(count);
   int32_t argSize = 0;
   for (size_t k = 0; k < count; ++k) {
     size_t i = firstToLast ? k : count - 1 - k;
@@ -525,6 +530,11 @@ OperandPtr IcodeGenerator::callFunction(Symbol* target, const FunctionType* type
     }
     value = convert(std::move(value), parameter);
     pushedTypes[i] = parameter;
+    if (plan[i]) {
+      waiting[i] = makeTemporary(parameter);
+      emitExpr(op::Assign, waiting[i].get(), value.get());
+      continue;
+    }
     emitExpr(op::Push, nullptr, value.get());
     int32_t size = std::max<int32_t>(parameter->size(), 0);
     argSize += (size + 1) & ~1;
@@ -547,7 +557,15 @@ OperandPtr IcodeGenerator::callFunction(Symbol* target, const FunctionType* type
     argSize += 2;
   }
   flushDeferred();
-  emit(std::make_unique<IcodeCall>(target, argSize));
+  // AX first, BX last: loading a far value goes through BX.
+  for (size_t i = 0; i < count; ++i) {
+    if (!plan[i]) continue;
+    RegOperand reg(waiting[i]->type, plan[i]);
+    emitExpr(op::Assign, &reg, waiting[i].get());
+  }
+  auto call = std::make_unique<IcodeCall>(target, argSize);
+  call->argumentRegisters = planRegisters(plan);
+  emit(std::move(call));
   if (returnArea) return returnArea;
   if (result->isVoid()) return std::make_unique<DummyOperand>(voidType());
   OperandPtr value = makeTemporary(result);

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "kcc/icode/body_walk.h"
+#include "kcc/icode/calling_convention.h"
 #include "kcc/icode/generator.h"
 #include "kcc/icode/texts.h"
 #include "kcc/parse/context.h"
@@ -316,10 +317,17 @@ void IcodeGenerator::declareParameters(const CallExpression* parameters) {
   // _stdcall and _pascal functions receive their arguments in reverse order.
   if (currentFunctionType_ && currentFunctionType_->calleeCleanup()) std::reverse(items.begin(), items.end());
 
+  std::vector<uint32_t> plan;
+  if (currentFunction_ && currentFunction_->type->isFunction())
+    plan = registerPlan(static_cast<const FunctionType*>(currentFunction_->type));
+  size_t declared = 0;
+  std::vector<std::pair<Symbol*, uint32_t>> inRegisters;
+  size_t first = body_->size();
   int position = 0;
   for (const ExpressionNode* item : items) {
     ++position;
     moveToPosition(item);
+    size_t before = body_->size();
     if (item->is(NodeKind::Declaration)) {
       declareDeclaration(*as<Declaration>(item), true, nullptr);
     } else if (item->is(NodeKind::Ellipsis)) {
@@ -330,7 +338,42 @@ void IcodeGenerator::declareParameters(const CallExpression* parameters) {
       addDetailText(Detail::ParameterForm);
       report(2500, 4205, position);
     }
+    Symbol* parameter = parameterDefinedFrom(before);
+    if (!parameter) continue;
+    if (declared < plan.size() && plan[declared]) inRegisters.emplace_back(parameter, plan[declared]);
+    ++declared;
   }
+  if (!inRegisters.empty()) receiveInRegisters(first, inRegisters);
+}
+
+// The place of the parameter whose records start at `from`: the first
+// definition made (a float parameter defines the double it arrives as, then
+// itself); null when none was made.
+Symbol* IcodeGenerator::parameterDefinedFrom(size_t from) const {
+  for (size_t k = from; k < body_->size(); ++k) {
+    Symbol* s = (*body_)[k]->isDef() ? (*body_)[k]->symbol() : nullptr;
+    if (s && (s->storageClass & storage::Arg)) return s;
+  }
+  return nullptr;
+}
+
+// Parameters that arrive in registers are local variables set from the
+// registers on entry, before any other work of the parameters (a float
+// parameter's conversion may call a helper that changes them): the
+// parameters' records from `first` on become their definitions, these
+// moves, then the rest.
+void IcodeGenerator::receiveInRegisters(size_t first, const std::vector<std::pair<Symbol*, uint32_t>>& inRegisters) {
+  auto from = body_->begin() + static_cast<std::ptrdiff_t>(first);
+  auto work = std::stable_partition(from, body_->end(), [](const IcodePtr& r) { return r->isDef(); });
+  IcodeList rest(std::make_move_iterator(work), std::make_move_iterator(body_->end()));
+  body_->erase(work, body_->end());
+  for (const auto& [parameter, regClass] : inRegisters) {
+    parameter->storageClass &= ~storage::Arg;
+    VarOperand local(parameter);
+    RegOperand incoming(parameter->type, regClass);
+    emitExpr(op::Assign, &local, &incoming);
+  }
+  for (IcodePtr& r : rest) body_->push_back(std::move(r));
 }
 
 // --- Statements ---------------------------------------------------------------------

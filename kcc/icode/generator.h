@@ -149,6 +149,8 @@ class IcodeGenerator {
   void generateStatement(const SyntaxNode* node);
   void generateFunction(const FunctionDefinition& def);
   void declareParameters(const CallExpression* parameters);
+  Symbol* parameterDefinedFrom(size_t from) const;
+  void receiveInRegisters(size_t first, const std::vector<std::pair<Symbol*, uint32_t>>& inRegisters);
   void declareOldStyleParameter(const std::string& name);
   const Type* oldStyleParameterType(const std::string& name);
   void generateIf(const IfStatement& s);
@@ -221,6 +223,7 @@ class IcodeGenerator {
   const Type* baseType(const Declaration& decl);
   const Type* specifiedType(const Declaration& decl, uint16_t qualifiers);
   const Type* applyDeclarator(const ExpressionNode* node, const Type* type, DeclaratorRecord* record);
+  const FunctionType* settleConvention(const FunctionType* function, bool oldStyle);
   void declareTypedef(const DeclaratorRecord& record);
   void declareObject(DeclaratorRecord& record, bool isParameter);
   void narrowFloatParameter(Symbol* parameter);

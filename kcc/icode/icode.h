@@ -290,6 +290,8 @@ class IcodeCall final : public Icode {
   Symbol* symbol() const override { return callee; }
   Symbol* callee;
   int32_t argSize;
+  // The registers loaded with arguments before the call (regs bits).
+  uint8_t argumentRegisters = 0;
 
  protected:
   void renderBody(std::string& out) const override;

@@ -58,6 +58,9 @@ bool readsAs(const Operand* o, int32_t size, int32_t adjust, const MachInstr& mo
 bool touches(Icode& r, const Operand* reg) {
   if (r.mayWrite(reg) || r.mayRefer(reg)) return true;
   uint32_t c = registerClassOf(reg);
+  // DX alone is also the high word of the accumulator, and is used by the
+  // multiply, divide and widening work behind some operands.
+  if (c == regclass::Dx && (regs::touched(r) & regs::DX)) return true;
   if (MachInstr* m = anyMach(r)) {
     if (c == regclass::Index && (isFarMemory(m->operand1.get()) || isFarMemory(m->operand2.get()))) return true;
     for (const Operand* o : {m->operand1.get(), m->operand2.get()})
@@ -205,8 +208,14 @@ bool deadAfter(IcodeList& list, size_t from, uint32_t regClass, int32_t size, co
       // Past the run no scratch register is read, except by the records that
       // consume the accumulator or the count register.
       if (r.isSwitch() || r.isHelperCall() || r.isSpecial() || r.isMachFloat() || r.isAsmText()) return false;
+      if (regs::callArguments(r) & regs::classBits(regClass)) return false;
       if (r.isGoto() && r.jumpTarget() == context.returnLabel && regClass == regclass::Accumulator) return false;
       return true;
+    }
+    if (regClass == regclass::Dx) {
+      if (regs::read(*m) & regs::DX) return false;
+      if (regs::overwritten(*m) & regs::DX) return true;
+      continue;
     }
     if (usesFixedRegisters(m->op) && regClass == regclass::Accumulator) return false;
     if (usesRegister(m->operand2.get(), regClass)) return false;

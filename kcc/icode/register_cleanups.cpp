@@ -40,6 +40,7 @@ bool deadFrom(IcodeList& rest, size_t from, uint8_t bits, const OptimizerContext
     if ((!r.isMach() || r.isMachJump()) && (bits & context.longLivedRegisters)) return false;
     if (!r.isMach()) {
       if (r.isSwitch() || r.isHelperCall() || r.isSpecial() || r.isMachFloat() || r.isAsmText()) return false;
+      if (regs::callArguments(r) & bits) return false;
       if (r.isGoto() && r.jumpTarget() == context.returnLabel && (bits & (regs::AX | regs::DX))) return false;
       return true;
     }

@@ -81,6 +81,10 @@ uint8_t touched(const Icode& r) {
   return bits;
 }
 
+uint8_t callArguments(const Icode& r) {
+  return r.isCall() ? static_cast<const IcodeCall&>(r).argumentRegisters : 0;
+}
+
 bool writesWithoutReading(uint32_t op) { return (machineAttributes(op & op::IdMask) & 0x3) == 1; }
 
 bool usesFixedRegisters(uint32_t op) { return (machineAttributes(op & op::IdMask) & 0x100) != 0; }

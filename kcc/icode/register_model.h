@@ -24,6 +24,9 @@ uint8_t direct(const Operand* o, int32_t size, int32_t adjust);
 uint8_t named(const Operand* o, int32_t size, int32_t adjust);
 // Every register the record may read or write.
 uint8_t touched(const Icode& r);
+// The registers a call record reads its arguments from; 0 for any other
+// record.
+uint8_t callArguments(const Icode& r);
 // The register class whose word (adjust 0, size 2) is the register bit, or
 // 0 for ES and pairs.
 uint32_t classOfBit(uint8_t bit);

@@ -132,6 +132,9 @@ enum TokenId : int32_t {
   kIdInline = 90,         // inline, __inline
   kIdRestrict = 91,       // restrict, __restrict
   kIdStaticAssert = 92,   // _Static_assert
+  // calling conventions written explicitly
+  kIdFastcall = 93,       // _fastcall, __fastcall: arguments in registers
+  kIdCdecl = 94,          // _cdecl, __cdecl: arguments on the stack
 };
 
 struct Token {

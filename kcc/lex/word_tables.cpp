@@ -87,6 +87,7 @@ void buildKeywordTable(bool ansiKeywords) {
       {"default", kIdDefault}, {"break", kIdBreak},       {"continue", kIdContinue}, {"return", kIdReturn},
       {"goto", kIdGoto},       {"_Bool", kIdBool},        {"inline", kIdInline},     {"__inline", kIdInline},
       {"restrict", kIdRestrict}, {"__restrict", kIdRestrict}, {"_Static_assert", kIdStaticAssert},
+      {"_fastcall", kIdFastcall}, {"__fastcall", kIdFastcall}, {"_cdecl", kIdCdecl}, {"__cdecl", kIdCdecl},
   };
   static const struct {
     const char* text;

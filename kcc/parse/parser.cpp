@@ -57,7 +57,9 @@ Operator operatorOf(int32_t id) {
 
 bool isStorageKeyword(int32_t id) { return id >= kIdAuto && id <= kIdTypedef; }
 bool isTypeKeyword(int32_t id) { return (id >= kIdSigned && id <= kIdEnum) || id == kIdBool; }
-bool isQualifierKeyword(int32_t id) { return (id >= kIdConst && id <= kIdPascal) || id == kIdRestrict; }
+bool isQualifierKeyword(int32_t id) {
+  return (id >= kIdConst && id <= kIdPascal) || id == kIdRestrict || id == kIdFastcall || id == kIdCdecl;
+}
 
 uint16_t storageBit(int32_t id) {
   switch (id) {
@@ -96,6 +98,8 @@ uint16_t qualifierBit(int32_t id) {
     case kIdSyscall: return specifier::Syscall;
     case kIdStdcall: return specifier::Stdcall;
     case kIdRestrict: return specifier::Restrict;
+    case kIdFastcall: return specifier::Fastcall;
+    case kIdCdecl: return specifier::Cdecl;
     default: return specifier::Pascal;
   }
 }
@@ -115,6 +119,17 @@ constexpr uint16_t kBasicTypeWords = specifier::Signed | specifier::Unsigned | s
                                      specifier::Double | specifier::Bool;
 // The calling-convention qualifiers (pascal is both bits): one at the most.
 constexpr uint16_t kCallingConventionBits = specifier::Syscall | specifier::Stdcall;
+// The register convention and the plain stack convention written out: they
+// go with no other convention.
+constexpr uint16_t kExplicitConventionBits = specifier::Fastcall | specifier::Cdecl;
+
+// The keyword of a convention's bits, for messages.
+const char* conventionWord(uint16_t bits) {
+  if (bits & specifier::Fastcall) return "_fastcall";
+  if (bits & specifier::Cdecl) return "_cdecl";
+  if ((bits & specifier::Pascal) == specifier::Pascal) return "_pascal";
+  return (bits & specifier::Stdcall) ? "_stdcall" : "_syscall";
+}
 
 std::string tokenText(const Token& t) { return t.text.str(); }
 
@@ -858,6 +873,13 @@ uint16_t Parser::parsePointerQualifiers() {
 
 void Parser::addQualifier(uint16_t& bits, const Token& token, uint16_t bit) {
   if (bit == specifier::Restrict && token.text == "restrict") reportLaterFeature(5380, 3437);
+  uint16_t conventions = kCallingConventionBits | kExplicitConventionBits;
+  bool mixed = (bits & conventions) && (bit & conventions) && ((bits | bit) & kExplicitConventionBits) &&
+               (bits & conventions) != bit;
+  if (mixed) {
+    report(2965, 3446, conventionWord(bits & conventions), conventionWord(bit));
+    return;
+  }
   if (bit & kCallingConventionBits) {
     if (bits & kCallingConventionBits) reportToken(5160, 3423, token);
   } else if (bits & bit) {

@@ -124,6 +124,7 @@ constexpr uint16_t Auto = 0x1, Register = 0x2, Static = 0x4, Extern = 0x8, Typed
 // Qualifiers. Restrict is only checked and then dropped: no type carries it.
 constexpr uint16_t Const = 0x1, Volatile = 0x2, Far = 0x4, Near = 0x8, Syscall = 0x10, Stdcall = 0x20, Pascal = 0x30;
 constexpr uint16_t Restrict = 0x40;
+constexpr uint16_t Fastcall = 0x80, Cdecl = 0x100;
 // Type specifiers.
 constexpr uint16_t Signed = 0x1, Unsigned = 0x2, Void = 0x4, Int = 0x8, Char = 0x10, Short = 0x20, Long = 0x40;
 constexpr uint16_t Float = 0x80, Double = 0x100, Struct = 0x200, Union = 0x400, Enum = 0x800, TypedefName = 0x1000;

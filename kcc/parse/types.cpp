@@ -105,6 +105,7 @@ std::string qualifierWords(const Type* type) {
   }
   if (showFar) words += " far";
   if (showNear) words += " near";
+  if (type->isFunction() && (q & qual::Fastcall)) words += " _fastcall";
   return words;
 }
 

@@ -51,8 +51,12 @@ constexpr uint16_t Syscall = 0x10;
 constexpr uint16_t Stdcall = 0x20;
 constexpr uint16_t Pascal = 0x30;
 constexpr uint16_t Convention = 0x30;
+// Arguments in registers (_fastcall), or explicitly on the stack (_cdecl).
+constexpr uint16_t Fastcall = 0x80;
+constexpr uint16_t Cdecl = 0x100;
+constexpr uint16_t Explicit = Fastcall | Cdecl;
 constexpr uint16_t Distance = Far | Near;
-constexpr uint16_t Placement = Distance | Convention;  // moved from a return type to its function
+constexpr uint16_t Placement = Distance | Convention | Explicit;  // moved from a return type to its function
 }  // namespace qual
 
 // Type flag bits: a character-sized constant type that is shown as int; the

@@ -2,6 +2,8 @@
 #ifndef _BIOS_H
 #define _BIOS_H
 
+#include <_call.h>
+
 /* _bios_keybrd services. */
 #define _KEYBRD_READ 0
 #define _KEYBRD_READY 1
@@ -11,9 +13,9 @@
 #define _TIME_GETCLOCK 0
 #define _TIME_SETCLOCK 1
 
-unsigned _bios_keybrd(unsigned service);
-unsigned _bios_equiplist(void);
-unsigned _bios_memsize(void);
-unsigned _bios_timeofday(unsigned service, long *ticks);
+unsigned _KCDECL _bios_keybrd(unsigned service);
+unsigned _KCDECL _bios_equiplist(void);
+unsigned _KCDECL _bios_memsize(void);
+unsigned _KCDECL _bios_timeofday(unsigned service, long *ticks);
 
 #endif

@@ -2,18 +2,20 @@
 #ifndef _CONIO_H
 #define _CONIO_H
 
-int getch(void);
-int getche(void);
-int kbhit(void);
-int putch(int c);
-int ungetch(int c);
-int cputs(const char *s);
-int cprintf(const char *format, ...);
-char *cgets(char *buffer);
+#include <_call.h>
 
-int inp(unsigned port);
-unsigned inpw(unsigned port);
-int outp(unsigned port, int value);
-unsigned outpw(unsigned port, unsigned value);
+int _KCDECL getch(void);
+int _KCDECL getche(void);
+int _KCDECL kbhit(void);
+int _KCDECL putch(int c);
+int _KCDECL ungetch(int c);
+int _KCDECL cputs(const char *s);
+int _KCDECL cprintf(const char *format, ...);
+char *_KCDECL cgets(char *buffer);
+
+int _KCDECL inp(unsigned port);
+unsigned _KCDECL inpw(unsigned port);
+int _KCDECL outp(unsigned port, int value);
+unsigned _KCDECL outpw(unsigned port, unsigned value);
 
 #endif

@@ -2,6 +2,8 @@
 #ifndef _CTYPE_H
 #define _CTYPE_H
 
+#include <_call.h>
+
 #define _C_UPPER 0x01
 #define _C_LOWER 0x02
 #define _C_DIGIT 0x04
@@ -14,19 +16,19 @@
 /* Indexed by the character + 1, so that EOF (-1) has an entry. */
 extern const unsigned char __ctype[257];
 
-int isalnum(int c);
-int isalpha(int c);
-int iscntrl(int c);
-int isdigit(int c);
-int isgraph(int c);
-int islower(int c);
-int isprint(int c);
-int ispunct(int c);
-int isspace(int c);
-int isupper(int c);
-int isxdigit(int c);
-int tolower(int c);
-int toupper(int c);
+int _KCDECL isalnum(int c);
+int _KCDECL isalpha(int c);
+int _KCDECL iscntrl(int c);
+int _KCDECL isdigit(int c);
+int _KCDECL isgraph(int c);
+int _KCDECL islower(int c);
+int _KCDECL isprint(int c);
+int _KCDECL ispunct(int c);
+int _KCDECL isspace(int c);
+int _KCDECL isupper(int c);
+int _KCDECL isxdigit(int c);
+int _KCDECL tolower(int c);
+int _KCDECL toupper(int c);
 
 #define __isctype(c, m) (__ctype[(int)(c) + 1] & (m))
 #define isalnum(c) __isctype(c, _C_UPPER | _C_LOWER | _C_DIGIT)

@@ -4,6 +4,7 @@
 #ifndef _DOS_H
 #define _DOS_H
 
+#include <_call.h>
 #include <_defs.h>
 
 struct WORDREGS {
@@ -20,11 +21,11 @@ struct SREGS {
     unsigned int es, cs, ss, ds;
 };
 
-int int86(int number, union REGS *in, union REGS *out);
-int int86x(int number, union REGS *in, union REGS *out, struct SREGS *segments);
-int intdos(union REGS *in, union REGS *out);
-int intdosx(union REGS *in, union REGS *out, struct SREGS *segments);
-void segread(struct SREGS *segments);
+int _KCDECL int86(int number, union REGS *in, union REGS *out);
+int _KCDECL int86x(int number, union REGS *in, union REGS *out, struct SREGS *segments);
+int _KCDECL intdos(union REGS *in, union REGS *out);
+int _KCDECL intdosx(union REGS *in, union REGS *out, struct SREGS *segments);
+void _KCDECL segread(struct SREGS *segments);
 
 /* Far pointers from and to segment and offset. */
 #define MK_FP(seg, off) ((void far *)(((unsigned long)(unsigned)(seg) << 16) | (unsigned)(off)))
@@ -80,36 +81,36 @@ struct diskfree_t {
     unsigned bytes_per_sector;
 };
 
-unsigned _dos_open(const char *name, unsigned mode, int *handle);
-unsigned _dos_creat(const char *name, unsigned attributes, int *handle);
-unsigned _dos_creatnew(const char *name, unsigned attributes, int *handle);
-unsigned _dos_close(int handle);
-unsigned _dos_read(int handle, void far *buffer, unsigned count, unsigned *done);
-unsigned _dos_write(int handle, const void far *buffer, unsigned count, unsigned *done);
-unsigned _dos_commit(int handle);
-unsigned _dos_getfileattr(const char *name, unsigned *attributes);
-unsigned _dos_setfileattr(const char *name, unsigned attributes);
-unsigned _dos_getftime(int handle, unsigned *date, unsigned *time);
-unsigned _dos_setftime(int handle, unsigned date, unsigned time);
-unsigned _dos_findfirst(const char *pattern, unsigned attributes, struct find_t *found);
-unsigned _dos_findnext(struct find_t *found);
-void _dos_getdate(struct dosdate_t *date);
-unsigned _dos_setdate(struct dosdate_t *date);
-void _dos_gettime(struct dostime_t *time);
-unsigned _dos_settime(struct dostime_t *time);
-unsigned _dos_getdiskfree(unsigned drive, struct diskfree_t *info);
-void _dos_getdrive(unsigned *drive);
-void _dos_setdrive(unsigned drive, unsigned *drives);
-unsigned _dos_allocmem(unsigned paragraphs, unsigned *segment);
-unsigned _dos_freemem(unsigned segment);
-unsigned _dos_setblock(unsigned paragraphs, unsigned segment, unsigned *largest);
+unsigned _KCDECL _dos_open(const char *name, unsigned mode, int *handle);
+unsigned _KCDECL _dos_creat(const char *name, unsigned attributes, int *handle);
+unsigned _KCDECL _dos_creatnew(const char *name, unsigned attributes, int *handle);
+unsigned _KCDECL _dos_close(int handle);
+unsigned _KCDECL _dos_read(int handle, void far *buffer, unsigned count, unsigned *done);
+unsigned _KCDECL _dos_write(int handle, const void far *buffer, unsigned count, unsigned *done);
+unsigned _KCDECL _dos_commit(int handle);
+unsigned _KCDECL _dos_getfileattr(const char *name, unsigned *attributes);
+unsigned _KCDECL _dos_setfileattr(const char *name, unsigned attributes);
+unsigned _KCDECL _dos_getftime(int handle, unsigned *date, unsigned *time);
+unsigned _KCDECL _dos_setftime(int handle, unsigned date, unsigned time);
+unsigned _KCDECL _dos_findfirst(const char *pattern, unsigned attributes, struct find_t *found);
+unsigned _KCDECL _dos_findnext(struct find_t *found);
+void _KCDECL _dos_getdate(struct dosdate_t *date);
+unsigned _KCDECL _dos_setdate(struct dosdate_t *date);
+void _KCDECL _dos_gettime(struct dostime_t *time);
+unsigned _KCDECL _dos_settime(struct dostime_t *time);
+unsigned _KCDECL _dos_getdiskfree(unsigned drive, struct diskfree_t *info);
+void _KCDECL _dos_getdrive(unsigned *drive);
+void _KCDECL _dos_setdrive(unsigned drive, unsigned *drives);
+unsigned _KCDECL _dos_allocmem(unsigned paragraphs, unsigned *segment);
+unsigned _KCDECL _dos_freemem(unsigned segment);
+unsigned _KCDECL _dos_setblock(unsigned paragraphs, unsigned segment, unsigned *largest);
 void (far *_dos_getvect(unsigned number))();
-void _dos_setvect(unsigned number, void (far *handler)());
-void _dos_keep(unsigned status, unsigned paragraphs);
+void _KCDECL _dos_setvect(unsigned number, void (far *handler)());
+void _KCDECL _dos_keep(unsigned status, unsigned paragraphs);
 
 /* Waits: milliseconds (in steps of the 55 ms timer tick) and seconds. */
-void delay(unsigned milliseconds);
-void sleep(unsigned seconds);
+void _KCDECL delay(unsigned milliseconds);
+void _KCDECL sleep(unsigned seconds);
 
 /* The start-up's view of DOS. */
 extern unsigned _psp;

@@ -4,6 +4,8 @@
 #ifndef _INTTYPES_H
 #define _INTTYPES_H
 
+#include <_call.h>
+
 #include <stdint.h>
 
 /* int8_t and int16_t print as int (they are passed as one), int32_t as a
@@ -211,10 +213,10 @@ typedef struct {
     intmax_t rem;
 } imaxdiv_t;
 
-intmax_t imaxabs(intmax_t x);
-imaxdiv_t imaxdiv(intmax_t numerator, intmax_t denominator);
-intmax_t strtoimax(const char *s, char **end, int base);
-uintmax_t strtoumax(const char *s, char **end, int base);
+intmax_t _KCDECL imaxabs(intmax_t x);
+imaxdiv_t _KCDECL imaxdiv(intmax_t numerator, intmax_t denominator);
+intmax_t _KCDECL strtoimax(const char *s, char **end, int base);
+uintmax_t _KCDECL strtoumax(const char *s, char **end, int base);
 #endif
 
 #endif

@@ -2,6 +2,7 @@
 #ifndef _LOCALE_H
 #define _LOCALE_H
 
+#include <_call.h>
 #include <_defs.h>
 
 #define LC_ALL 0
@@ -32,7 +33,7 @@ struct lconv {
     char n_sign_posn;
 };
 
-char *setlocale(int category, const char *locale);
-struct lconv *localeconv(void);
+char *_KCDECL setlocale(int category, const char *locale);
+struct lconv *_KCDECL localeconv(void);
 
 #endif

@@ -3,9 +3,11 @@
 #ifndef _SETJMP_H
 #define _SETJMP_H
 
+#include <_call.h>
+
 typedef unsigned int jmp_buf[8];
 
-int setjmp(jmp_buf env);
-void longjmp(jmp_buf env, int value);
+int _KCDECL setjmp(jmp_buf env);
+void _KCDECL longjmp(jmp_buf env, int value);
 
 #endif

@@ -3,6 +3,8 @@
 #ifndef _SIGNAL_H
 #define _SIGNAL_H
 
+#include <_call.h>
+
 typedef int sig_atomic_t;
 
 #define SIGINT 2
@@ -12,11 +14,11 @@ typedef int sig_atomic_t;
 #define SIGSEGV 11
 #define SIGTERM 15
 
-#define SIG_DFL ((void (*)(int))0)
-#define SIG_IGN ((void (*)(int))1)
-#define SIG_ERR ((void (*)(int))-1)
+#define SIG_DFL ((void (_KCDECL *)(int))0)
+#define SIG_IGN ((void (_KCDECL *)(int))1)
+#define SIG_ERR ((void (_KCDECL *)(int))-1)
 
-void (*signal(int sig, void (*handler)(int)))(int);
-int raise(int sig);
+void (_KCDECL *_KCDECL signal(int sig, void (_KCDECL *handler)(int)))(int);
+int _KCDECL raise(int sig);
 
 #endif

@@ -4,6 +4,7 @@
 
 #include <stdarg.h>
 
+#include <_call.h>
 #include <_defs.h>
 
 typedef long fpos_t;
@@ -43,62 +44,62 @@ extern FILE __iob[3];
 #define stdout (&__iob[1])
 #define stderr (&__iob[2])
 
-int remove(const char *name);
-int rename(const char *from, const char *to);
-FILE *tmpfile(void);
-char *tmpnam(char *s);
+int _KCDECL remove(const char *name);
+int _KCDECL rename(const char *from, const char *to);
+FILE *_KCDECL tmpfile(void);
+char *_KCDECL tmpnam(char *s);
 
-int fclose(FILE *stream);
-int fflush(FILE *stream);
-FILE *fopen(const char *name, const char *mode);
-FILE *freopen(const char *name, const char *mode, FILE *stream);
-void setbuf(FILE *stream, char *buffer);
-int setvbuf(FILE *stream, char *buffer, int mode, size_t size);
+int _KCDECL fclose(FILE *stream);
+int _KCDECL fflush(FILE *stream);
+FILE *_KCDECL fopen(const char *name, const char *mode);
+FILE *_KCDECL freopen(const char *name, const char *mode, FILE *stream);
+void _KCDECL setbuf(FILE *stream, char *buffer);
+int _KCDECL setvbuf(FILE *stream, char *buffer, int mode, size_t size);
 
-int fprintf(FILE *stream, const char *format, ...);
-int fscanf(FILE *stream, const char *format, ...);
-int printf(const char *format, ...);
-int scanf(const char *format, ...);
-int sprintf(char *s, const char *format, ...);
-int snprintf(char *s, size_t n, const char *format, ...);
-int sscanf(const char *s, const char *format, ...);
-int vfprintf(FILE *stream, const char *format, va_list ap);
-int vprintf(const char *format, va_list ap);
-int vsprintf(char *s, const char *format, va_list ap);
-int vsnprintf(char *s, size_t n, const char *format, va_list ap);
-int vfscanf(FILE *stream, const char *format, va_list ap);
-int vscanf(const char *format, va_list ap);
-int vsscanf(const char *s, const char *format, va_list ap);
+int _KCDECL fprintf(FILE *stream, const char *format, ...);
+int _KCDECL fscanf(FILE *stream, const char *format, ...);
+int _KCDECL printf(const char *format, ...);
+int _KCDECL scanf(const char *format, ...);
+int _KCDECL sprintf(char *s, const char *format, ...);
+int _KCDECL snprintf(char *s, size_t n, const char *format, ...);
+int _KCDECL sscanf(const char *s, const char *format, ...);
+int _KCDECL vfprintf(FILE *stream, const char *format, va_list ap);
+int _KCDECL vprintf(const char *format, va_list ap);
+int _KCDECL vsprintf(char *s, const char *format, va_list ap);
+int _KCDECL vsnprintf(char *s, size_t n, const char *format, va_list ap);
+int _KCDECL vfscanf(FILE *stream, const char *format, va_list ap);
+int _KCDECL vscanf(const char *format, va_list ap);
+int _KCDECL vsscanf(const char *s, const char *format, va_list ap);
 
-int fgetc(FILE *stream);
-char *fgets(char *s, int n, FILE *stream);
-int fputc(int c, FILE *stream);
-int fputs(const char *s, FILE *stream);
-int getc(FILE *stream);
-int getchar(void);
-char *gets(char *s);
-int putc(int c, FILE *stream);
-int putchar(int c);
-int puts(const char *s);
-int ungetc(int c, FILE *stream);
+int _KCDECL fgetc(FILE *stream);
+char *_KCDECL fgets(char *s, int n, FILE *stream);
+int _KCDECL fputc(int c, FILE *stream);
+int _KCDECL fputs(const char *s, FILE *stream);
+int _KCDECL getc(FILE *stream);
+int _KCDECL getchar(void);
+char *_KCDECL gets(char *s);
+int _KCDECL putc(int c, FILE *stream);
+int _KCDECL putchar(int c);
+int _KCDECL puts(const char *s);
+int _KCDECL ungetc(int c, FILE *stream);
 
-size_t fread(void *data, size_t size, size_t count, FILE *stream);
-size_t fwrite(const void *data, size_t size, size_t count, FILE *stream);
+size_t _KCDECL fread(void *data, size_t size, size_t count, FILE *stream);
+size_t _KCDECL fwrite(const void *data, size_t size, size_t count, FILE *stream);
 
-int fgetpos(FILE *stream, fpos_t *position);
-int fseek(FILE *stream, long offset, int whence);
-int fsetpos(FILE *stream, const fpos_t *position);
-long ftell(FILE *stream);
-void rewind(FILE *stream);
+int _KCDECL fgetpos(FILE *stream, fpos_t *position);
+int _KCDECL fseek(FILE *stream, long offset, int whence);
+int _KCDECL fsetpos(FILE *stream, const fpos_t *position);
+long _KCDECL ftell(FILE *stream);
+void _KCDECL rewind(FILE *stream);
 
-void clearerr(FILE *stream);
-int feof(FILE *stream);
-int ferror(FILE *stream);
-void perror(const char *s);
+void _KCDECL clearerr(FILE *stream);
+int _KCDECL feof(FILE *stream);
+int _KCDECL ferror(FILE *stream);
+void _KCDECL perror(const char *s);
 
-int fileno(FILE *stream);
-int fcloseall(void);
-int flushall(void);
+int _KCDECL fileno(FILE *stream);
+int _KCDECL fcloseall(void);
+int _KCDECL flushall(void);
 
 #define _F_READ 0x0001    /* open for reading */
 #define _F_WRITE 0x0002   /* open for writing */

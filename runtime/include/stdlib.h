@@ -2,6 +2,7 @@
 #ifndef _STDLIB_H
 #define _STDLIB_H
 
+#include <_call.h>
 #include <_defs.h>
 
 typedef struct {
@@ -25,51 +26,51 @@ typedef struct {
 #define RAND_MAX 32767
 #define MB_CUR_MAX 1
 
-double atof(const char *s);
-int atoi(const char *s);
-long atol(const char *s);
-double strtod(const char *s, char **end);
-long strtol(const char *s, char **end, int base);
-unsigned long strtoul(const char *s, char **end, int base);
+double _KCDECL atof(const char *s);
+int _KCDECL atoi(const char *s);
+long _KCDECL atol(const char *s);
+double _KCDECL strtod(const char *s, char **end);
+long _KCDECL strtol(const char *s, char **end, int base);
+unsigned long _KCDECL strtoul(const char *s, char **end, int base);
 #if __STDC_VERSION__ >= 199901L
-long long atoll(const char *s);
-long long strtoll(const char *s, char **end, int base);
-unsigned long long strtoull(const char *s, char **end, int base);
+long long _KCDECL atoll(const char *s);
+long long _KCDECL strtoll(const char *s, char **end, int base);
+unsigned long long _KCDECL strtoull(const char *s, char **end, int base);
 #endif
 
-int rand(void);
-void srand(unsigned seed);
+int _KCDECL rand(void);
+void _KCDECL srand(unsigned seed);
 
-void *calloc(size_t count, size_t size);
-void free(void *p);
-void *malloc(size_t size);
-void *realloc(void *p, size_t size);
+void *_KCDECL calloc(size_t count, size_t size);
+void _KCDECL free(void *p);
+void *_KCDECL malloc(size_t size);
+void *_KCDECL realloc(void *p, size_t size);
 
-void abort(void);
-int atexit(void (*function)(void));
-void exit(int status);
-void _exit(int status);
-char *getenv(const char *name);
-int system(const char *command);
+void _KCDECL abort(void);
+int _KCDECL atexit(void (_KCDECL *function)(void));
+void _KCDECL exit(int status);
+void _KCDECL _exit(int status);
+char *_KCDECL getenv(const char *name);
+int _KCDECL system(const char *command);
 
-void *bsearch(const void *key, const void *base, size_t count, size_t size,
-              int (*compare)(const void *, const void *));
-void qsort(void *base, size_t count, size_t size, int (*compare)(const void *, const void *));
+void *_KCDECL bsearch(const void *key, const void *base, size_t count, size_t size,
+              int (_KCDECL *compare)(const void *, const void *));
+void _KCDECL qsort(void *base, size_t count, size_t size, int (_KCDECL *compare)(const void *, const void *));
 
-int abs(int x);
-div_t div(int numerator, int denominator);
-long labs(long x);
-ldiv_t ldiv(long numerator, long denominator);
+int _KCDECL abs(int x);
+div_t _KCDECL div(int numerator, int denominator);
+long _KCDECL labs(long x);
+ldiv_t _KCDECL ldiv(long numerator, long denominator);
 #if __STDC_VERSION__ >= 199901L
-long long llabs(long long x);
-lldiv_t lldiv(long long numerator, long long denominator);
+long long _KCDECL llabs(long long x);
+lldiv_t _KCDECL lldiv(long long numerator, long long denominator);
 #endif
 
-int mblen(const char *s, size_t n);
-int mbtowc(wchar_t *wc, const char *s, size_t n);
-int wctomb(char *s, wchar_t wc);
-size_t mbstowcs(wchar_t *wcs, const char *s, size_t n);
-size_t wcstombs(char *s, const wchar_t *wcs, size_t n);
+int _KCDECL mblen(const char *s, size_t n);
+int _KCDECL mbtowc(wchar_t *wc, const char *s, size_t n);
+int _KCDECL wctomb(char *s, wchar_t wc);
+size_t _KCDECL mbstowcs(wchar_t *wcs, const char *s, size_t n);
+size_t _KCDECL wcstombs(char *s, const wchar_t *wcs, size_t n);
 
 /* The environment as "NAME=value" strings, ended by NULL. */
 extern char **environ;

@@ -3,6 +3,7 @@
 #ifndef _TIME_H
 #define _TIME_H
 
+#include <_call.h>
 #include <_defs.h>
 
 typedef long time_t;
@@ -24,14 +25,14 @@ struct tm {
     int tm_isdst;
 };
 
-clock_t clock(void);
-double difftime(time_t end, time_t start);
-time_t mktime(struct tm *t);
-time_t time(time_t *t);
-char *asctime(const struct tm *t);
-char *ctime(const time_t *t);
-struct tm *gmtime(const time_t *t);
-struct tm *localtime(const time_t *t);
-size_t strftime(char *s, size_t size, const char *format, const struct tm *t);
+clock_t _KCDECL clock(void);
+double _KCDECL difftime(time_t end, time_t start);
+time_t _KCDECL mktime(struct tm *t);
+time_t _KCDECL time(time_t *t);
+char *_KCDECL asctime(const struct tm *t);
+char *_KCDECL ctime(const time_t *t);
+struct tm *_KCDECL gmtime(const time_t *t);
+struct tm *_KCDECL localtime(const time_t *t);
+size_t _KCDECL strftime(char *s, size_t size, const char *format, const struct tm *t);
 
 #endif

@@ -4,9 +4,15 @@
 
 #define COUNT 10000
 
+/* The library calls the comparator with the stack convention, also in a
+   program compiled to pass arguments in registers (kcc -rc). */
+#ifndef _KC_VERSION
+#define _cdecl
+#endif
+
 static int values[COUNT];
 
-static int compare(const void *a, const void *b)
+static int _cdecl compare(const void *a, const void *b)
 {
     int x = *(const int *)a, y = *(const int *)b;
     return x < y ? -1 : x > y;

@@ -1,5 +1,7 @@
 #include "tests/kcc/backend/build_and_run.h"
 
+#include <sstream>
+
 namespace backend {
 
 namespace {
@@ -61,6 +63,15 @@ std::vector<Config> matrix() {
     }
   }
   return all;
+}
+
+std::vector<std::string> programOptions(const std::string& source) {
+  const std::string marker = "/* kcc options:";
+  if (source.compare(0, marker.size(), marker) != 0) return {};
+  std::istringstream words(source.substr(marker.size(), source.find('\n') - marker.size()));
+  std::vector<std::string> options;
+  for (std::string w; words >> w && w != "*/";) options.push_back(w);
+  return options;
 }
 
 Build buildProgram(const testsupport::TempDir& dir, const std::string& name, const Config& config,

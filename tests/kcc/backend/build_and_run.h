@@ -39,6 +39,10 @@ struct Build {
   bool ok() const { return stage.empty(); }
 };
 
+// The kcc options a program asks for on its first line,
+// "/* kcc options: -x -y */"; none without such a line.
+std::vector<std::string> programOptions(const std::string& source);
+
 // Compiles `name` (a .c file already written into the directory) and links
 // it with the runtime libraries. kasm's warnings fail the build as its
 // errors do.

@@ -22,6 +22,8 @@ const Sample kSamples[] = {
     {"switch.c", {"ac", true, false, "opt"}},
     {"structs.c", {"am", false, false, "or"}},
     {"longlong.c", {"ac", false, false, "default"}},
+    {"fastcall.c", {"al", false, true, "o"}},
+    {"fastcall-default.c", {"am", true, false, "default"}},
 };
 
 class UnderDosbox : public testing::TestWithParam<Sample> {};
@@ -32,8 +34,9 @@ TEST_P(UnderDosbox, RunsAsCSays) {
   std::string dirName = testsupport::sourceRoot() + "/tests/kcc/backend/programs/";
   std::string stem = std::string(s.program).substr(0, std::string(s.program).size() - 2);
   testsupport::TempDir dir;
-  dir.write(s.program, testsupport::readFile(dirName + s.program));
-  backend::Build b = backend::buildProgram(dir, s.program, s.config);
+  std::string source = testsupport::readFile(dirName + s.program);
+  dir.write(s.program, source);
+  backend::Build b = backend::buildProgram(dir, s.program, s.config, backend::programOptions(source));
   ASSERT_TRUE(b.ok()) << b.stage << " failed:\n" << b.messages;
   dosrun::RunRequest request;
   request.program = b.program;
@@ -45,7 +48,10 @@ TEST_P(UnderDosbox, RunsAsCSays) {
 
 std::string sampleName(const testing::TestParamInfo<Sample>& info) {
   std::string name = std::string(info.param.program).substr(0, std::string(info.param.program).size() - 2);
-  return name + "_" + info.param.config.name();
+  name += "_" + info.param.config.name();
+  for (char& ch : name)
+    if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, UnderDosbox, testing::ValuesIn(kSamples), sampleName);

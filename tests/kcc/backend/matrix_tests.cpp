@@ -2,7 +2,8 @@
 // under the emulator runner, and compared with its .out file (the output
 // that C gives for it with 16-bit int and 32-bit long). Each program returns
 // 0 from main. Every assembly file kcc writes must assemble without errors
-// or warnings, and link without warnings.
+// or warnings, and link without warnings. A program whose first line is
+// "/* kcc options: -x -y */" is compiled with those options added.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,7 +43,7 @@ TEST_P(Matrix, RunsAsCSays) {
   std::string expected = testsupport::readFile(programsDir() + "/" + stem + ".out");
   testsupport::TempDir dir;
   dir.write(c.program, source);
-  backend::Build b = backend::buildProgram(dir, c.program, c.config);
+  backend::Build b = backend::buildProgram(dir, c.program, c.config, backend::programOptions(source));
   ASSERT_TRUE(b.ok()) << b.stage << " failed:\n" << b.messages;
   dosrun::RunOutcome o = backend::runProgram(b.program);
   ASSERT_TRUE(o.completed) << o.error << "\noutput so far:\n" << o.out;

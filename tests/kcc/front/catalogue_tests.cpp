@@ -21,7 +21,7 @@ TEST(Catalogue, TextsAndClasses) {
   EXPECT_STREQ(MessageCatalog::text(4242), "(unknown error)");
   int count = 0;
   for (int n = 1000; n < 10000; ++n) count += MessageCatalog::contains(n) ? 1 : 0;
-  EXPECT_EQ(count, 204);
+  EXPECT_EQ(count, 206);
   EXPECT_EQ(messageClass(1999), MessageClass::Fatal);
   EXPECT_EQ(messageClass(2000), MessageClass::Error);
   EXPECT_EQ(messageClass(4999), MessageClass::Error);

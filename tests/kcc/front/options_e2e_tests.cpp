@@ -107,8 +107,8 @@ TEST(Options, EffectsOnPredefinedMacros) {
 TEST(Options, KeywordList) {
   TempDir dir;
   const std::string all =
-      "\n_Bool _Static_assert __inline __restrict _far _near _pascal _stdcall _syscall auto break case char const "
-      "continue default do double else enum extern far float for goto if inline int long near pascal register "
+      "\n_Bool _Static_assert __cdecl __fastcall __inline __restrict _cdecl _far _fastcall _near _pascal _stdcall "
+      "_syscall auto break case char const continue default do double else enum extern far float for goto if inline int long near pascal register "
       "restrict return short signed sizeof static stdcall struct switch syscall typedef union unsigned void "
       "volatile while\n";
   testsupport::RunResult r = kcc(dir, {"-?key", "never_opened.c"});
@@ -117,8 +117,8 @@ TEST(Options, KeywordList) {
   r = kcc(dir, {"-ansi", "-?key", "never_opened.c"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out,
-            "\n_Bool _Static_assert __inline __restrict _far _near _pascal _stdcall _syscall auto break case char "
-            "const continue default do double else enum extern float for goto if inline int long register restrict "
+            "\n_Bool _Static_assert __cdecl __fastcall __inline __restrict _cdecl _far _fastcall _near _pascal "
+            "_stdcall _syscall auto break case char const continue default do double else enum extern float for goto if inline int long register restrict "
             "return short signed sizeof static struct switch typedef union unsigned void volatile while\n");
 }
 

@@ -33,6 +33,10 @@ int main(void) { int r; UCSR0B = (1 << TXEN0); stdout = &oracle_out; r = oracle_
 #define near
 #define _pascal
 #define _stdcall
+#define _fastcall
+#define __fastcall
+#define _cdecl
+#define __cdecl
 #define _far
 #define _near
 '''
