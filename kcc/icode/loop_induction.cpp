@@ -275,6 +275,9 @@ class LoopOptimizer {
     if (o->level != 0 || !o->isVar() || o->isBitField()) return false;
     const Symbol* s = o->symbol();
     if (hoisted_.count(s)) return true;
+    // The induction variables made for this loop change in it, though the
+    // scan of the loop's writes came before them.
+    if (inductions_.count(s)) return false;
     return isPrivateAutomatic(s) && !written_.count(s) && isCountedScalar(o->type);
   }
 

@@ -1,7 +1,8 @@
 /* Indexes with constants added or subtracted (a[i+1], a[i-2], p[k+3],
    m[i+1][j-1], s[i+1].field) next to the same index without one, with
    unsigned indexes that wrap, through pointers and in loops: the constant
-   becomes part of the address and the shared index is computed once. */
+   becomes part of the address and the shared index is computed once; a
+   diagonal, whose address sums two products of the index. */
 #include <stdio.h>
 
 struct cell {
@@ -65,6 +66,24 @@ int records(int i)
     return cells[i + 1].key + cells[i - 1].tag;
 }
 
+/* Two products of one index summed into one address: the diagonal steps
+   by a row and an element at once. */
+static int square[8][10];
+
+void diagonal(int base)
+{
+    int i;
+    for (i = 0; i < 8; i++)
+        square[i][i] = base + i;
+}
+
+void diagonal_of_index(void)
+{
+    int i;
+    for (i = 0; i < 8; i++)
+        square[i][i] = i;
+}
+
 /* The index plus its constant wraps around: (u + 3) is 1 for u = 0xFFFE. */
 int wrapped(const int *base, unsigned u)
 {
@@ -100,6 +119,10 @@ int main(void)
         r += records(i);
     printf("records %d %d\n", r, cells[9].key);
     printf("wrapped %d %d\n", wrapped(vector + 2, 0xFFFEu), wrapped(vector, 4));
+    diagonal(100);
+    printf("diagonal %d %d %d\n", square[1][1], square[1][0], square[7][7]);
+    diagonal_of_index();
+    printf("diagonal %d %d %d\n", square[1][1], square[1][0], square[7][7]);
     printf("sum %u\n", checksum());
     return 0;
 }
