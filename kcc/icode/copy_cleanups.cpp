@@ -64,6 +64,37 @@ bool isPlainBxAddress(const Operand* o) {
   return r->regClass == regclass::Index && !(r->flags & (opflag::PlusBx | opflag::PlusSi | opflag::PlusDi));
 }
 
+// A memory operand through BX that can take a static object as its base:
+// [bx+d], [bx+si+d] or [bx+di+d].
+bool isStaticBaseAddress(const Operand* o) {
+  auto* r = o->isReg() ? static_cast<const RegOperand*>(o) : nullptr;
+  return r && r->level == 1 && r->regClass == regclass::Index && !r->base && !(r->flags & opflag::PlusBx) &&
+         !((r->flags & opflag::PlusSi) && (r->flags & opflag::PlusDi));
+}
+
+// The address of a near static object (not a function).
+bool isNearStaticAddress(const Operand* x) {
+  return x && x->isVar() && x->level == -1 && x->symbol()->isStatic() && !x->symbol()->type->isFunction() &&
+         !liesInFarSegment(x->symbol());
+}
+
+// Appends the instruction's operands that name BX to `uses`; false when one
+// names it otherwise than as an address `accepted` takes, or the
+// instruction uses BX without naming it.
+bool collectBxAddresses(MachInstr& m, bool (*accepted)(const Operand*), std::vector<OperandPtr*>& uses) {
+  uint8_t named = 0;
+  for (OperandPtr* slot : {&m.operand1, &m.operand2}) {
+    int32_t size = slot == &m.operand1 ? m.size1 : m.size2;
+    int32_t adjust = slot == &m.operand1 ? m.adjust1 : m.adjust2;
+    uint8_t bits = regs::named(slot->get(), size, adjust);
+    named |= bits;
+    if (!(bits & regs::BX)) continue;
+    if (!accepted(slot->get())) return false;
+    uses.push_back(slot);
+  }
+  return !(regs::touched(m) & ~named & regs::BX);
+}
+
 class CopyCleaner {
  public:
   explicit CopyCleaner(IcodeFunc& function) : function_(function) {}
@@ -107,6 +138,15 @@ class CopyCleaner {
   // definitions and blocks, which do nothing.
   bool transparent(size_t i) const { return gone(i) || at(i).isDef() || at(i).isBlock(); }
   bool inRun(size_t i) const { return at(i).isMach(); }
+
+  // Whether the next instruction after i reads the flags (a carry chain, or
+  // a jump on the flags alone): an instruction put at i must leave them.
+  bool nextReadsFlags(size_t i) const {
+    size_t next = nextFrom(i + 1);
+    if (next >= flow_->size() || !at(next).isMach()) return false;
+    auto& n = mach(next);
+    return (n.op & op::KeepFlags) || (n.isMachJump() && !n.operand1);
+  }
 
   // The next record after i that does something, or the end.
   size_t nextFrom(size_t i) const {
@@ -158,29 +198,13 @@ class CopyCleaner {
     auto& move = mach(i);
     if (idOf(move) != op::Assign || wordRegister(move.operand1.get(), move.size1, move.adjust1) != regs::BX) return false;
     const Operand* x = move.operand2.get();
-    bool nearStatic = x && x->isVar() && x->level == -1 && x->symbol()->isStatic() &&
-                      !x->symbol()->type->isFunction() && !liesInFarSegment(x->symbol()) && move.size2 == 2 &&
-                      !move.adjust2;
-    if (!nearStatic) return false;
+    if (!isNearStaticAddress(x) || move.size2 != 2 || move.adjust2) return false;
     std::vector<OperandPtr*> uses;
     for (size_t j = i + 1; j < flow_->size(); ++j) {
       if (transparent(j)) continue;
       if (!inRun(j)) return false;
       auto& m = mach(j);
-      uint8_t named = 0;
-      for (OperandPtr* slot : {&m.operand1, &m.operand2}) {
-        int32_t size = slot == &m.operand1 ? m.size1 : m.size2;
-        int32_t adjust = slot == &m.operand1 ? m.adjust1 : m.adjust2;
-        uint8_t bits = regs::named(slot->get(), size, adjust);
-        named |= bits;
-        if (!(bits & regs::BX)) continue;
-        auto* r = (*slot)->isReg() ? static_cast<RegOperand*>(slot->get()) : nullptr;
-        if (!r || r->level != 1 || r->regClass != regclass::Index || r->base || (r->flags & opflag::PlusBx) ||
-            ((r->flags & opflag::PlusSi) && (r->flags & opflag::PlusDi)))
-          return false;
-        uses.push_back(slot);
-      }
-      if ((regs::touched(m) & ~named & regs::BX) || (regs::written(m) & regs::BX)) return false;
+      if (!collectBxAddresses(m, isStaticBaseAddress, uses) || (regs::written(m) & regs::BX)) return false;
       if (!(flow_->liveOut(j) & regs::BX)) {
         if (uses.empty()) return false;
         for (OperandPtr* slot : uses) nameStatic(*slot, x);
@@ -219,17 +243,7 @@ class CopyCleaner {
       if (transparent(j)) continue;
       if (!inRun(j)) return false;
       auto& m = mach(j);
-      uint8_t named = 0;
-      for (OperandPtr* slot : {&m.operand1, &m.operand2}) {
-        int32_t size = slot == &m.operand1 ? m.size1 : m.size2;
-        int32_t adjust = slot == &m.operand1 ? m.adjust1 : m.adjust2;
-        uint8_t bits = regs::named(slot->get(), size, adjust);
-        named |= bits;
-        if (!(bits & regs::BX)) continue;
-        if (!isPlainBxAddress(slot->get())) return false;
-        uses.push_back(slot);
-      }
-      if (regs::touched(m) & ~named & regs::BX) return false;
+      if (!collectBxAddresses(m, isPlainBxAddress, uses)) return false;
       uint8_t writes = regs::written(m);
       bool bxDead = !(flow_->liveOut(j) & regs::BX) || (writes & regs::BX);
       if ((writes & b) && !bxDead) return false;
@@ -404,11 +418,7 @@ class CopyCleaner {
     uint8_t a = wordRegister(m.operand1.get(), m.size1, m.adjust1);
     if (!a || !(m.operand2->isIntConst() || wordRegister(m.operand2.get(), m.size2, m.adjust2))) return false;
     if ((flow_->liveOut(i) & a) || regs::written(m) != a) return false;
-    size_t next = nextFrom(i + 1);
-    if (next < flow_->size() && at(next).isMach()) {
-      auto& n = mach(next);
-      if ((n.op & op::KeepFlags) || (n.isMachJump() && !n.operand1)) return false;  // flags read
-    }
+    if (nextReadsFlags(i)) return false;
     deleted_.insert(&at(i));
     return true;
   }
@@ -418,11 +428,7 @@ class CopyCleaner {
   bool knownSum(size_t i) {
     uint8_t x = 0, y = 0;
     if (!isRegisterCopy(at(i), x, y)) return false;
-    size_t next = nextFrom(i + 1);
-    if (next < flow_->size() && at(next).isMach()) {
-      auto& n = mach(next);
-      if ((n.op & op::KeepFlags) || (n.isMachJump() && !n.operand1)) return false;  // flags read
-    }
+    if (nextReadsFlags(i)) return false;
     const MachInstr* sum = nullptr;
     for (size_t j = i; j-- > 0;) {
       if (transparent(j)) continue;
@@ -458,8 +464,7 @@ class CopyCleaner {
       return false;
     const Operand* x = add.operand2.get();
     bool constant = x && x->isIntConst();
-    bool nearStatic = x && x->isVar() && x->level == -1 && x->symbol()->isStatic() &&
-                      !x->symbol()->type->isFunction() && !liesInFarSegment(x->symbol()) && id == op::Add;
+    bool nearStatic = isNearStaticAddress(x) && id == op::Add;
     if (!constant && !nearStatic) return false;
     for (size_t j = i + 1; j < flow_->size(); ++j) {
       if (transparent(j)) continue;

@@ -31,6 +31,7 @@
 #include "kcc/icode/function_flow.h"
 #include "kcc/icode/machine_facts.h"
 #include "kcc/icode/optimizer_passes.h"
+#include "kcc/icode/register_candidates.h"
 #include "kcc/icode/register_model.h"
 
 namespace kcc::passes {
@@ -68,18 +69,8 @@ struct Variable {
   std::vector<std::pair<size_t, size_t>> ranges;
 };
 
-struct Candidate {
-  uint32_t regClass;
-  uint8_t bit;
-  bool bytes;    // has byte halves
-  bool address;  // can address memory
-};
+using Candidate = RegisterCandidate;
 
-constexpr Candidate kCandidates[] = {
-    {regclass::Count, regs::CX, true, false},  {regclass::Dx, regs::DX, true, false},
-    {regclass::Index, regs::BX, true, true},   {regclass::Si, regs::SI, false, true},
-    {regclass::Di, regs::DI, false, true},     {regclass::Accumulator, regs::AX, true, false},
-};
 
 using Bits = std::vector<uint64_t>;
 
@@ -332,11 +323,7 @@ class FunctionAllocator {
       for (const Mention& m : v->mentions) v->weight += std::pow(10.0, std::min(depth[m.index], 4));
   }
 
-  bool saved(const Candidate& c) const {
-    if (c.bit == regs::SI) return function_.savedRegCount >= 1 && function_.siVarName.empty();
-    if (c.bit == regs::DI) return function_.savedRegCount >= 2 && function_.diVarName.empty();
-    return true;
-  }
+  bool saved(const Candidate& c) const { return isFreeToUse(function_, c.bit); }
 
   // After a copy between the variable and the register, both hold the same
   // value while neither changes: the records up to the register's last read
@@ -382,7 +369,7 @@ class FunctionAllocator {
   // (most copies first), then the others in table order.
   std::vector<const Candidate*> candidatesFor(const Variable& v) const {
     std::vector<std::pair<int, const Candidate*>> order;
-    for (const Candidate& c : kCandidates) {
+    for (const Candidate& c : kRegisterCandidates) {
       int copies = 0;
       for (const Mention& m : v.mentions) copies += m.copyPartner == c.bit;
       order.push_back({-copies, &c});

@@ -22,6 +22,7 @@
 #include "kcc/icode/function_flow.h"
 #include "kcc/icode/machine_facts.h"
 #include "kcc/icode/optimizer_passes.h"
+#include "kcc/icode/register_candidates.h"
 #include "kcc/icode/register_model.h"
 
 namespace kcc::passes {
@@ -43,20 +44,8 @@ struct Temporary {
   bool byteAccess = false;
 };
 
-struct Candidate {
-  uint32_t regClass;
-  uint8_t bit;
-  bool bytes;     // has byte halves
-  bool address;   // can address memory
-};
+using Candidate = RegisterCandidate;
 
-constexpr Candidate kCandidates[] = {
-    {regclass::Count, regs::CX, true, false},
-    {regclass::Dx, regs::DX, true, false},
-    {regclass::Index, regs::BX, true, true},
-    {regclass::Si, regs::SI, false, true},
-    {regclass::Di, regs::DI, false, true},
-};
 
 class Allocator {
  public:
@@ -154,16 +143,13 @@ class Allocator {
     return true;
   }
 
-  bool saved(const Candidate& c) const {
-    if (c.bit == regs::SI) return function_.savedRegCount >= 1 && function_.siVarName.empty();
-    if (c.bit == regs::DI) return function_.savedRegCount >= 2 && function_.diVarName.empty();
-    return true;
-  }
+  bool saved(const Candidate& c) const { return isFreeToUse(function_, c.bit); }
 
   bool assign(Temporary& t) {
     size_t first = t.uses.front().index, last = t.uses.back().index;
     if (!straightRun(first, last)) return false;
-    for (const Candidate& c : kCandidates) {
+    for (size_t k = 0; k < kCandidatesWithoutAx; ++k) {
+      const Candidate& c = kRegisterCandidates[k];
       if ((t.byteAccess && !c.bytes) || (t.asPointer && !c.address) || !saved(c)) continue;
       if (!registerFree(c, first, last)) continue;
       for (const Use& u : t.uses) {
